@@ -1,0 +1,36 @@
+#pragma once
+// Decoded sound data in an OpenAL buffer (WAV, OGG, FLAC... through libsndfile).
+// Main thread only; needs an open AudioDevice for its whole life.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class AudioBuffer {
+public:
+    // Decodes a sound file; nullptr with *error set when it is missing or unreadable.
+    static std::shared_ptr<AudioBuffer> LoadFile(const std::string& path, std::string* error);
+    // Makes a buffer from interleaved float samples in -1..1 (generated sounds, tests).
+    static std::shared_ptr<AudioBuffer> FromSamples(const float* samples, int frames, int channels, int sampleRate,
+                                                    std::string* error);
+    ~AudioBuffer();
+    AudioBuffer(const AudioBuffer&) = delete;
+    AudioBuffer& operator=(const AudioBuffer&) = delete;
+
+    // Length in seconds.
+    float Length() const { return m_sampleRate > 0 ? float(m_frames) / float(m_sampleRate) : 0.0f; }
+    int Frames() const { return m_frames; }
+    int Channels() const { return m_channels; }
+    int SampleRate() const { return m_sampleRate; }
+    // The OpenAL buffer name (for AudioVoice).
+    unsigned Handle() const { return m_buffer; }
+
+private:
+    AudioBuffer() = default;
+    unsigned m_buffer = 0;
+    int m_frames = 0;
+    int m_channels = 0;
+    int m_sampleRate = 0;
+};
+
+} // namespace engine
