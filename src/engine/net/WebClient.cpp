@@ -1,0 +1,184 @@
+#include "engine/net/WebClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string_view>
+#include <mutex>
+
+namespace engine {
+
+struct WebClient::Transfer {
+    std::shared_ptr<WebRequest> request;
+    CURL* easy = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::string statusLine; // last "HTTP/..." header line, for readable protocol errors
+};
+
+namespace {
+
+void GlobalInitOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t AppendBody(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::string*>(user);
+    body->append(data, size * count);
+    return size * count;
+}
+
+size_t KeepStatusLine(char* data, size_t size, size_t count, void* user) {
+    auto* line = static_cast<std::string*>(user);
+    std::string_view header(data, size * count);
+    if (header.rfind("HTTP/", 0) == 0) {
+        while (!header.empty() && (header.back() == '\r' || header.back() == '\n')) header.remove_suffix(1);
+        line->assign(header.substr(0, 200));
+    }
+    return size * count;
+}
+
+bool HasWebScheme(const std::string& url) {
+    auto startsWith = [&](const char* prefix) {
+        const std::size_t n = std::char_traits<char>::length(prefix);
+        if (url.size() < n) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        }
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+} // namespace
+
+WebClient::WebClient(WebSettings settings) : m_settings(std::move(settings)) {
+    GlobalInitOnce();
+    m_multi = curl_multi_init();
+}
+
+WebClient::~WebClient() {
+    auto* multi = static_cast<CURLM*>(m_multi);
+    for (auto& t : m_running) {
+        curl_multi_remove_handle(multi, t->easy);
+        curl_easy_cleanup(t->easy);
+        t->request->m_result = WebRequestResult::ConnectionError;
+        t->request->m_error = "request aborted: the web client shut down";
+    }
+    m_running.clear();
+    if (multi) curl_multi_cleanup(multi);
+}
+
+WebClient& WebClient::Default() {
+    static WebClient client;
+    return client;
+}
+
+std::shared_ptr<WebRequest> WebClient::Get(const std::string& url) {
+    std::shared_ptr<WebRequest> request(new WebRequest(url));
+    auto fail = [&](std::string why) {
+        request->m_result = WebRequestResult::ConnectionError;
+        request->m_error = std::move(why);
+        return request;
+    };
+    if (url.empty()) return fail("no address: the service host is not configured");
+    // Addresses often come from settings or remote config; only web schemes are fetched so
+    // such text can never read local files or speak other protocols.
+    if (!HasWebScheme(url)) return fail("unsupported address (only http and https): " + url);
+    if (!m_multi) return fail("web client could not start");
+
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = request;
+    CURL* easy = curl_easy_init();
+    if (!easy) return fail("could not create a transfer");
+    transfer->easy = easy;
+
+    const long timeoutMs = static_cast<long>(std::max(1.0, std::ceil(m_settings.timeoutSeconds * 1000.0)));
+    bool ok = true;
+    auto set = [&](CURLcode code) { ok = ok && code == CURLE_OK; };
+    set(curl_easy_setopt(easy, CURLOPT_URL, url.c_str()));
+    set(curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L));
+    set(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));
+    set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
+    set(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs));
+    set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs));
+    // The environment's proxy variables must not reroute game traffic (nor loopback tests).
+    set(curl_easy_setopt(easy, CURLOPT_PROXY, ""));
+    set(curl_easy_setopt(easy, CURLOPT_NOPROXY, "*"));
+    set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L));
+    set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L));
+    if (!m_settings.caFile.empty()) set(curl_easy_setopt(easy, CURLOPT_CAINFO, m_settings.caFile.c_str()));
+    set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody));
+    set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request->m_body));
+    set(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &KeepStatusLine));
+    set(curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer->statusLine));
+    set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer));
+    set(curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get()));
+    if (!ok) {
+        curl_easy_cleanup(easy);
+        return fail("could not set up the request for " + url);
+    }
+    if (curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy) != CURLM_OK) {
+        curl_easy_cleanup(easy);
+        return fail("could not start the request for " + url);
+    }
+    m_running.push_back(std::move(transfer));
+    return request;
+}
+
+void WebClient::Poll() {
+    if (m_running.empty()) return;
+    auto* multi = static_cast<CURLM*>(m_multi);
+
+    for (auto& t : m_running) {
+        if (t->request->m_abortRequested && !t->request->IsDone()) {
+            Finish(*t, CURLE_ABORTED_BY_CALLBACK);
+        }
+    }
+
+    int stillRunning = 0;
+    curl_multi_perform(multi, &stillRunning);
+
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Transfer* transfer = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&transfer));
+        if (transfer && !transfer->request->IsDone()) Finish(*transfer, msg->data.result);
+    }
+
+    // Remove finished transfers only after the message loop: Finish must not free a
+    // transfer whose message is still queued.
+    auto firstDone = std::remove_if(m_running.begin(), m_running.end(), [&](const std::unique_ptr<Transfer>& t) {
+        if (!t->request->IsDone()) return false;
+        curl_multi_remove_handle(multi, t->easy);
+        curl_easy_cleanup(t->easy);
+        return true;
+    });
+    m_running.erase(firstDone, m_running.end());
+}
+
+void WebClient::Finish(Transfer& transfer, int curlCode) {
+    WebRequest& request = *transfer.request;
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    request.m_responseCode = status;
+    const auto code = static_cast<CURLcode>(curlCode);
+    if (code == CURLE_ABORTED_BY_CALLBACK && request.m_abortRequested) {
+        request.m_result = WebRequestResult::ConnectionError;
+        request.m_error = "request aborted";
+    } else if (code != CURLE_OK) {
+        request.m_result = WebRequestResult::ConnectionError;
+        request.m_error = transfer.errorBuffer[0] != '\0' ? std::string(transfer.errorBuffer) : curl_easy_strerror(code);
+        if (code == CURLE_OPERATION_TIMEDOUT) request.m_error = "timed out: " + request.m_error;
+    } else if (status >= 400) {
+        request.m_result = WebRequestResult::ProtocolError;
+        request.m_error = !transfer.statusLine.empty() ? transfer.statusLine : "HTTP status " + std::to_string(status);
+    } else {
+        request.m_result = WebRequestResult::Success;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,192 @@
+#include "engine/net/LoopbackServer.h"
+#include "engine/net/WebClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+using engine::WebClient;
+using engine::WebRequest;
+using engine::WebRequestResult;
+using engine::WebSettings;
+
+namespace {
+
+// Polls like the frame loop does (one Poll per "frame", a millisecond apart) until the
+// request ends or the wall-clock budget runs out.
+bool PollUntilDone(WebClient& client, const WebRequest& request, double budgetSeconds = 5.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(budgetSeconds);
+    while (!request.IsDone() && std::chrono::steady_clock::now() < deadline) {
+        client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return request.IsDone();
+}
+
+class WebRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.Http().Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+        server.Http().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("no such page", "text/plain");
+        });
+        server.Http().Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("oops", "text/plain");
+        });
+        ASSERT_TRUE(server.Listen());
+    }
+
+    testnet::LoopbackServer server;
+};
+
+} // namespace
+
+TEST_F(WebRequestTest, SuccessCarriesStatusAndBody) {
+    WebClient client;
+    auto request = client.Get(server.Url("/ok"));
+    EXPECT_FALSE(request->IsDone()) << "a request must not complete inside Get: the frame never blocks";
+    ASSERT_TRUE(PollUntilDone(client, *request));
+    EXPECT_EQ(request->Result(), WebRequestResult::Success);
+    EXPECT_EQ(request->ResponseCode(), 200);
+    EXPECT_EQ(request->Body(), "hello");
+    EXPECT_EQ(request->Error(), "");
+    EXPECT_EQ(client.InFlight(), 0u);
+}
+
+// Error statuses are answers, not failures to connect: they end as protocol errors and
+// keep the body the server sent.
+TEST_F(WebRequestTest, ErrorStatusIsProtocolError) {
+    struct Case { const char* path; long status; const char* body; };
+    for (const Case c : {Case{"/missing", 404, "no such page"}, Case{"/broken", 500, "oops"}}) {
+        WebClient client;
+        auto request = client.Get(server.Url(c.path));
+        ASSERT_TRUE(PollUntilDone(client, *request)) << c.path;
+        EXPECT_EQ(request->Result(), WebRequestResult::ProtocolError) << c.path;
+        EXPECT_EQ(request->ResponseCode(), c.status) << c.path;
+        EXPECT_NE(request->Error().find(std::to_string(c.status)), std::string::npos) << request->Error();
+        EXPECT_EQ(request->Body(), c.body) << c.path;
+    }
+}
+
+TEST(WebRequest, RefusedConnectionIsConnectionError) {
+    WebClient client;
+    auto request = client.Get("http://127.0.0.1:" + std::to_string(testnet::ClosedPort()) + "/x");
+    ASSERT_TRUE(PollUntilDone(client, *request));
+    EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(request->ResponseCode(), 0);
+    EXPECT_FALSE(request->Error().empty());
+}
+
+// A peer that accepts and then never answers must not hold a request (or whoever awaits
+// it) forever: the time-out turns it into a connection error.
+TEST(WebRequest, SilentServerEndsByTimeout) {
+    testnet::SilentListener silent;
+    WebClient client(WebSettings{"", 0.3});
+    const auto start = std::chrono::steady_clock::now();
+    auto request = client.Get("http://127.0.0.1:" + std::to_string(silent.Port()) + "/never");
+    ASSERT_TRUE(PollUntilDone(client, *request, 5.0));
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+    EXPECT_NE(request->Error().find("timed out"), std::string::npos) << request->Error();
+    EXPECT_GE(took, 0.25);
+    EXPECT_LT(took, 3.0);
+}
+
+// Empty hosts (the offline default of every remote service) and non-web schemes fail at
+// once, without touching the network.
+TEST(WebRequest, UnusableAddressesFailAtOnce) {
+    WebClient client;
+    for (const char* url : {"", "file:///etc/passwd", "ftp://127.0.0.1/x", "/getIp", "gopher://127.0.0.1"}) {
+        auto request = client.Get(url);
+        EXPECT_TRUE(request->IsDone()) << url;
+        EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError) << url;
+        EXPECT_FALSE(request->Error().empty()) << url;
+    }
+    EXPECT_EQ(client.InFlight(), 0u);
+}
+
+TEST(WebRequest, BinaryMegabyteBodyArrivesIntact) {
+    std::string blob(1 << 20, '\0');
+    std::mt19937 rng(7);
+    for (auto& c : blob) c = static_cast<char>(rng() & 0xff);
+    testnet::LoopbackServer server;
+    server.Http().Get("/blob", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(blob, "application/octet-stream");
+    });
+    ASSERT_TRUE(server.Listen());
+    WebClient client;
+    auto request = client.Get(server.Url("/blob"));
+    ASSERT_TRUE(PollUntilDone(client, *request));
+    EXPECT_EQ(request->Result(), WebRequestResult::Success);
+    ASSERT_EQ(request->Body().size(), blob.size());
+    EXPECT_TRUE(request->Body() == blob);
+}
+
+TEST(WebRequest, TlsCertificateIsCheckedAndCaFileTrustsLocalOne) {
+    testnet::TestCertificate cert;
+    testnet::LoopbackServer server(cert.CertFile(), cert.KeyFile());
+    server.Http().Get("/getIp", [](const httplib::Request&, httplib::Response& res) { res.set_content("深圳市", "text/plain"); });
+    ASSERT_TRUE(server.Listen());
+
+    WebClient trusting(WebSettings{cert.CertFile(), 5.0});
+    auto good = trusting.Get(server.Url("/getIp"));
+    ASSERT_TRUE(PollUntilDone(trusting, *good));
+    EXPECT_EQ(good->Result(), WebRequestResult::Success) << good->Error();
+    EXPECT_EQ(good->Body(), "深圳市");
+
+    // With the system's authorities only, a self-signed certificate must be refused.
+    WebClient strict(WebSettings{"", 5.0});
+    auto refused = strict.Get(server.Url("/getIp"));
+    ASSERT_TRUE(PollUntilDone(strict, *refused));
+    EXPECT_EQ(refused->Result(), WebRequestResult::ConnectionError);
+    EXPECT_TRUE(refused->Body().empty());
+}
+
+TEST(WebRequest, ManyRequestsRunSideBySide) {
+    testnet::LoopbackServer server;
+    server.Http().Get(R"(/n/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("v" + req.matches[1].str(), "text/plain");
+    });
+    ASSERT_TRUE(server.Listen());
+    WebClient client;
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (int i = 0; i < 8; ++i) requests.push_back(client.Get(server.Url("/n/" + std::to_string(i))));
+    EXPECT_EQ(client.InFlight(), 8u);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(PollUntilDone(client, *requests[i]));
+        EXPECT_EQ(requests[i]->Body(), "v" + std::to_string(i));
+    }
+}
+
+TEST(WebRequest, AbortEndsRequestOnNextPoll) {
+    testnet::SilentListener silent;
+    WebClient client;
+    auto request = client.Get("http://127.0.0.1:" + std::to_string(silent.Port()) + "/");
+    client.Poll();
+    request->Abort();
+    client.Poll();
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(client.InFlight(), 0u);
+}
+
+// Dropping the caller's handle (its routine ended) must not crash the client when the
+// answer arrives later.
+TEST_F(WebRequestTest, DroppedHandleStillCompletesSafely) {
+    WebClient client;
+    std::weak_ptr<WebRequest> weak;
+    {
+        auto request = client.Get(server.Url("/ok"));
+        weak = request;
+    }
+    for (int i = 0; i < 5000 && client.InFlight() > 0; ++i) {
+        client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(client.InFlight(), 0u);
+    EXPECT_TRUE(weak.expired());
+}
