@@ -1,0 +1,691 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletCollisionCommon.h>
+#include <glm/geometric.hpp>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+ShapeDesc ShapeDesc::Box(glm::vec3 halfExtents)
+{
+    ShapeDesc s;
+    s.type = ShapeType::Box;
+    s.halfExtents = halfExtents;
+    return s;
+}
+
+ShapeDesc ShapeDesc::Sphere(float radius)
+{
+    ShapeDesc s;
+    s.type = ShapeType::Sphere;
+    s.radius = radius;
+    return s;
+}
+
+ShapeDesc ShapeDesc::Capsule(float radius, float height)
+{
+    ShapeDesc s;
+    s.type = ShapeType::Capsule;
+    s.radius = radius;
+    s.height = height;
+    return s;
+}
+
+namespace {
+
+constexpr float MIN_SIZE = 0.001f;
+constexpr float MAX_RAY_DISTANCE = 1.0e6f;
+constexpr float BOX_MARGIN = 0.01f;
+constexpr int SLIDE_ITERATIONS = 4;
+constexpr int RECOVER_ITERATIONS = 4;
+
+btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+
+float SaneSize(float v, const char* what)
+{
+    if (!std::isfinite(v) || v < MIN_SIZE) {
+        Log::Warning(std::string("PhysicsWorld: ") + what + " " + std::to_string(v) + " is not a usable size; using " +
+                     std::to_string(MIN_SIZE));
+        return MIN_SIZE;
+    }
+    return v;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& desc)
+{
+    switch (desc.type) {
+    case ShapeType::Sphere:
+        return std::make_unique<btSphereShape>(SaneSize(desc.radius, "sphere radius"));
+    case ShapeType::Capsule: {
+        const float r = SaneSize(desc.radius, "capsule radius");
+        const float h = std::isfinite(desc.height) ? desc.height : 2.0f * r;
+        return std::make_unique<btCapsuleShape>(r, std::max(0.0f, h - 2.0f * r));
+    }
+    case ShapeType::Box:
+    default: {
+        const glm::vec3 he{SaneSize(desc.halfExtents.x, "box half extent x"),
+                           SaneSize(desc.halfExtents.y, "box half extent y"),
+                           SaneSize(desc.halfExtents.z, "box half extent z")};
+        auto box = std::make_unique<btBoxShape>(ToBt(he));
+        // The box keeps its outer size; a margin larger than a thin box would turn it inside out.
+        box->setMargin(std::min(BOX_MARGIN, 0.5f * std::min({he.x, he.y, he.z})));
+        return box;
+    }
+    }
+}
+
+int SaneLayer(int layer)
+{
+    if (layer < 0 || layer >= PHYSICS_LAYER_COUNT) {
+        Log::Warning("PhysicsWorld: layer " + std::to_string(layer) + " is outside 0..31; using 0");
+        return 0;
+    }
+    return layer;
+}
+
+glm::vec3 SaneVec(glm::vec3 v)
+{
+    return (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) ? v : glm::vec3(0.0f);
+}
+
+} // namespace
+
+struct PhysicsWorld::Impl {
+    struct Slot {
+        std::unique_ptr<btCollisionObject> object;
+        std::unique_ptr<btCollisionShape> shape;
+        uint32_t generation = 0;
+        bool alive = false;
+        bool enabled = true;
+        bool trigger = false;
+        bool isStatic = false;
+        int layer = 0;
+        uint64_t userData = 0;
+    };
+
+    struct Pair {
+        BodyId a;
+        BodyId b;
+        uint64_t userA = 0;
+        uint64_t userB = 0;
+        bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool SameBodies(const Pair& o) const { return a == o.a && b == o.b; }
+    };
+
+    // Only pairs with a trigger in them reach the pair cache: solid-solid contacts have no
+    // consumer (character moves use sweeps), and skipping them keeps crowds of capsules cheap.
+    struct PairFilter : btOverlapFilterCallback {
+        const Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
+        {
+            const Slot& a = impl->SlotOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+            const Slot& b = impl->SlotOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+            if (!a.trigger && !b.trigger) return false;
+            if (a.isStatic && b.isStatic) return false;
+            return impl->LayersCollide(a.layer, b.layer);
+        }
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    PairFilter pairFilter;
+
+    std::vector<Slot> slots;
+    std::vector<uint32_t> freeSlots;
+    int liveCount = 0;
+    std::array<uint32_t, PHYSICS_LAYER_COUNT> layerMatrix{};
+    std::vector<Pair> pairs;  // overlapping trigger pairs after the last step, sorted
+    std::vector<TriggerEvent> events;
+
+    Impl()
+    {
+        layerMatrix.fill(ALL_LAYERS);
+        pairFilter.impl = this;
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+        world.setForceUpdateAllAabbs(false);
+    }
+
+    ~Impl()
+    {
+        for (Slot& s : slots)
+            if (s.alive && s.enabled) world.removeCollisionObject(s.object.get());
+    }
+
+    const Slot& SlotOf(const btCollisionObject* obj) const { return slots[static_cast<size_t>(obj->getUserIndex())]; }
+
+    Slot* Get(BodyId id)
+    {
+        if (id.index >= slots.size()) return nullptr;
+        Slot& s = slots[id.index];
+        return (s.alive && s.generation == id.generation) ? &s : nullptr;
+    }
+    const Slot* Get(BodyId id) const { return const_cast<Impl*>(this)->Get(id); }
+
+    bool LayersCollide(int a, int b) const { return (layerMatrix[static_cast<size_t>(a)] >> b) & 1u; }
+
+    BodyId IdOf(uint32_t index) const { return BodyId{index, slots[index].generation}; }
+
+    void Insert(Slot& s)
+    {
+        btCollisionObject* obj = s.object.get();
+        int flags = obj->getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        flags |= s.isStatic ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        obj->setCollisionFlags(flags);
+        // Static bodies sleep so the dispatcher never pairs two of them; moving ones stay awake.
+        obj->forceActivationState(s.isStatic ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+        const int group = s.isStatic ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::KinematicFilter;
+        world.addCollisionObject(obj, group, btBroadphaseProxy::AllFilter);
+    }
+
+    void Remove(Slot& s) { world.removeCollisionObject(s.object.get()); }
+
+    // Layer and trigger changes must refilter the pairs already in the cache.
+    void Reinsert(Slot& s)
+    {
+        if (!s.enabled) return;
+        Remove(s);
+        Insert(s);
+    }
+
+    bool Accepts(const btCollisionObject* obj, uint32_t ignoreIndex, uint32_t mask, bool hitTriggers) const
+    {
+        const auto index = static_cast<uint32_t>(obj->getUserIndex());
+        if (index == ignoreIndex) return false;
+        const Slot& s = slots[index];
+        if (s.trigger && !hitTriggers) return false;
+        return (mask >> s.layer) & 1u;
+    }
+
+    struct SweepHit {
+        bool hit = false;
+        float distance = 0.0f;
+        glm::vec3 normal{0.0f};
+    };
+
+    // Closest solid surface met by `shape` moving from `from` along unit `dir` for `dist`.
+    // Surfaces the shape is already leaving or sliding along are skipped, so a character
+    // resting against a wall can move away from it.
+    SweepHit Sweep(const btConvexShape& shape, glm::vec3 from, glm::vec3 dir, float dist, uint32_t ignoreIndex,
+                   uint32_t mask) const
+    {
+        struct Callback : btCollisionWorld::ClosestConvexResultCallback {
+            const Impl* impl;
+            uint32_t ignore;
+            uint32_t mask;
+            btVector3 dir;
+            Callback(const Impl* i, uint32_t ig, uint32_t m, const btVector3& a, const btVector3& b, const btVector3& d)
+                : ClosestConvexResultCallback(a, b), impl(i), ignore(ig), mask(m), dir(d)
+            {
+            }
+            bool needsCollision(btBroadphaseProxy* proxy) const override
+            {
+                return impl->Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject), ignore, mask, false);
+            }
+            btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
+            {
+                const btVector3 n = normalInWorldSpace
+                                        ? r.m_hitNormalLocal
+                                        : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                if (n.dot(dir) > -1.0e-4f) return 1.0f;
+                return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+            }
+        };
+        SweepHit out;
+        if (dist <= 0.0f) return out;
+        const btVector3 a = ToBt(from);
+        const btVector3 b = ToBt(from + dir * dist);
+        Callback cb(this, ignoreIndex, mask, a, b, ToBt(dir));
+        btTransform ta(btQuaternion::getIdentity(), a);
+        btTransform tb(btQuaternion::getIdentity(), b);
+        world.convexSweepTest(&shape, ta, tb, cb);
+        if (cb.hasHit()) {
+            out.hit = true;
+            out.distance = cb.m_closestHitFraction * dist;
+            out.normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
+        }
+        return out;
+    }
+
+    // Pushes the capsule out of solid bodies it already overlaps (something moved into it).
+    glm::vec3 Recover(const btConvexShape& shape, glm::vec3 pos, uint32_t ignoreIndex, uint32_t mask,
+                      float skin) const
+    {
+        struct Callback : btCollisionWorld::ContactResultCallback {
+            const Impl* impl;
+            const btCollisionObject* probe;
+            uint32_t ignore;
+            uint32_t mask;
+            float deepest = 0.0f;
+            btVector3 push{0, 0, 0};
+            bool needsCollision(btBroadphaseProxy* proxy) const override
+            {
+                return impl->Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject), ignore, mask, false);
+            }
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                                     const btCollisionObjectWrapper*, int, int) override
+            {
+                const float d = cp.getDistance();
+                if (d >= -1.0e-4f || -d <= deepest) return 0.0f;
+                deepest = -d;
+                // The normal points from body B to body A; the probe may be either.
+                push = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+                return 0.0f;
+            }
+        };
+        btCollisionObject probe;
+        probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
+        for (int i = 0; i < RECOVER_ITERATIONS; ++i) {
+            probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
+            Callback cb;
+            cb.impl = this;
+            cb.probe = &probe;
+            cb.ignore = ignoreIndex;
+            cb.mask = mask;
+            // contactTest does not change the world; Bullet just lacks the const overload.
+            const_cast<btCollisionWorld&>(world).contactTest(&probe, cb);
+            if (cb.deepest <= 0.0f) break;
+            pos += ToGlm(cb.push) * (cb.deepest + skin);
+        }
+        return pos;
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+BodyId PhysicsWorld::CreateBody(const BodyDesc& desc)
+{
+    Impl& d = *m_impl;
+    uint32_t index;
+    if (!d.freeSlots.empty()) {
+        index = d.freeSlots.back();
+        d.freeSlots.pop_back();
+    } else {
+        index = static_cast<uint32_t>(d.slots.size());
+        d.slots.emplace_back();
+    }
+    Impl::Slot& s = d.slots[index];
+    s.alive = true;
+    s.enabled = desc.enabled;
+    s.trigger = desc.isTrigger;
+    s.isStatic = desc.isStatic;
+    s.layer = SaneLayer(desc.layer);
+    s.userData = desc.userData;
+    s.shape = MakeShape(desc.shape);
+    s.object = std::make_unique<btCollisionObject>();
+    s.object->setCollisionShape(s.shape.get());
+    s.object->setUserIndex(static_cast<int>(index));
+    s.object->setWorldTransform(btTransform(ToBt(desc.rotation), ToBt(SaneVec(desc.position))));
+    if (s.enabled) d.Insert(s);
+    ++d.liveCount;
+    return BodyId{index, s.generation};
+}
+
+void PhysicsWorld::DestroyBody(BodyId id)
+{
+    Impl& d = *m_impl;
+    Impl::Slot* s = d.Get(id);
+    if (!s) return;
+    if (s->enabled) d.Remove(*s);
+    s->object.reset();
+    s->shape.reset();
+    s->alive = false;
+    ++s->generation;
+    d.freeSlots.push_back(id.index);
+    --d.liveCount;
+}
+
+bool PhysicsWorld::IsAlive(BodyId id) const { return m_impl->Get(id) != nullptr; }
+
+void PhysicsWorld::SetTransform(BodyId id, glm::vec3 position, glm::quat rotation)
+{
+    Impl::Slot* s = m_impl->Get(id);
+    if (!s) return;
+    s->object->setWorldTransform(btTransform(ToBt(rotation), ToBt(SaneVec(position))));
+    if (s->enabled) m_impl->world.updateSingleAabb(s->object.get());
+}
+
+glm::vec3 PhysicsWorld::GetPosition(BodyId id) const
+{
+    const Impl::Slot* s = m_impl->Get(id);
+    return s ? ToGlm(s->object->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::SetShape(BodyId id, const ShapeDesc& shape)
+{
+    Impl::Slot* s = m_impl->Get(id);
+    if (!s) return;
+    if (s->enabled) m_impl->Remove(*s);
+    s->shape = MakeShape(shape);
+    s->object->setCollisionShape(s->shape.get());
+    if (s->enabled) m_impl->Insert(*s);
+}
+
+void PhysicsWorld::SetLayer(BodyId id, int layer)
+{
+    Impl::Slot* s = m_impl->Get(id);
+    if (!s) return;
+    const int l = SaneLayer(layer);
+    if (l == s->layer) return;
+    s->layer = l;
+    m_impl->Reinsert(*s);
+}
+
+int PhysicsWorld::GetLayer(BodyId id) const
+{
+    const Impl::Slot* s = m_impl->Get(id);
+    return s ? s->layer : 0;
+}
+
+void PhysicsWorld::SetTrigger(BodyId id, bool isTrigger)
+{
+    Impl::Slot* s = m_impl->Get(id);
+    if (!s || s->trigger == isTrigger) return;
+    s->trigger = isTrigger;
+    m_impl->Reinsert(*s);
+}
+
+bool PhysicsWorld::IsTrigger(BodyId id) const
+{
+    const Impl::Slot* s = m_impl->Get(id);
+    return s && s->trigger;
+}
+
+void PhysicsWorld::SetEnabled(BodyId id, bool enabled)
+{
+    Impl::Slot* s = m_impl->Get(id);
+    if (!s || s->enabled == enabled) return;
+    s->enabled = enabled;
+    if (enabled)
+        m_impl->Insert(*s);
+    else
+        m_impl->Remove(*s);
+}
+
+bool PhysicsWorld::IsEnabled(BodyId id) const
+{
+    const Impl::Slot* s = m_impl->Get(id);
+    return s && s->enabled;
+}
+
+void PhysicsWorld::SetUserData(BodyId id, uint64_t userData)
+{
+    if (Impl::Slot* s = m_impl->Get(id)) s->userData = userData;
+}
+
+uint64_t PhysicsWorld::GetUserData(BodyId id) const
+{
+    const Impl::Slot* s = m_impl->Get(id);
+    return s ? s->userData : 0;
+}
+
+int PhysicsWorld::BodyCount() const { return m_impl->liveCount; }
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide)
+{
+    if (a < 0 || a >= PHYSICS_LAYER_COUNT || b < 0 || b >= PHYSICS_LAYER_COUNT) {
+        Log::Warning("PhysicsWorld: layer pair " + std::to_string(a) + "/" + std::to_string(b) + " is outside 0..31");
+        return;
+    }
+    Impl& d = *m_impl;
+    auto set = [&](int x, int y) {
+        if (collide)
+            d.layerMatrix[static_cast<size_t>(x)] |= (1u << y);
+        else
+            d.layerMatrix[static_cast<size_t>(x)] &= ~(1u << y);
+    };
+    set(a, b);
+    set(b, a);
+    // Pairs already cached were admitted under the old matrix.
+    for (Impl::Slot& s : d.slots)
+        if (s.alive && (s.layer == a || s.layer == b)) d.Reinsert(s);
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const
+{
+    if (a < 0 || a >= PHYSICS_LAYER_COUNT || b < 0 || b >= PHYSICS_LAYER_COUNT) return false;
+    return m_impl->LayersCollide(a, b);
+}
+
+uint32_t PhysicsWorld::CollisionMask(int layer) const
+{
+    if (layer < 0 || layer >= PHYSICS_LAYER_COUNT) return 0;
+    return m_impl->layerMatrix[static_cast<size_t>(layer)];
+}
+
+std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                            uint32_t layerMask, TriggerQuery triggers) const
+{
+    const float len = glm::length(direction);
+    if (!(len > 1.0e-12f) || !(maxDistance > 0.0f) || !std::isfinite(len) || SaneVec(origin) != origin)
+        return std::nullopt;
+    const float dist = std::min(maxDistance, MAX_RAY_DISTANCE);
+    const glm::vec3 dir = direction / len;
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * dist);
+
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+        const Impl* impl;
+        uint32_t mask;
+        bool hitTriggers;
+        Callback(const Impl* i, uint32_t m, bool t, const btVector3& a, const btVector3& b)
+            : ClosestRayResultCallback(a, b), impl(i), mask(m), hitTriggers(t)
+        {
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override
+        {
+            return impl->Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject), UINT32_MAX, mask,
+                                 hitTriggers);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
+        {
+            // A ray leaving a shape it started in reports that shape at fraction 0; it is not a hit.
+            if (r.m_hitFraction <= 0.0f) return m_closestHitFraction;
+            return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        }
+    };
+    Callback cb(m_impl.get(), layerMask, triggers == TriggerQuery::Collide, from, to);
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    m_impl->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return std::nullopt;
+    RayHit hit;
+    const auto index = static_cast<uint32_t>(cb.m_collisionObject->getUserIndex());
+    hit.body = m_impl->IdOf(index);
+    hit.userData = m_impl->slots[index].userData;
+    hit.distance = cb.m_closestHitFraction * dist;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
+    return hit;
+}
+
+CharacterMoveResult PhysicsWorld::MoveCharacter(BodyId self, glm::vec3 position, glm::vec3 delta,
+                                                const CharacterMoveSettings& settings) const
+{
+    const Impl& d = *m_impl;
+    CharacterMoveResult result;
+    result.position = SaneVec(position);
+    delta = SaneVec(delta);
+    const float radius = std::max(settings.radius, MIN_SIZE);
+    const float height = std::max(settings.height, 2.0f * radius);
+    const float skin = std::clamp(settings.skinWidth, 0.001f, 0.5f * radius);
+    const float stepOffset = std::max(0.0f, settings.stepOffset);
+    const float cosSlope = std::cos(glm::radians(std::clamp(settings.slopeLimit, 0.0f, 90.0f)));
+    const uint32_t ignore = d.Get(self) ? self.index : UINT32_MAX;
+    const uint32_t mask = settings.layerMask;
+    btCapsuleShape capsule(radius, height - 2.0f * radius);
+    const glm::vec3 up{0.0f, 1.0f, 0.0f};
+
+    auto classify = [&](glm::vec3 n) -> uint32_t {
+        if (n.y >= cosSlope) return COLLIDED_BELOW;
+        if (n.y <= -cosSlope) return COLLIDED_ABOVE;
+        return COLLIDED_SIDES;
+    };
+
+    // Collide-and-slide along `move`. Walls (anything too steep to stand on) only ever push
+    // sideways when `flattenWalls`, so running into a wall never lifts or sinks the character.
+    auto slide = [&](glm::vec3& pos, glm::vec3 move, bool flattenWalls, uint32_t& flags) {
+        glm::vec3 firstNormal{0.0f};
+        for (int i = 0; i < SLIDE_ITERATIONS; ++i) {
+            const float len = glm::length(move);
+            if (len < 1.0e-6f) return;
+            const glm::vec3 dir = move / len;
+            const Impl::SweepHit hit = d.Sweep(capsule, pos, dir, len + skin, ignore, mask);
+            if (!hit.hit) {
+                pos += move;
+                return;
+            }
+            const float travel = std::clamp(hit.distance - skin, 0.0f, len);
+            pos += dir * travel;
+            move -= dir * travel;
+            flags |= classify(hit.normal);
+            glm::vec3 n = hit.normal;
+            if (flattenWalls && n.y < cosSlope) {
+                n.y = 0.0f;
+                const float nl = glm::length(n);
+                if (nl < 1.0e-4f) return;
+                n /= nl;
+            }
+            move -= glm::dot(move, n) * n;
+            if (i == 0) {
+                firstNormal = n;
+            } else if (glm::dot(move, firstNormal) < 0.0f) {
+                // Wedged between two surfaces: continue only along their crease.
+                glm::vec3 crease = glm::cross(firstNormal, n);
+                const float cl = glm::length(crease);
+                if (cl < 1.0e-4f) return;
+                crease /= cl;
+                move = crease * glm::dot(move, crease);
+                if (flattenWalls) move.y = 0.0f;
+            }
+        }
+    };
+
+    auto attempt = [&](glm::vec3 start, float lift, uint32_t& flags) {
+        glm::vec3 pos = start;
+        const glm::vec3 horizontal{delta.x, 0.0f, delta.z};
+        const float vertical = delta.y;
+        if (lift > 0.0f) {
+            const Impl::SweepHit hit = d.Sweep(capsule, pos, up, lift + skin, ignore, mask);
+            lift = hit.hit ? std::clamp(hit.distance - skin, 0.0f, lift) : lift;
+            pos.y += lift;
+        }
+        slide(pos, horizontal, true, flags);
+        if (vertical > 0.0f) {
+            const Impl::SweepHit hit = d.Sweep(capsule, pos, up, vertical + skin, ignore, mask);
+            if (hit.hit) {
+                pos.y += std::clamp(hit.distance - skin, 0.0f, vertical);
+                flags |= COLLIDED_ABOVE;
+            } else {
+                pos.y += vertical;
+            }
+        }
+        // Down: undo the lift and apply the fall. A falling move probes a little further so a
+        // character resting a skin above the ground still reads as grounded.
+        float down = lift + std::max(0.0f, -vertical);
+        const float probe = vertical <= 0.0f ? 2.0f * skin : 0.0f;
+        for (int i = 0; i < SLIDE_ITERATIONS && down + probe > 1.0e-6f; ++i) {
+            const Impl::SweepHit hit = d.Sweep(capsule, pos, -up, down + probe + skin, ignore, mask);
+            if (!hit.hit) {
+                pos.y -= down;
+                break;
+            }
+            const float travel = std::clamp(hit.distance - skin, 0.0f, down + probe);
+            pos.y -= travel;
+            const uint32_t side = classify(hit.normal);
+            if (side == COLLIDED_BELOW) {
+                if (vertical <= 0.0f) flags |= COLLIDED_BELOW;
+                break;
+            }
+            flags |= side;
+            // Too steep to stand on: the rest of the fall slides down the slope.
+            glm::vec3 rest = -up * std::max(0.0f, down - travel);
+            rest -= glm::dot(rest, hit.normal) * hit.normal;
+            glm::vec3 p = pos;
+            uint32_t slideFlags = COLLIDED_NONE;
+            slide(p, rest, false, slideFlags);
+            flags |= slideFlags & ~COLLIDED_BELOW;
+            pos = p;
+            break;
+        }
+        return pos;
+    };
+
+    glm::vec3 pos = d.Recover(capsule, result.position, ignore, mask, skin);
+    const bool movesSideways = delta.x * delta.x + delta.z * delta.z > 1.0e-12f;
+    uint32_t flags = COLLIDED_NONE;
+    glm::vec3 moved = attempt(pos, movesSideways ? stepOffset : 0.0f, flags);
+    if (movesSideways && stepOffset > 0.0f && moved.y > pos.y + skin && !(flags & COLLIDED_BELOW)) {
+        // The step lift carried the capsule onto something it cannot stand on (a steep slope,
+        // the top of a thin edge): walk again without lifting.
+        flags = COLLIDED_NONE;
+        moved = attempt(pos, 0.0f, flags);
+    }
+    result.position = moved;
+    result.flags = flags;
+    return result;
+}
+
+const std::vector<TriggerEvent>& PhysicsWorld::Step()
+{
+    Impl& d = *m_impl;
+    d.world.computeOverlappingPairs();
+    d.dispatcher.dispatchAllCollisionPairs(d.broadphase.getOverlappingPairCache(), d.world.getDispatchInfo(),
+                                           &d.dispatcher);
+
+    // The narrow phase decides: the broadphase keeps pairs of boxes that merely touch and drops
+    // stale ones only gradually.
+    std::vector<Impl::Pair> now;
+    const int manifolds = d.dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = d.dispatcher.getManifoldByIndexInternal(i);
+        bool touching = false;
+        for (int c = 0; c < m->getNumContacts() && !touching; ++c) touching = m->getContactPoint(c).getDistance() < 0.0f;
+        if (!touching) continue;
+        auto ia = static_cast<uint32_t>(m->getBody0()->getUserIndex());
+        auto ib = static_cast<uint32_t>(m->getBody1()->getUserIndex());
+        if (ia > ib) std::swap(ia, ib);
+        const Impl::Slot& sa = d.slots[ia];
+        const Impl::Slot& sb = d.slots[ib];
+        if (!sa.trigger && !sb.trigger) continue;
+        now.push_back({d.IdOf(ia), d.IdOf(ib), sa.userData, sb.userData});
+    }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.SameBodies(y); }),
+              now.end());
+
+    d.events.clear();
+    std::vector<Impl::Pair> gone;
+    std::set_difference(d.pairs.begin(), d.pairs.end(), now.begin(), now.end(), std::back_inserter(gone));
+    for (const Impl::Pair& p : gone) d.events.push_back({p.a, p.b, p.userA, p.userB, false});
+    std::vector<Impl::Pair> fresh;
+    std::set_difference(now.begin(), now.end(), d.pairs.begin(), d.pairs.end(), std::back_inserter(fresh));
+    for (const Impl::Pair& p : fresh) d.events.push_back({p.a, p.b, p.userA, p.userB, true});
+    d.pairs = std::move(now);
+    return d.events;
+}
+
+std::vector<BodyId> PhysicsWorld::Overlaps(BodyId trigger) const
+{
+    std::vector<BodyId> out;
+    for (const Impl::Pair& p : m_impl->pairs) {
+        if (p.a == trigger) out.push_back(p.b);
+        if (p.b == trigger) out.push_back(p.a);
+    }
+    return out;
+}
+
+} // namespace engine
