@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/core/TypeInfo.h"
+
 namespace Varn::AdFrame {
 
 // Which city list the location restriction searches for. There is no value 2.
@@ -15,6 +17,8 @@ enum class AdLocal : int32_t {
 };
 
 struct AdLimitPara {
+    ENGINE_RECORD(AdLimitPara)
+public:
     // Banners and "Other" natives are allowed at all.
     bool BlackWhiteOpen = true;
     // Protection date: banners and "Other" natives are refused before this moment.

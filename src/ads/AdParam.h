@@ -7,9 +7,13 @@
 
 #include <string>
 
+#include "engine/core/TypeInfo.h"
+
 namespace Varn::AdFrame {
 
 struct AdParam {
+    ENGINE_RECORD(AdParam)
+public:
     // Application name shown to the player and in logs.
     std::string projectName = "广告名称";
     // Store platform of the build.

@@ -6,9 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/TypeInfo.h"
+
 namespace Varn::AdFrame {
 
 struct SerializableDateTime {
+    ENGINE_RECORD(SerializableDateTime)
+public:
     int32_t year = 2024;
     int32_t month = 1;
     int32_t day = 1;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/TypeInfo.h"
+
 namespace Varn::AdFrame {
 
 // Age-rating badge.
@@ -14,6 +16,8 @@ enum class Age : int32_t {
 };
 
 struct StartAllData {
+    ENGINE_RECORD(StartAllData)
+public:
     // The privacy window shows YSCompanyTextArea instead of its own text.
     bool usingTextArea = false;
     // Company name put into the privacy text in place of "COMPANY".

@@ -66,6 +66,7 @@ WebClient::~WebClient() {
         curl_easy_cleanup(t->easy);
         t->request->m_result = WebRequestResult::ConnectionError;
         t->request->m_error = "request aborted: the web client shut down";
+        t->request->Complete();
     }
     m_running.clear();
     if (multi) curl_multi_cleanup(multi);
@@ -81,6 +82,7 @@ std::shared_ptr<WebRequest> WebClient::Get(const std::string& url) {
     auto fail = [&](std::string why) {
         request->m_result = WebRequestResult::ConnectionError;
         request->m_error = std::move(why);
+        request->Complete();
         return request;
     };
     if (url.empty()) return fail("no address: the service host is not configured");
@@ -132,10 +134,10 @@ void WebClient::Poll() {
     if (m_running.empty()) return;
     auto* multi = static_cast<CURLM*>(m_multi);
 
-    for (auto& t : m_running) {
-        if (t->request->m_abortRequested && !t->request->IsDone()) {
-            Finish(*t, CURLE_ABORTED_BY_CALLBACK);
-        }
+    // By index: completing a request may start another one (m_running grows).
+    for (std::size_t i = 0; i < m_running.size(); ++i) {
+        Transfer& t = *m_running[i];
+        if (t.request->m_abortRequested && !t.request->IsDone()) Finish(t, CURLE_ABORTED_BY_CALLBACK);
     }
 
     int stillRunning = 0;
@@ -179,6 +181,8 @@ void WebClient::Finish(Transfer& transfer, int curlCode) {
     } else {
         request.m_result = WebRequestResult::Success;
     }
+    // Whoever waits on the request (a routine) is told now, inside the frame's poll.
+    request.Complete();
 }
 
 } // namespace engine

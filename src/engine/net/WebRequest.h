@@ -1,7 +1,9 @@
 #pragma once
 // One web GET request and its outcome. Created by WebClient::Get (or WebRequest::Get, which
 // uses the default client); filled in by the client's Poll(), so it only changes on the main
-// thread, between frames.
+// thread, between frames. It is an async operation: a routine can co_await the shared_ptr.
+#include "engine/core/AsyncOperation.h"
+
 #include <memory>
 #include <string>
 
@@ -20,15 +22,14 @@ enum class WebRequestResult {
 // Readable name of a result ("Success", "ConnectionError", ...).
 const char* ToString(WebRequestResult result);
 
-class WebRequest {
+class WebRequest : public AsyncOperation {
 public:
     // Starts a GET on the default client; the handle is never null. Main thread only.
     static std::shared_ptr<WebRequest> Get(const std::string& url);
 
     // The address as given.
     const std::string& Url() const { return m_url; }
-    // True once the request has ended, whatever the outcome.
-    bool IsDone() const { return m_result != WebRequestResult::InProgress; }
+    // IsDone() (from AsyncOperation) is true once the request has ended, whatever the outcome.
     // The outcome; InProgress until done.
     WebRequestResult Result() const { return m_result; }
     // HTTP status code of the answer; 0 when there was none.

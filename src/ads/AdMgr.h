@@ -1,0 +1,128 @@
+#pragma once
+// The advertising facade. Every advertisement request of the game goes through the single
+// AdMgr: banners, Other natives and treasure offers are first put to the attached
+// restriction rule, everything else goes straight to the attached platform adapter.
+// Created on first use (Instance()), survives scene changes, initialises once.
+// Main thread only.
+#include "ads/AdEnums.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Varn::AdFrame {
+
+class AdLimit;
+class AdParamScriptObject;
+class AdSdk;
+class SelectedDatesScriptObject;
+
+class AdMgr : public engine::Component {
+    ENGINE_TYPE(AdMgr, ::engine::Component)
+public:
+    // The single facade: found among the loaded objects or created on an object "AdMgr",
+    // kept across scene changes and initialised. Needs a current world.
+    static AdMgr* Instance();
+
+    // One-time initialisation: loads the parameter asset, attaches the adapter and the rule.
+    virtual void OnInit();
+    // projectName of the current parameter set; "" when there is none.
+    virtual std::string GetAppName();
+    // No behaviour.
+    virtual void Login();
+    // No behaviour.
+    virtual void CreateVideoAD();
+
+    // A banner, when the rule allows it.
+    void ShowBanner();
+    // A native advertisement: Pause and Result unrestricted, Other only when the rule allows
+    // it and the platform is not HuaweiRpkTest. The eye-tip flag has no effect.
+    void ShowNative(NativeType type, bool eyeTip);
+    // A rewarded video, never restricted; the action runs only when the adapter reports success.
+    void ShowReward(std::function<void()> success);
+    // An interstitial, unrestricted.
+    void ShowInsert();
+    // A splash, unrestricted.
+    void ShowSplash();
+    // The rule's treasure answer; false when no rule is attached.
+    bool CanShowTreasure();
+
+    // Shows a banner and repeats every LoopBannerTime seconds until CancelLoopBanner.
+    void LoopBanner();
+    // Stops the banner loop (logs "CancelLoopBanner").
+    void CancelLoopBanner();
+    // Shows an Other native and repeats every LoopNativeTime seconds until CancelLoopNative.
+    void LoopNative();
+    // Stops the native loop (logs "CancelLoopNative").
+    void CancelLoopNative();
+
+    // flag = the parameter asset is assigned.
+    void ParamInit(bool& flag);
+    // Logs the current parameter set and takes Platform and ADLimitType from it; false when
+    // there is none.
+    bool GetParamData();
+
+    // Platform of the current parameter set (VivoApk until initialised).
+    ::Platform Platform() const { return m_platform; }
+    void SetPlatform(::Platform platform) { m_platform = platform; }
+
+    // The parameter asset (editor-assigned, else loaded from "广告参数SO").
+    std::shared_ptr<AdParamScriptObject> adParamSO;
+    // The special-dates asset (editor-assigned, else loaded from "特殊屏蔽SO"; may stay empty).
+    std::shared_ptr<SelectedDatesScriptObject> selectedDatesSO;
+
+    // Class-level state.
+    static engine::Ref<AdMgr> instance;
+    static std::mutex lockObj;
+    static engine::Ref<AdSdk> CurSdk;
+    static engine::Ref<AdLimit> CurLimit;
+    static ::PackType CurPackType;
+    static AdLimitType ADLimitType;
+    // Stored-settings key of the stamina balance.
+    static std::string Player_Power;
+    // Seconds between two requests of the native and banner loops (30).
+    static float LoopNativeTime;
+    static float LoopBannerTime;
+    static engine::Event<> OnLoginSuccess;
+    static engine::Event<> OnLoginFail;
+    static bool HasLoopBanner;
+    static bool HasLoopNative;
+    static bool hasInit;
+
+    // Outcome events an adapter may report through (none of the current adapters does).
+    static engine::Event<> OnLevelComplete, OnBannerShow, OnBannerError, OnBannerClose, OnBannerClick, OnNativeShow,
+        OnNativeError, OnNativeClose, OnNativeClick, OnRewardShow, OnRewardError, OnRewardClose, OnRewardClick,
+        OnRewardFinish;
+    // Raise the event of the same name when it has handlers.
+    static void InvokeOnLevelComplete();
+    static void InvokeOnBannerShow();
+    static void InvokeOnBannerError();
+    static void InvokeOnBannerClose();
+    static void InvokeOnBannerClick();
+    static void InvokeOnNativeShow();
+    static void InvokeOnNativeError();
+    static void InvokeOnNativeClose();
+    static void InvokeOnNativeClick();
+    static void InvokeOnRewardShow();
+    static void InvokeOnRewardError();
+    static void InvokeOnRewardClose();
+    static void InvokeOnRewardClick();
+    static void InvokeOnRewardFinish();
+
+    // Back to the state before the first facade, the rule state included. Tests only: the
+    // game never resets it.
+    static void ResetClassStateForTests();
+
+    // First frame: OnInit (does nothing once initialised).
+    void Start() override;
+
+private:
+    ::Platform m_platform = ::Platform::VivoApk;
+};
+
+} // namespace Varn::AdFrame
