@@ -1,0 +1,250 @@
+#include "engine/content/ObjectLoader.h"
+
+#include "engine/content/Resources.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+std::string IdKey(const Json& id) { return id.is_string() ? id.get<std::string>() : id.dump(); }
+} // namespace
+
+ObjectLoader::ObjectLoader(std::string file) : m_file(std::move(file)) {}
+
+std::string ObjectLoader::Where() const {
+    std::string w = "object '" + m_objectPath + "'";
+    if (!m_componentType.empty()) w += " component '" + m_componentType + "'";
+    if (!field.empty()) w += " field '" + field + "'";
+    return w;
+}
+
+void ObjectLoader::Problem(const std::string& message) {
+    ++m_problems;
+    Log::Error(m_file + ": " + Where() + ": " + message);
+}
+
+GameObject* ObjectLoader::Build(const Json& desc, GameObject* parent) {
+    World& world = World::Current();
+    const std::string parentPath = m_objectPath;
+    if (!desc.is_object()) {
+        field.clear();
+        m_componentType.clear();
+        Problem("an object description must be a JSON object");
+        return nullptr;
+    }
+    std::string name = desc.value("name", std::string("GameObject"));
+    if (!desc.contains("name") || !desc["name"].is_string()) name = "GameObject";
+    m_objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+    m_componentType.clear();
+    field.clear();
+
+    GameObject* go = nullptr;
+    if (desc.contains("template")) {
+        const Json& t = desc["template"];
+        auto prefab = t.is_string() ? Resources::LoadPrefab(t.get<std::string>()) : nullptr;
+        if (!prefab || !prefab->objects.is_array() || prefab->objects.empty()) {
+            Problem("template '" + (t.is_string() ? t.get<std::string>() : t.dump()) + "' not found");
+        } else {
+            ObjectLoader inner(prefab->file);
+            go = inner.Build(prefab->objects[0], parent);
+            inner.Resolve();
+        }
+    }
+    if (!go) go = world.CreateUnattached(name, parent);
+    if (desc.contains("name") && desc["name"].is_string()) go->SetName(name);
+    if (parent == nullptr && std::find(m_roots.begin(), m_roots.end(), go) == m_roots.end()) m_roots.push_back(go);
+
+    if (auto it = desc.find("tag"); it != desc.end() && it->is_string()) go->SetTag(it->get<std::string>());
+    if (auto it = desc.find("layer"); it != desc.end() && it->is_number_integer()) go->SetLayer(it->get<int>());
+    if (auto it = desc.find("active"); it != desc.end() && it->is_boolean()) go->SetActive(it->get<bool>());
+    if (auto it = desc.find("hidden"); it != desc.end() && it->is_boolean()) go->SetHidden(it->get<bool>());
+    if (auto it = desc.find("id"); it != desc.end()) m_ids[IdKey(*it)] = go;
+    if (auto it = desc.find("transform"); it != desc.end()) ApplyTransform(go, *it);
+
+    if (auto it = desc.find("components"); it != desc.end()) {
+        if (!it->is_array()) Problem("'components' must be an array");
+        else
+            for (const Json& c : *it) LoadComponent(go, c);
+    }
+    m_componentType.clear();
+    field.clear();
+    if (auto it = desc.find("children"); it != desc.end()) {
+        if (!it->is_array()) Problem("'children' must be an array");
+        else
+            for (const Json& c : *it) Build(c, go);
+    }
+    m_objectPath = parentPath;
+    return go;
+}
+
+void ObjectLoader::ApplyTransform(GameObject* go, const Json& t) {
+    field = "transform";
+    if (!t.is_object()) {
+        Problem("'transform' must be an object");
+        field.clear();
+        return;
+    }
+    Transform* tr = go->GetTransform();
+    glm::vec3 v;
+    glm::quat q;
+    if (t.contains("position") && FieldCodec<glm::vec3>::Load(v, t["position"], *this)) tr->SetLocalPosition(v);
+    if (t.contains("rotation") && FieldCodec<glm::quat>::Load(q, t["rotation"], *this)) tr->SetLocalRotation(q);
+    if (t.contains("scale")) {
+        if (t["scale"].is_number()) tr->SetLocalScale(glm::vec3(t["scale"].get<float>()));
+        else if (FieldCodec<glm::vec3>::Load(v, t["scale"], *this)) tr->SetLocalScale(v);
+    }
+    field.clear();
+}
+
+void ObjectLoader::LoadComponent(GameObject* go, const Json& cdesc) {
+    m_componentType.clear();
+    field.clear();
+    if (!cdesc.is_object() || !cdesc.contains("type") || !cdesc["type"].is_string()) {
+        Problem("a component needs a \"type\" name");
+        return;
+    }
+    const std::string typeName = cdesc["type"].get<std::string>();
+    m_componentType = typeName;
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (!type || type->kind != TypeKind::Component) {
+        Problem("unknown component type '" + typeName + "' (skipped)");
+        m_componentType.clear();
+        return;
+    }
+    Component* c = nullptr;
+    if (type == &Transform::StaticType()) {
+        c = go->GetTransform();
+    } else {
+        // On a template instance, an entry of a type the template already has overrides it.
+        for (const auto& existing : go->Components())
+            if (&existing->GetType() == type) {
+                c = existing.get();
+                break;
+            }
+        if (!c) c = go->AddComponent(*type);
+    }
+    if (!c) {
+        Problem("component type '" + typeName + "' cannot be created");
+        m_componentType.clear();
+        return;
+    }
+    if (auto it = cdesc.find("id"); it != cdesc.end()) m_ids[IdKey(*it)] = c;
+    if (auto it = cdesc.find("enabled"); it != cdesc.end() && it->is_boolean()) c->SetEnabled(it->get<bool>());
+    LoadFields(*type, c, cdesc, *this);
+    m_componentType.clear();
+    field.clear();
+}
+
+void ObjectLoader::DeferRef(const Json& j, std::function<Object*(Object*)> convert, std::function<void(Object*)> assign) {
+    m_pending.push_back({j, std::move(convert), std::move(assign), m_file + ": " + Where()});
+}
+
+std::shared_ptr<Asset> ObjectLoader::LoadAsset(const std::string& path, const TypeInfo& type) {
+    auto a = Resources::LoadAsset(path, type);
+    if (!a) Problem("data asset '" + path + "' not found (or not a " + type.name + ")");
+    return a;
+}
+
+Object* ObjectLoader::Lookup(const Json& ref, std::string& error) const {
+    if (ref.is_object() && ref.contains("ref")) {
+        auto it = m_ids.find(IdKey(ref["ref"]));
+        if (it == m_ids.end()) {
+            error = "reference to missing object '" + IdKey(ref["ref"]) + "'";
+            return nullptr;
+        }
+        return it->second;
+    }
+    if (ref.is_object() && ref.contains("path") && ref["path"].is_string()) {
+        const std::string path = ref["path"].get<std::string>();
+        const size_t slash = path.find('/');
+        const std::string rootName = path.substr(0, slash);
+        for (GameObject* r : m_roots) {
+            if (r->Name() != rootName) continue;
+            if (slash == std::string::npos) return r;
+            if (Transform* t = r->GetTransform()->Find(path.substr(slash + 1))) return t->GetGameObject();
+        }
+        error = "reference to missing object at path '" + path + "'";
+        return nullptr;
+    }
+    if (ref.is_object() && ref.contains("live") && ref["live"].is_array() && ref["live"].size() == 2) {
+        Object* o = ResolveSlot(ref["live"][0].get<uint32_t>(), ref["live"][1].get<uint32_t>());
+        if (!o) error = "reference to an object that no longer exists";
+        return o;
+    }
+    error = "unrecognised reference " + ref.dump() + " (use {\"ref\": id} or {\"path\": \"Root/Child\"})";
+    return nullptr;
+}
+
+void ObjectLoader::Resolve() {
+    std::vector<Pending> pending = std::move(m_pending);
+    m_pending.clear();
+    for (Pending& p : pending) {
+        std::string error;
+        Object* target = Lookup(p.ref, error);
+        Object* converted = target ? p.convert(target) : nullptr;
+        if (target && !converted) error = "referenced object has no part of the field's type";
+        if (!error.empty()) {
+            ++m_problems;
+            Log::Error(p.where + ": " + error);
+        }
+        p.assign(converted);
+    }
+}
+
+// ---- describing live objects -------------------------------------------------------
+
+namespace {
+class TreeSaveContext final : public SaveContext {
+public:
+    std::map<const Object*, std::string> ids;
+    OrderedJson SaveRef(const Object* target) override {
+        if (!target) return nullptr;
+        auto it = ids.find(target);
+        if (it != ids.end()) return OrderedJson{{"ref", it->second}};
+        return OrderedJson{{"live", {target->SlotIndex(), target->Serial()}}};
+    }
+    OrderedJson SaveAsset(const Asset* asset) override {
+        if (!asset || asset->ResourcePath().empty()) return nullptr;
+        return asset->ResourcePath();
+    }
+};
+
+void AssignIds(const GameObject& go, TreeSaveContext& ctx) {
+    ctx.ids[&go] = "o" + std::to_string(ctx.ids.size());
+    for (const auto& c : go.Components()) ctx.ids[c.get()] = "c" + std::to_string(ctx.ids.size());
+    for (const GameObject* child : go.Children()) AssignIds(*child, ctx);
+}
+
+OrderedJson Describe(const GameObject& go, TreeSaveContext& ctx) {
+    OrderedJson o = OrderedJson::object();
+    o["name"] = go.Name();
+    o["id"] = ctx.ids[&go];
+    o["tag"] = go.Tag();
+    o["layer"] = go.Layer();
+    o["active"] = go.ActiveSelf();
+    if (go.Hidden()) o["hidden"] = true;
+    OrderedJson comps = OrderedJson::array();
+    for (const auto& c : go.Components()) {
+        if (c->IsDestroying()) continue;
+        OrderedJson cj = OrderedJson::object();
+        cj["type"] = c->GetType().fullName;
+        cj["id"] = ctx.ids[c.get()];
+        if (!c->Enabled()) cj["enabled"] = false;
+        for (auto& [k, v] : SaveFields(c->GetType(), c.get(), ctx).items()) cj[k] = v;
+        comps.push_back(std::move(cj));
+    }
+    o["components"] = std::move(comps);
+    OrderedJson kids = OrderedJson::array();
+    for (const GameObject* child : go.Children())
+        if (!child->IsDestroying()) kids.push_back(Describe(*child, ctx));
+    o["children"] = std::move(kids);
+    return o;
+}
+} // namespace
+
+OrderedJson DescribeObjectTree(const GameObject& root) {
+    TreeSaveContext ctx;
+    AssignIds(root, ctx);
+    return Describe(root, ctx);
+}
+
+} // namespace engine

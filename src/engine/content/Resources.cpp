@@ -1,0 +1,194 @@
+#include "engine/content/Resources.h"
+
+#include "engine/content/ObjectLoader.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+namespace {
+struct ResourceState {
+    std::string content = "content";
+    std::string overlay;
+    std::map<std::string, std::shared_ptr<const Prefab>> prefabs;
+    std::map<std::string, std::shared_ptr<Asset>> assets;
+};
+ResourceState& State() {
+    static ResourceState s;
+    return s;
+}
+
+// Resource paths are relative and may not climb out of the content folder.
+bool SafeRelative(const std::string& p) {
+    if (p.empty() || p.front() == '/') return false;
+    for (const auto& part : fs::path(p))
+        if (part == "..") return false;
+    return true;
+}
+
+std::optional<Json> ReadJsonFile(const std::string& relative, std::string& foundAt) {
+    auto text = Resources::ReadText(relative, &foundAt);
+    if (!text) return std::nullopt;
+    Json j = Json::parse(*text, nullptr, false);
+    if (j.is_discarded()) {
+        // Re-parse with exceptions only to get the position for the message.
+        std::string why = "syntax error";
+        try {
+            Json unused = Json::parse(*text);
+            (void)unused;
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+        Log::Error(foundAt + ": malformed JSON (" + why + ")");
+        return std::nullopt;
+    }
+    return j;
+}
+
+std::shared_ptr<Asset> BuildAsset(const std::string& path, const std::string& file, const Json& j, const TypeInfo& wanted) {
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+        Log::Error(file + ": a data asset needs a \"type\" name");
+        return nullptr;
+    }
+    const TypeInfo* type = TypeRegistry::Find(j["type"].get<std::string>());
+    if (!type || type->kind != TypeKind::Asset || !type->createAsset) {
+        Log::Error(file + ": unknown data asset type '" + j["type"].get<std::string>() + "'");
+        return nullptr;
+    }
+    if (!type->IsA(wanted)) return nullptr;
+    auto asset = type->createAsset();
+    asset->SetResourcePath(path);
+    ObjectLoader loader(file);
+    LoadFields(*type, asset.get(), j, loader);
+    return asset;
+}
+} // namespace
+
+void Resources::SetContentDir(const std::string& dir) { State().content = dir; ClearCache(); }
+void Resources::SetOverlayDir(const std::string& dir) { State().overlay = dir; ClearCache(); }
+const std::string& Resources::ContentDir() { return State().content; }
+
+std::string Resources::Locate(const std::string& relative) {
+    if (!SafeRelative(relative)) return {};
+    const ResourceState& s = State();
+    std::error_code ec;
+    if (!s.overlay.empty()) {
+        fs::path p = fs::path(s.overlay) / relative;
+        if (fs::is_regular_file(p, ec)) return p.string();
+    }
+    fs::path p = fs::path(s.content) / relative;
+    if (fs::is_regular_file(p, ec)) return p.string();
+    return {};
+}
+
+std::optional<std::string> Resources::ReadText(const std::string& relative, std::string* foundAt) {
+    const std::string full = Locate(relative);
+    if (full.empty()) return std::nullopt;
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (foundAt) *foundAt = full;
+    return ss.str();
+}
+
+std::shared_ptr<const Prefab> Resources::LoadObjectFile(const std::string& relative, const std::string& label) {
+    std::string file;
+    auto j = ReadJsonFile(relative, file);
+    if (!j) return nullptr;
+    auto prefab = std::make_shared<Prefab>();
+    prefab->path = label;
+    prefab->file = file;
+    if (j->is_object() && j->contains("objects") && (*j)["objects"].is_array()) prefab->objects = (*j)["objects"];
+    else if (j->is_object() && j->contains("object")) prefab->objects = Json::array({(*j)["object"]});
+    else {
+        Log::Error(file + ": expected {\"objects\": [...]} or {\"object\": {...}}");
+        return nullptr;
+    }
+    return prefab;
+}
+
+std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
+    ResourceState& s = State();
+    if (auto it = s.prefabs.find(path); it != s.prefabs.end()) return it->second;
+    auto prefab = LoadObjectFile("Resources/" + path + ".json", path);
+    if (prefab) s.prefabs[path] = prefab;
+    return prefab;
+}
+
+std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const TypeInfo& type) {
+    ResourceState& s = State();
+    if (auto it = s.assets.find(path); it != s.assets.end())
+        return it->second->GetType().IsA(type) ? it->second : nullptr;
+    std::string file;
+    auto j = ReadJsonFile("Resources/" + path + ".json", file);
+    if (!j) return nullptr;
+    auto asset = BuildAsset(path, file, *j, type);
+    if (asset) s.assets[path] = asset;
+    return asset;
+}
+
+std::vector<std::shared_ptr<Asset>> Resources::LoadAllAssets(const std::string& folder, const TypeInfo& type) {
+    std::vector<std::string> names;
+    const ResourceState& s = State();
+    for (const std::string& base : {s.overlay, s.content}) {
+        if (base.empty()) continue;
+        fs::path dir = fs::path(base) / "Resources" / folder;
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec)) continue;
+        for (const auto& e : fs::directory_iterator(dir, ec))
+            if (e.is_regular_file() && e.path().extension() == ".json") names.push_back(e.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::vector<std::shared_ptr<Asset>> out;
+    for (const std::string& n : names) {
+        const std::string path = folder.empty() ? n : folder + "/" + n;
+        std::string file;
+        // Peek at the type first so files of other types are skipped quietly.
+        auto text = ReadText("Resources/" + path + ".json", &file);
+        if (!text) continue;
+        Json j = Json::parse(*text, nullptr, false);
+        if (j.is_discarded() || !j.is_object() || !j.contains("type") || !j["type"].is_string()) continue;
+        const TypeInfo* t = TypeRegistry::Find(j["type"].get<std::string>());
+        if (!t || !t->IsA(type)) continue;
+        if (auto a = LoadAsset(path, type)) out.push_back(std::move(a));
+    }
+    return out;
+}
+
+void Resources::ClearCache() {
+    State().prefabs.clear();
+    State().assets.clear();
+}
+
+GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
+    if (!prefab.objects.is_array() || prefab.objects.empty()) return nullptr;
+    if (prefab.objects.size() > 1) Log::Warning(prefab.file + ": a template has one root object; the others are ignored");
+    ObjectLoader loader(prefab.file);
+    GameObject* go = loader.Build(prefab.objects[0], nullptr);
+    if (!go) return nullptr;
+    loader.Resolve();
+    World::Current().Attach(go, parent);
+    return go;
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+    const Json desc = Json::parse(DescribeObjectTree(original).dump());
+    ObjectLoader loader("copy of " + original.Path());
+    GameObject* go = loader.Build(desc, nullptr);
+    if (!go) return nullptr;
+    go->SetName(original.Name() + "(Clone)");
+    loader.Resolve();
+    World::Current().Attach(go, parent);
+    return go;
+}
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// Resources: content files by resource path. "UI/RootCanvas" is the template file
+// content/Resources/UI/RootCanvas.json; "广告参数SO" the data asset content/Resources/广告参数SO.json.
+// A content overlay folder, when set, is searched first with the same relative paths.
+// Loaded templates and data assets are cached: loading a path twice gives the same object.
+#include "engine/core/Asset.h"
+#include "engine/core/TypeInfo.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// A parsed template (or scene) file: its root object descriptions.
+struct Prefab {
+    std::string path;  // resource path or content-relative file
+    std::string file;  // file it was read from, for messages
+    Json objects;      // array of object descriptions
+};
+
+class Resources {
+public:
+    // Content folder (default "content") and optional overlay folder.
+    static void SetContentDir(const std::string& dir);
+    static void SetOverlayDir(const std::string& dir);
+    static const std::string& ContentDir();
+    // Full path of a content-relative file, overlay first; empty when neither has it.
+    static std::string Locate(const std::string& relative);
+    // Reads a content-relative file as text; nullopt when missing.
+    static std::optional<std::string> ReadText(const std::string& relative, std::string* foundAt = nullptr);
+
+    // Template by resource path; nullptr when missing or unreadable (malformed files are logged).
+    static std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);
+    // Parses a content-relative JSON file holding objects (scenes); nullptr when missing/malformed.
+    static std::shared_ptr<const Prefab> LoadObjectFile(const std::string& relative, const std::string& label);
+
+    // Data asset by resource path, when its type is T (or derives from it); else nullptr.
+    template <class T>
+    static std::shared_ptr<T> Load(const std::string& path) {
+        return std::dynamic_pointer_cast<T>(LoadAsset(path, T::StaticType()));
+    }
+    static std::shared_ptr<Asset> LoadAsset(const std::string& path, const TypeInfo& type);
+    // Every data asset of type T in a resource folder ("Data"), sorted by file name.
+    template <class T>
+    static std::vector<std::shared_ptr<T>> LoadAll(const std::string& folder) {
+        std::vector<std::shared_ptr<T>> out;
+        for (auto& a : LoadAllAssets(folder, T::StaticType()))
+            if (auto t = std::dynamic_pointer_cast<T>(a)) out.push_back(std::move(t));
+        return out;
+    }
+    static std::vector<std::shared_ptr<Asset>> LoadAllAssets(const std::string& folder, const TypeInfo& type);
+    // Forgets cached templates and assets (tests, overlay changes).
+    static void ClearCache();
+};
+
+// Builds a copy of a template: hooks of the new objects run inside this call. Under parent,
+// or as a root of the active scene. nullptr when the template has no object.
+GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+// Deep copy of a live object tree; references inside the copy point into the copy.
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+
+} // namespace engine

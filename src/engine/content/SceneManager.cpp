@@ -1,0 +1,194 @@
+#include "engine/content/SceneManager.h"
+
+#include "engine/content/ObjectLoader.h"
+#include "engine/content/Resources.h"
+#include "engine/core/Config.h"
+#include "engine/core/Log.h"
+#include "engine/core/System.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <future>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct SceneFile {
+    std::string name;
+    std::string file; // content-relative
+};
+
+// What the worker thread hands back: it only reads and parses, it never logs.
+struct ParsedScene {
+    std::string name;
+    std::string file;
+    Json json;
+    std::string error;
+};
+
+struct PendingLoad {
+    std::shared_ptr<SceneLoadOperation> op;
+    std::future<ParsedScene> parsed;
+    int64_t requestFrame;
+};
+
+struct SceneState {
+    bool listLoaded = false;
+    std::vector<SceneFile> list;
+    int activeIndex = -1;
+    std::vector<PendingLoad> pending;
+};
+
+SceneState& State() {
+    static SceneState s;
+    return s;
+}
+
+const std::vector<SceneFile>& BuildList() {
+    SceneState& s = State();
+    if (s.listLoaded) return s.list;
+    s.listLoaded = true;
+    std::string file;
+    auto text = Resources::ReadText("Scenes/BuildList.json", &file);
+    if (!text) {
+        Log::Error("Scenes/BuildList.json not found in " + Resources::ContentDir());
+        return s.list;
+    }
+    Json j = Json::parse(*text, nullptr, false);
+    if (j.is_discarded() || !j.is_array()) {
+        Log::Error(file + ": malformed build list (expected an array of scene names)");
+        return s.list;
+    }
+    for (const Json& e : j)
+        if (e.is_string()) s.list.push_back({e.get<std::string>(), "Scenes/" + e.get<std::string>() + ".json"});
+    return s.list;
+}
+
+void Replace(int buildIndex, const std::shared_ptr<const Prefab>& prefab) {
+    World& world = World::Current();
+    const int old = world.ActiveSceneHandle();
+    world.UnloadScene(old);
+    const int handle = world.NewSceneHandle();
+    world.SetActiveScene(handle);
+    State().activeIndex = buildIndex;
+    if (prefab) {
+        ObjectLoader loader(prefab->file);
+        std::vector<GameObject*> roots;
+        for (const Json& desc : prefab->objects)
+            if (GameObject* go = loader.Build(desc, nullptr)) roots.push_back(go);
+        loader.Resolve();
+        world.AttachRoots(roots, handle);
+    }
+    world.NotifySceneLoaded(buildIndex);
+}
+
+std::shared_ptr<const Prefab> ParseScene(const SceneFile& f) { return Resources::LoadObjectFile(f.file, f.name); }
+
+ParsedScene ReadAndParse(std::string name, std::string file) {
+    ParsedScene out{std::move(name), std::move(file), nullptr, {}};
+    if (out.file.empty()) {
+        out.error = "scene file not found";
+        return out;
+    }
+    std::ifstream in(out.file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out.json = Json::parse(ss.str(), nullptr, false);
+    if (out.json.is_discarded()) out.error = "malformed JSON";
+    else if (!out.json.is_object() || !out.json.contains("objects") || !out.json["objects"].is_array())
+        out.error = "expected {\"objects\": [...]}";
+    return out;
+}
+
+// Main thread: the parsed scene as a Prefab, logging what was wrong with it.
+std::shared_ptr<const Prefab> ToPrefab(ParsedScene parsed) {
+    if (!parsed.error.empty()) {
+        Log::Error((parsed.file.empty() ? "scene '" + parsed.name + "'" : parsed.file) + ": " + parsed.error + "; the scene loads empty");
+        return nullptr;
+    }
+    auto prefab = std::make_shared<Prefab>();
+    prefab->path = parsed.name;
+    prefab->file = parsed.file;
+    prefab->objects = std::move(parsed.json["objects"]);
+    return prefab;
+}
+
+// Completes asynchronous loads in frame step 8.
+class SceneSystem final : public System {
+public:
+    void CompleteAsync() override {
+        SceneState& s = State();
+        if (s.pending.empty()) return;
+        const bool deterministic = Config::GetBool("sim.deterministic", false);
+        std::vector<PendingLoad> pending = std::move(s.pending);
+        s.pending.clear();
+        for (PendingLoad& p : pending) {
+            const bool due = Time::FrameCount() > p.requestFrame;
+            bool ready = p.parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            if (due && !ready && deterministic) {
+                p.parsed.wait();
+                ready = true;
+            }
+            if (!due || !ready) {
+                if (ready) p.op->SetProgress(0.9f);
+                s.pending.push_back(std::move(p));
+                continue;
+            }
+            Replace(p.op->buildIndex, ToPrefab(p.parsed.get()));
+            p.op->Complete();
+        }
+    }
+};
+ENGINE_SYSTEM(SceneSystem, 100);
+
+} // namespace
+
+int SceneManager::SceneCount() { return static_cast<int>(BuildList().size()); }
+
+std::string SceneManager::SceneName(int buildIndex) {
+    const auto& l = BuildList();
+    return buildIndex >= 0 && buildIndex < static_cast<int>(l.size()) ? l[static_cast<size_t>(buildIndex)].name : std::string();
+}
+
+int SceneManager::ActiveSceneIndex() { return State().activeIndex; }
+
+bool SceneManager::LoadScene(int buildIndex) {
+    const auto& l = BuildList();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(l.size())) {
+        Log::Error("scene index " + std::to_string(buildIndex) + " is not in the build list");
+        return false;
+    }
+    auto prefab = ParseScene(l[static_cast<size_t>(buildIndex)]);
+    if (!prefab) Log::Error("scene '" + l[static_cast<size_t>(buildIndex)].name + "' could not be read; it loads empty");
+    Replace(buildIndex, prefab);
+    return prefab != nullptr;
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+    const auto& l = BuildList();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(l.size())) {
+        Log::Error("scene index " + std::to_string(buildIndex) + " is not in the build list");
+        return nullptr;
+    }
+    auto op = std::make_shared<SceneLoadOperation>();
+    op->buildIndex = buildIndex;
+    SceneFile f = l[static_cast<size_t>(buildIndex)];
+    // Parsing on a worker touches only the file system and JSON, never the world.
+    std::future<ParsedScene> parsed = std::async(std::launch::async, ReadAndParse, f.name, Resources::Locate(f.file));
+    State().pending.push_back({op, std::move(parsed), Time::FrameCount()});
+    return op;
+}
+
+void SceneManager::Reset() {
+    SceneState& s = State();
+    s.listLoaded = false;
+    s.list.clear();
+    s.activeIndex = -1;
+    s.pending.clear();
+}
+
+} // namespace engine

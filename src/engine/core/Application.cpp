@@ -1,0 +1,28 @@
+#include "engine/core/Application.h"
+
+namespace engine {
+namespace {
+struct AppState {
+    bool quit = false;
+    int code = 0;
+    bool headless = true;
+};
+AppState& S() {
+    static AppState s;
+    return s;
+}
+} // namespace
+
+void Application::Quit(int exitCode) {
+    AppState& s = S();
+    if (s.quit) return; // the first request decides the exit code
+    s.quit = true;
+    s.code = exitCode;
+}
+bool Application::QuitRequested() { return S().quit; }
+int Application::ExitCode() { return S().code; }
+void Application::ResetQuit() { S().quit = false; S().code = 0; }
+bool Application::Headless() { return S().headless; }
+void Application::SetHeadless(bool headless) { S().headless = headless; }
+
+} // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+// The running application: quit requests (from the game, a scenario, the window) and
+// whether this run is headless. Main thread.
+namespace engine {
+
+class Application {
+public:
+    // Asks the frame loop to stop after the current frame with this exit code.
+    static void Quit(int exitCode = 0);
+    static bool QuitRequested();
+    static int ExitCode();
+    // Clears a quit request (tests).
+    static void ResetQuit();
+    static bool Headless();
+    static void SetHeadless(bool headless);
+};
+
+} // namespace engine

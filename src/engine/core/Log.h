@@ -1,0 +1,62 @@
+#pragma once
+// The engine log: every line the game writes (its own formats included) goes through here
+// to spdlog, and to any listener (tests, the scenario runner). Main thread only.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+
+class GameObject;
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    using Listener = std::function<void(const LogLine&)>;
+
+    static void Info(std::string_view text, const GameObject* context = nullptr);
+    static void Warning(std::string_view text, const GameObject* context = nullptr);
+    static void Error(std::string_view text, const GameObject* context = nullptr);
+    static void Write(LogLevel level, std::string_view text, const GameObject* context = nullptr);
+
+    // Adds a listener that sees every line; returns an id for RemoveListener.
+    static int AddListener(Listener listener);
+    static void RemoveListener(int id);
+
+    // Sends lines to a file as well as the console (empty path: console only).
+    static void SetFile(const std::string& path);
+    // Console output on or off (tests keep it off unless asked).
+    static void SetConsole(bool on);
+
+    // Every line written since start (bounded to the most recent 200,000), for "log" conditions.
+    static const std::vector<LogLine>& History();
+    static void ClearHistory();
+};
+
+// Captures log lines for the lifetime of the object (tests).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return m_lines; }
+    // Number of lines containing text (any level).
+    int Count(std::string_view text) const;
+    bool Contains(std::string_view text) const { return Count(text) > 0; }
+    void Clear() { m_lines.clear(); }
+
+private:
+    int m_id;
+    std::vector<LogLine> m_lines;
+};
+
+} // namespace engine

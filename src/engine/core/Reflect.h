@@ -1,0 +1,373 @@
+#pragma once
+// Describing a type for reflection. In the class body: ENGINE_TYPE(Class, Base). In the
+// .cpp, at global scope, with the namespace-qualified class name:
+//
+//   ENGINE_REFLECT(Varn::AdFrame::AdMgr) {
+//       Field("platform", &Varn::AdFrame::AdMgr::platform);   // declaration order
+//       Method("LoopBanner", &Varn::AdFrame::AdMgr::LoopBanner);
+//   }
+//
+// Field types: bool, integers, floats, std::string, enums (as integers), glm vectors,
+// glm::quat (Euler degrees [x,y,z] or [x,y,z,w]), std::vector and std::map<std::string,…>
+// of these, Ref<T> to objects and components, std::shared_ptr<T> of data assets, and
+// nested records (ENGINE_RECORD types).
+#include "engine/core/Asset.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TypeInfo.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+template <class T, class = void>
+struct FieldCodec; // specialised below
+
+namespace detail {
+template <class T, class = void>
+struct IsReflectedRecord : std::false_type {};
+template <class T>
+struct IsReflectedRecord<T, std::void_t<decltype(T::StaticType())>>
+    : std::bool_constant<!std::is_base_of_v<Object, T> && !std::is_base_of_v<Asset, T>> {};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class E>
+struct IsRef<Ref<E>> : std::true_type {};
+template <class T>
+struct IsAssetPtr : std::false_type {};
+template <class E>
+struct IsAssetPtr<std::shared_ptr<E>> : std::bool_constant<std::is_base_of_v<Asset, E>> {};
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class V, class C, class A>
+struct IsStringMap<std::map<std::string, V, C, A>> : std::true_type {};
+
+std::string TypeNameOf(const Json& j);
+} // namespace detail
+
+template <>
+struct FieldCodec<bool> {
+    static OrderedJson Save(const bool& v, SaveContext&) { return v; }
+    static bool Load(bool& v, const Json& j, LoadContext& ctx) {
+        if (j.is_boolean()) { v = j.get<bool>(); return true; }
+        if (j.is_number_integer()) { v = j.get<int64_t>() != 0; return true; }
+        ctx.Problem("expected a boolean, found " + detail::TypeNameOf(j));
+        return false;
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static OrderedJson Save(const T& v, SaveContext&) { return v; }
+    static bool Load(T& v, const Json& j, LoadContext& ctx) {
+        if (j.is_number_integer() || j.is_number_unsigned()) { v = j.get<T>(); return true; }
+        if (j.is_number_float()) { v = static_cast<T>(j.get<double>()); return true; }
+        ctx.Problem("expected an integer, found " + detail::TypeNameOf(j));
+        return false;
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static OrderedJson Save(const T& v, SaveContext&) { return v; }
+    static bool Load(T& v, const Json& j, LoadContext& ctx) {
+        if (j.is_number()) { v = j.get<T>(); return true; }
+        ctx.Problem("expected a number, found " + detail::TypeNameOf(j));
+        return false;
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    using U = std::underlying_type_t<T>;
+    static OrderedJson Save(const T& v, SaveContext&) { return static_cast<int64_t>(static_cast<U>(v)); }
+    static bool Load(T& v, const Json& j, LoadContext& ctx) {
+        if (j.is_number_integer() || j.is_number_unsigned()) { v = static_cast<T>(j.get<U>()); return true; }
+        ctx.Problem("expected an enumeration value (integer), found " + detail::TypeNameOf(j));
+        return false;
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static OrderedJson Save(const std::string& v, SaveContext&) { return v; }
+    static bool Load(std::string& v, const Json& j, LoadContext& ctx) {
+        if (j.is_string()) { v = j.get<std::string>(); return true; }
+        ctx.Problem("expected a string, found " + detail::TypeNameOf(j));
+        return false;
+    }
+};
+
+template <int N>
+struct VecCodec {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static OrderedJson Save(const V& v, SaveContext&) {
+        OrderedJson a = OrderedJson::array();
+        for (int i = 0; i < N; ++i) a.push_back(v[i]);
+        return a;
+    }
+    static bool Load(V& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_array() || j.size() != static_cast<size_t>(N)) {
+            ctx.Problem("expected an array of " + std::to_string(N) + " numbers");
+            return false;
+        }
+        for (int i = 0; i < N; ++i) {
+            if (!j[static_cast<size_t>(i)].is_number()) {
+                ctx.Problem("expected an array of " + std::to_string(N) + " numbers");
+                return false;
+            }
+            v[i] = j[static_cast<size_t>(i)].get<float>();
+        }
+        return true;
+    }
+};
+template <> struct FieldCodec<glm::vec2> : VecCodec<2> {};
+template <> struct FieldCodec<glm::vec3> : VecCodec<3> {};
+template <> struct FieldCodec<glm::vec4> : VecCodec<4> {};
+
+template <>
+struct FieldCodec<glm::quat> {
+    static OrderedJson Save(const glm::quat& q, SaveContext&) {
+        glm::vec3 e = glm::degrees(glm::eulerAngles(q));
+        return OrderedJson::array({e.x, e.y, e.z});
+    }
+    static bool Load(glm::quat& q, const Json& j, LoadContext& ctx) {
+        if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number()) {
+            q = glm::quat(glm::radians(glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>())));
+            return true;
+        }
+        if (j.is_array() && j.size() == 4 && j[0].is_number() && j[1].is_number() && j[2].is_number() && j[3].is_number()) {
+            q = glm::quat(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+            return true;
+        }
+        ctx.Problem("expected Euler angles [x,y,z] or a quaternion [x,y,z,w]");
+        return false;
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<detail::IsVector<T>::value>> {
+    using E = typename T::value_type;
+    static OrderedJson Save(const T& v, SaveContext& ctx) {
+        OrderedJson a = OrderedJson::array();
+        for (const E& e : v) a.push_back(FieldCodec<E>::Save(e, ctx));
+        return a;
+    }
+    static bool Load(T& v, const Json& j, LoadContext& ctx) {
+        if (j.is_null()) { v.clear(); return true; }
+        if (!j.is_array()) {
+            ctx.Problem("expected an array, found " + detail::TypeNameOf(j));
+            return false;
+        }
+        v.clear();
+        v.resize(j.size());
+        // Sized once: reference fields keep pointers to the elements until they are resolved.
+        for (size_t i = 0; i < j.size(); ++i) FieldCodec<E>::Load(v[i], j[i], ctx);
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<detail::IsStringMap<T>::value>> {
+    using V = typename T::mapped_type;
+    static OrderedJson Save(const T& m, SaveContext& ctx) {
+        OrderedJson o = OrderedJson::object();
+        for (const auto& [k, v] : m) o[k] = FieldCodec<V>::Save(v, ctx);
+        return o;
+    }
+    static bool Load(T& m, const Json& j, LoadContext& ctx) {
+        if (!j.is_object()) {
+            ctx.Problem("expected an object, found " + detail::TypeNameOf(j));
+            return false;
+        }
+        m.clear();
+        for (auto it = j.begin(); it != j.end(); ++it) FieldCodec<V>::Load(m[it.key()], it.value(), ctx);
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static OrderedJson Save(const Ref<T>& r, SaveContext& ctx) { return ctx.SaveRef(r.Get()); }
+    static bool Load(Ref<T>& r, const Json& j, LoadContext& ctx) {
+        r.Reset();
+        if (j.is_null()) return true;
+        Ref<T>* target = &r;
+        ctx.DeferRef(j, [](Object* o) -> Object* {
+            if (!o) return nullptr;
+            if (auto* t = dynamic_cast<T*>(o)) return t;
+            if constexpr (std::is_same_v<T, GameObject>) {
+                if (auto* c = dynamic_cast<Component*>(o)) return c->GetGameObject();
+            } else if constexpr (std::is_base_of_v<Component, T>) {
+                if (auto* go = dynamic_cast<GameObject*>(o)) return go->GetComponent<T>();
+                if (auto* c = dynamic_cast<Component*>(o)) return c->GetGameObject()->GetComponent<T>();
+            }
+            return nullptr;
+        }, [target](Object* o) { *target = Ref<T>(static_cast<T*>(o)); });
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+    static OrderedJson Save(const std::shared_ptr<T>& a, SaveContext& ctx) { return ctx.SaveAsset(a.get()); }
+    static bool Load(std::shared_ptr<T>& a, const Json& j, LoadContext& ctx) {
+        a.reset();
+        if (j.is_null()) return true;
+        std::string path;
+        if (j.is_string()) path = j.get<std::string>();
+        else if (j.is_object() && j.contains("asset") && j["asset"].is_string()) path = j["asset"].get<std::string>();
+        else {
+            ctx.Problem("expected an asset path");
+            return false;
+        }
+        a = std::dynamic_pointer_cast<T>(ctx.LoadAsset(path, T::StaticType()));
+        return a != nullptr;
+    }
+};
+
+// Saves / loads every reflected field of a record or object, base fields first.
+OrderedJson SaveFields(const TypeInfo& type, const void* object, SaveContext& ctx);
+void LoadFields(const TypeInfo& type, void* object, const Json& j, LoadContext& ctx);
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<detail::IsReflectedRecord<T>::value>> {
+    static OrderedJson Save(const T& v, SaveContext& ctx) { return SaveFields(T::StaticType(), &v, ctx); }
+    static bool Load(T& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_object()) {
+            ctx.Problem("expected an object, found " + detail::TypeNameOf(j));
+            return false;
+        }
+        LoadFields(T::StaticType(), &v, j, ctx);
+        return true;
+    }
+};
+
+namespace detail {
+template <class A>
+bool ArgFrom(const Json& j, A& out) {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, bool>) { if (!j.is_boolean()) return false; out = j.get<bool>(); }
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) { if (!j.is_number()) return false; out = static_cast<D>(j.get<int64_t>()); }
+    else if constexpr (std::is_floating_point_v<D>) { if (!j.is_number()) return false; out = j.get<D>(); }
+    else if constexpr (std::is_same_v<D, std::string>) { if (!j.is_string()) return false; out = j.get<std::string>(); }
+    else return false;
+    return true;
+}
+
+template <class T, class... A, size_t... I>
+bool CallWith(T* obj, void (T::*fn)(A...), const Json& args, std::index_sequence<I...>) {
+    std::tuple<std::decay_t<A>...> values;
+    if (!args.is_array() || args.size() != sizeof...(A)) return false;
+    if (!(ArgFrom(args[I], std::get<I>(values)) && ...)) return false;
+    (obj->*fn)(std::get<I>(values)...);
+    return true;
+}
+
+template <class T>
+std::string ShortName(const char* qualified) {
+    std::string s = qualified;
+    size_t p = s.rfind("::");
+    return p == std::string::npos ? s : s.substr(p + 2);
+}
+std::string DottedName(const char* qualified);
+} // namespace detail
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : m_info(info) {}
+    // The type's own description (defined by ENGINE_REFLECT).
+    void Describe();
+
+    template <class F>
+    void Field(const char* name, F T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.save = [member](const void* o, SaveContext& ctx) { return FieldCodec<F>::Save(static_cast<const T*>(o)->*member, ctx); };
+        f.load = [member](void* o, const Json& j, LoadContext& ctx) { return FieldCodec<F>::Load(static_cast<T*>(o)->*member, j, ctx); };
+        m_info.fields.push_back(std::move(f));
+    }
+    template <class... A>
+    void Method(const char* name, void (T::*fn)(A...)) {
+        MethodInfo m;
+        m.name = name;
+        m.arity = sizeof...(A);
+        m.call = [fn](void* o, const Json& args) {
+            return detail::CallWith(static_cast<T*>(o), fn, args.is_null() ? Json::array() : args, std::index_sequence_for<A...>{});
+        };
+        m_info.methods.push_back(std::move(m));
+    }
+
+    static const TypeInfo& Build(const char* qualifiedName) {
+        static TypeInfo info;
+        static bool built = false;
+        if (built) return info;
+        built = true;
+        info.name = detail::ShortName<T>(qualifiedName);
+        info.fullName = detail::DottedName(qualifiedName);
+        using B = typename T::ReflectBase;
+        if constexpr (!std::is_void_v<B>) info.base = &B::StaticType();
+        if constexpr (std::is_base_of_v<Component, T>) {
+            info.kind = TypeKind::Component;
+            info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+            info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+            info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+            if constexpr (!std::is_abstract_v<T> && !std::is_same_v<T, Component> && !std::is_same_v<T, Transform> &&
+                          std::is_default_constructible_v<T>)
+                info.addComponent = [](GameObject& go) -> Component* { return go.AddComponent<T>(); };
+        } else if constexpr (std::is_base_of_v<Asset, T>) {
+            info.kind = TypeKind::Asset;
+            if constexpr (!std::is_abstract_v<T>) info.createAsset = [] { return std::shared_ptr<Asset>(std::make_shared<T>()); };
+        } else {
+            info.kind = TypeKind::Record;
+            if constexpr (std::is_default_constructible_v<T>) info.createRecord = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
+        }
+        TypeBuilder<T> b(info);
+        b.Describe();
+        TypeRegistry::Register(info);
+        return info;
+    }
+
+private:
+    TypeInfo& m_info;
+};
+
+namespace detail {
+template <class T>
+struct AutoRegister {
+    explicit AutoRegister(const TypeInfo&) {}
+};
+} // namespace detail
+
+// ToJson / FromJson of plain records: keys in declaration order, enums as integers.
+template <class T>
+OrderedJson ToJson(const T& record);
+template <class T>
+bool FromJson(const Json& j, T& record, std::string* error = nullptr);
+
+} // namespace engine
+
+#define ENGINE_REFLECT_CONCAT2(a, b) a##b
+#define ENGINE_REFLECT_CONCAT(a, b) ENGINE_REFLECT_CONCAT2(a, b)
+#define ENGINE_REFLECT(Class)                                                                              \
+    template <>                                                                                            \
+    void ::engine::TypeBuilder<Class>::Describe();                                                         \
+    const ::engine::TypeInfo& Class::StaticType() { return ::engine::TypeBuilder<Class>::Build(#Class); }  \
+    static const ::engine::detail::AutoRegister<Class> ENGINE_REFLECT_CONCAT(s_reflect_, __LINE__){Class::StaticType()}; \
+    template <>                                                                                            \
+    void ::engine::TypeBuilder<Class>::Describe()
+
+#include "engine/core/JsonRecord.h"

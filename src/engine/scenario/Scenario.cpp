@@ -1,0 +1,404 @@
+#include "engine/scenario/Scenario.h"
+
+#include "engine/content/SceneManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/System.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/storage/Settings.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+std::map<std::string, StepHandler>& Steps() {
+    static std::map<std::string, StepHandler> m;
+    return m;
+}
+std::vector<std::pair<std::string, ConditionReader>>& Conditions() {
+    static std::vector<std::pair<std::string, ConditionReader>> v;
+    return v;
+}
+std::vector<std::pair<std::string, std::function<OrderedJson()>>>& DumpSections() {
+    static std::vector<std::pair<std::string, std::function<OrderedJson()>>> v;
+    return v;
+}
+
+// Writes references as object paths and remembers the last one, so a field holding a
+// reference can be followed to its object.
+class InspectContext final : public SaveContext {
+public:
+    Object* last = nullptr;
+    OrderedJson SaveRef(const Object* target) override {
+        last = const_cast<Object*>(target);
+        if (!target) return nullptr;
+        if (auto* go = dynamic_cast<const GameObject*>(target)) return go->Path();
+        if (auto* c = dynamic_cast<const Component*>(target)) return c->GetGameObject()->Path();
+        return nullptr;
+    }
+    OrderedJson SaveAsset(const Asset* a) override { return a ? OrderedJson(a->ResourcePath()) : OrderedJson(); }
+};
+
+bool SameValue(const Json& expected, const Json& found) {
+    if (expected.is_number() && found.is_number())
+        return std::fabs(expected.get<double>() - found.get<double>()) <= 1e-4 * std::max(1.0, std::fabs(expected.get<double>()));
+    return expected == found;
+}
+
+struct Script {
+    std::string path;
+    std::vector<std::pair<int, Json>> steps;
+    size_t current = 0;
+    int frames = 0;
+    double startTime = 0.0;
+    Json state;
+    bool loaded = false;
+};
+Script& TheScript() {
+    static Script s;
+    return s;
+}
+
+void Fail(int line, const std::string& message) {
+    const std::string text = "scenario " + TheScript().path + ":" + std::to_string(line) + ": " + message;
+    Log::Error(text);
+    std::cerr << text << std::endl;
+    Application::Quit(3);
+}
+
+class ScenarioSystem final : public System {
+public:
+    void BeginFrame() override {
+        Script& s = TheScript();
+        if (!s.loaded || Application::QuitRequested()) return;
+        // Instant steps run back to back; a step that needs frames holds the rest.
+        for (int guard = 0; s.current < s.steps.size() && guard < 10000; ++guard) {
+            const auto& [line, step] = s.steps[s.current];
+            const StepHandler* handler = nullptr;
+            std::string key;
+            for (auto it = step.begin(); it != step.end(); ++it)
+                if ((handler = ScenarioSteps::Find(it.key()))) {
+                    key = it.key();
+                    break;
+                }
+            if (!handler) {
+                Fail(line, "unknown step " + step.dump());
+                return;
+            }
+            if (s.frames == 0) {
+                s.startTime = Time::GameTime();
+                s.state = Json::object();
+            }
+            StepContext ctx{step, step[key], line, s.frames, s.startTime, s.state, {}};
+            StepStatus status = StepStatus::Failed;
+            try {
+                status = (*handler)(ctx);
+            } catch (const std::exception& e) {
+                ctx.error = std::string("step threw: ") + e.what();
+            }
+            if (status == StepStatus::Failed) {
+                Fail(line, ctx.error.empty() ? "step failed: " + step.dump() : ctx.error);
+                return;
+            }
+            if (status == StepStatus::Running) {
+                ++s.frames;
+                return;
+            }
+            ++s.current;
+            s.frames = 0;
+            if (Application::QuitRequested()) return;
+        }
+    }
+};
+ENGINE_SYSTEM(ScenarioSystem, -100);
+
+double Seconds(const Json& j, double fallback) { return j.is_number() ? j.get<double>() : fallback; }
+
+// ---- built-in steps ----------------------------------------------------------------
+
+ENGINE_SCENARIO_STEP("wait", [](StepContext& c) {
+    if (!c.arg.is_number()) {
+        c.error = "\"wait\" takes game seconds";
+        return StepStatus::Failed;
+    }
+    return Time::GameTime() - c.startTime + 1e-9 >= c.arg.get<double>() ? StepStatus::Done : StepStatus::Running;
+});
+
+ENGINE_SCENARIO_STEP("frames", [](StepContext& c) {
+    if (!c.arg.is_number_integer()) {
+        c.error = "\"frames\" takes a frame count";
+        return StepStatus::Failed;
+    }
+    return c.frames >= c.arg.get<int>() ? StepStatus::Done : StepStatus::Running;
+});
+
+ENGINE_SCENARIO_STEP("expect", [](StepContext& c) {
+    std::string mismatch;
+    if (ScenarioConditions::Check(c.arg, mismatch)) return StepStatus::Done;
+    c.error = mismatch;
+    return StepStatus::Failed;
+});
+
+ENGINE_SCENARIO_STEP("until", [](StepContext& c) {
+    std::string mismatch;
+    if (ScenarioConditions::Check(c.arg, mismatch)) return StepStatus::Done;
+    const double timeout = Seconds(c.step.value("timeout", Json(10.0)), 10.0);
+    if (Time::GameTime() - c.startTime > timeout) {
+        c.error = "timed out after " + std::to_string(timeout) + " s: " + mismatch;
+        return StepStatus::Failed;
+    }
+    return StepStatus::Running;
+});
+
+ENGINE_SCENARIO_STEP("dump", [](StepContext& c) {
+    if (!c.arg.is_string() || !ScenarioDump::WriteFile(c.arg.get<std::string>())) {
+        c.error = "cannot write dump " + c.arg.dump();
+        return StepStatus::Failed;
+    }
+    return StepStatus::Done;
+});
+
+ENGINE_SCENARIO_STEP("quit", [](StepContext& c) {
+    Application::Quit(c.arg.is_number_integer() ? c.arg.get<int>() : 0);
+    return StepStatus::Done;
+});
+
+// {"call": "Class.Operation", "args": [...]}: calls a reflected operation of the first live
+// component of Class (for flows no button leads to yet).
+ENGINE_SCENARIO_STEP("call", [](StepContext& c) {
+    const std::string target = c.arg.is_string() ? c.arg.get<std::string>() : "";
+    const size_t dot = target.rfind('.');
+    if (dot == std::string::npos) {
+        c.error = "\"call\" takes \"Class.Operation\"";
+        return StepStatus::Failed;
+    }
+    Component* comp = FirstLiveComponent(target.substr(0, dot));
+    if (!comp) {
+        c.error = "expected a live " + target.substr(0, dot) + ", found none";
+        return StepStatus::Failed;
+    }
+    const MethodInfo* m = comp->GetType().FindMethod(target.substr(dot + 1));
+    if (!m || !m->call(comp, c.step.value("args", Json::array()))) {
+        c.error = "cannot call " + target + " with " + c.step.value("args", Json::array()).dump();
+        return StepStatus::Failed;
+    }
+    return StepStatus::Done;
+});
+
+// ---- built-in conditions ---------------------------------------------------------
+
+const bool s_conditions = [] {
+    ScenarioConditions::Register("scene", [](const std::string&, std::string&) -> std::optional<OrderedJson> {
+        return OrderedJson(SceneManager::ActiveSceneIndex());
+    });
+    ScenarioConditions::Register("setting:", [](const std::string& key, std::string&) -> std::optional<OrderedJson> {
+        auto all = Settings::All();
+        auto it = all.find(key.substr(8));
+        if (it == all.end()) return OrderedJson();
+        return std::visit([](const auto& v) { return OrderedJson(v); }, it->second);
+    });
+    ScenarioConditions::Register("timeScale", [](const std::string&, std::string&) -> std::optional<OrderedJson> {
+        return OrderedJson(Time::TimeScale());
+    });
+    return true;
+}();
+
+} // namespace
+
+void ScenarioSteps::Register(const std::string& key, StepHandler handler) { Steps()[key] = std::move(handler); }
+
+const StepHandler* ScenarioSteps::Find(const std::string& key) {
+    auto it = Steps().find(key);
+    return it == Steps().end() ? nullptr : &it->second;
+}
+
+void ScenarioConditions::Register(const std::string& prefix, ConditionReader reader) {
+    Conditions().emplace_back(prefix, std::move(reader));
+}
+
+Component* FirstLiveComponent(const std::string& className) {
+    const TypeInfo* type = TypeRegistry::Find(className);
+    if (!type || type->kind != TypeKind::Component) return nullptr;
+    for (Component* c : World::Current().FindObjectsOfType(*type))
+        return c;
+    return nullptr;
+}
+
+std::optional<OrderedJson> ScenarioConditions::Read(const std::string& key, std::string& error) {
+    for (auto& [prefix, reader] : Conditions()) {
+        const bool match = prefix.back() == ':' ? key.rfind(prefix, 0) == 0 : key == prefix;
+        if (match) return reader(key, error);
+    }
+    const size_t dot = key.find('.');
+    if (dot == std::string::npos) {
+        error = "unknown condition '" + key + "'";
+        return std::nullopt;
+    }
+    const std::string cls = key.substr(0, dot);
+    Component* c = FirstLiveComponent(cls);
+    if (!c) {
+        error = "no live " + cls;
+        return std::nullopt;
+    }
+    const FieldInfo* f = c->GetType().FindField(key.substr(dot + 1));
+    if (!f) {
+        error = cls + " has no field '" + key.substr(dot + 1) + "'";
+        return std::nullopt;
+    }
+    InspectContext ctx;
+    return f->save(c, ctx);
+}
+
+bool ScenarioConditions::Check(const Json& cond, std::string& mismatch) {
+    if (!cond.is_object()) {
+        mismatch = "a condition is an object of key: expected value";
+        return false;
+    }
+    for (auto it = cond.begin(); it != cond.end(); ++it) {
+        if (it.key() == "log") {
+            const std::string text = it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
+            bool found = false;
+            for (const LogLine& l : Log::History())
+                if (l.text.find(text) != std::string::npos) {
+                    found = true;
+                    break;
+                }
+            if (!found) {
+                mismatch = "expected a log line containing \"" + text + "\", found none";
+                return false;
+            }
+            continue;
+        }
+        std::string error;
+        auto value = Read(it.key(), error);
+        if (!value) {
+            mismatch = "expected " + it.key() + " = " + it.value().dump() + ", found " + error;
+            return false;
+        }
+        if (!SameValue(it.value(), Json::parse(value->dump()))) {
+            mismatch = "expected " + it.key() + " = " + it.value().dump() + ", found " + value->dump();
+            return false;
+        }
+    }
+    return true;
+}
+
+GameObject* ResolveTarget(const std::string& target, std::string& error) {
+    World& w = World::Current();
+    const size_t dot = target.find('.');
+    if (dot != std::string::npos && target.find('/') == std::string::npos) {
+        const std::string cls = target.substr(0, dot);
+        Component* c = FirstLiveComponent(cls);
+        if (!c) {
+            error = "no live " + cls;
+            return nullptr;
+        }
+        const FieldInfo* f = c->GetType().FindField(target.substr(dot + 1));
+        if (!f) {
+            error = cls + " has no field '" + target.substr(dot + 1) + "'";
+            return nullptr;
+        }
+        InspectContext ctx;
+        f->save(c, ctx);
+        if (!ctx.last) {
+            error = target + " holds no object";
+            return nullptr;
+        }
+        if (auto* go = dynamic_cast<GameObject*>(ctx.last)) return go;
+        if (auto* comp = dynamic_cast<Component*>(ctx.last)) return comp->GetGameObject();
+        error = target + " holds no object";
+        return nullptr;
+    }
+    GameObject* go = w.FindByPath(target);
+    if (!go) go = w.Find(target);
+    if (!go) error = "no object at '" + target + "'";
+    return go;
+}
+
+void ScenarioDump::AddSection(const std::string& name, std::function<OrderedJson()> section) {
+    DumpSections().emplace_back(name, std::move(section));
+}
+
+namespace {
+void DumpObjects(const GameObject* go, OrderedJson& out) {
+    if (go->IsDestroying() || !go->ActiveInHierarchy()) return;
+    if (!go->Hidden()) {
+        OrderedJson o = OrderedJson::object();
+        o["path"] = go->Path();
+        o["tag"] = go->Tag();
+        const glm::vec3 p = go->GetTransform()->Position();
+        o["position"] = {p.x, p.y, p.z};
+        OrderedJson comps = OrderedJson::array();
+        for (const auto& c : go->Components())
+            if (!c->IsDestroying()) comps.push_back(c->GetType().name);
+        o["components"] = std::move(comps);
+        out.push_back(std::move(o));
+    }
+    for (const GameObject* c : go->Children()) DumpObjects(c, out);
+}
+} // namespace
+
+OrderedJson ScenarioDump::Build() {
+    OrderedJson d = OrderedJson::object();
+    d["frame"] = Time::FrameCount();
+    d["gameTime"] = Time::GameTime();
+    d["timeScale"] = Time::TimeScale();
+    d["scene"] = SceneManager::ActiveSceneIndex();
+    for (auto& [name, section] : DumpSections()) d[name] = section();
+    OrderedJson settings = OrderedJson::object();
+    for (auto& [k, v] : Settings::All()) settings[k] = std::visit([](const auto& x) { return OrderedJson(x); }, v);
+    d["settings"] = std::move(settings);
+    OrderedJson objects = OrderedJson::array();
+    if (World* w = World::TryCurrent())
+        for (const GameObject* r : w->Roots()) DumpObjects(r, objects);
+    d["objects"] = std::move(objects);
+    return d;
+}
+
+bool ScenarioDump::WriteFile(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        Log::Error("cannot write state dump to " + path);
+        return false;
+    }
+    out << Build().dump(2) << "\n";
+    return static_cast<bool>(out);
+}
+
+bool ScenarioRunner::Load(const std::string& path) {
+    Script& s = TheScript();
+    s = Script{};
+    s.path = path;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("cannot read scenario script " + path);
+        return false;
+    }
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        Json j = Json::parse(line, nullptr, false);
+        if (j.is_discarded() || !j.is_object() || j.empty()) {
+            Log::Error("scenario " + path + ":" + std::to_string(n) + ": a step is one JSON object per line");
+            return false;
+        }
+        s.steps.emplace_back(n, std::move(j));
+    }
+    s.loaded = true;
+    return true;
+}
+
+bool ScenarioRunner::Active() { return TheScript().loaded; }
+bool ScenarioRunner::Finished() { return TheScript().loaded && TheScript().current >= TheScript().steps.size(); }
+
+} // namespace engine

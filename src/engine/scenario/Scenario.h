@@ -1,0 +1,90 @@
+#pragma once
+// The scenario runner: plays a script of JSON Lines, one step a line, in order, driving the
+// game through the same paths a player uses. Any module adds steps and conditions:
+//
+//   ENGINE_SCENARIO_STEP("click", [](engine::StepContext& ctx) { ...; return engine::StepStatus::Done; });
+//   engine::ScenarioConditions::Register("window:", fn);  // keys starting with "window:"
+//
+// A step runs every frame (in frame step 1) until it reports Done or Failed. A failed step
+// or condition ends the run with exit code 3 and one line saying what was expected and what
+// was found.
+#include "engine/core/TypeInfo.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Component;
+
+enum class StepStatus { Done, Running, Failed };
+
+struct StepContext {
+    const Json& step;   // the whole step object
+    const Json& arg;    // the value under the step's key
+    int line;           // line number in the script
+    int frames;         // frames this step has run before (0 on its first frame)
+    double startTime;   // game time when it began
+    Json& state;        // scratch space kept across frames of this step
+    std::string error;  // set with Failed: "expected …, found …"
+};
+
+using StepHandler = std::function<StepStatus(StepContext&)>;
+// Reads the value a condition key names; nullopt with error when it cannot.
+using ConditionReader = std::function<std::optional<OrderedJson>(const std::string& key, std::string& error)>;
+
+class ScenarioSteps {
+public:
+    static void Register(const std::string& key, StepHandler handler);
+    static const StepHandler* Find(const std::string& key);
+};
+
+class ScenarioConditions {
+public:
+    // Handles keys equal to prefix, or starting with it when it ends in ':'.
+    static void Register(const std::string& prefix, ConditionReader reader);
+    // The current value of a condition key.
+    static std::optional<OrderedJson> Read(const std::string& key, std::string& error);
+    // True when every key of cond has its expected value; else a description in mismatch.
+    static bool Check(const Json& cond, std::string& mismatch);
+};
+
+// Extra sections of the state dump (window groups, windows ...), by name.
+class ScenarioDump {
+public:
+    static void AddSection(const std::string& name, std::function<OrderedJson()> section);
+    // The whole dump: frame, game time, time scale, scene, sections, settings, active objects.
+    static OrderedJson Build();
+    static bool WriteFile(const std::string& path);
+};
+
+// Finds what a target names: "Class.field" (the object held in that field of the first live
+// component of Class) or an object path "Root/Child". nullptr with error when it cannot.
+GameObject* ResolveTarget(const std::string& target, std::string& error);
+// The first live component of a reflected class by name, or nullptr.
+Component* FirstLiveComponent(const std::string& className);
+
+class ScenarioRunner {
+public:
+    // Loads a script; false with a logged reason when it cannot be read or has a bad line.
+    static bool Load(const std::string& path);
+    static bool Active();
+    // True when every step has finished.
+    static bool Finished();
+};
+
+namespace detail {
+struct StepRegistrar {
+    StepRegistrar(const char* key, StepHandler h) { ScenarioSteps::Register(key, std::move(h)); }
+};
+} // namespace detail
+
+} // namespace engine
+
+#define ENGINE_SCENARIO_CONCAT2(a, b) a##b
+#define ENGINE_SCENARIO_CONCAT(a, b) ENGINE_SCENARIO_CONCAT2(a, b)
+#define ENGINE_SCENARIO_STEP(key, handler) \
+    static const ::engine::detail::StepRegistrar ENGINE_SCENARIO_CONCAT(s_scenarioStep_, __LINE__)(key, handler)
