@@ -1,0 +1,196 @@
+#include "engine/render/GlyphAtlas.h"
+
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+constexpr int kPadding = 1; // keeps bilinear sampling from bleeding between neighbours
+constexpr int kWhiteBlock = 4;
+
+uint64_t Key(char32_t codepoint, int size) { return (uint64_t(size) << 32) | uint64_t(codepoint); }
+
+int g_ttfUsers = 0;
+
+} // namespace
+
+std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& path, int faceIndex, std::string* error)
+{
+    if (g_ttfUsers == 0 && TTF_Init() != 0) {
+        if (error) *error = std::string("SDL_ttf could not start: ") + TTF_GetError();
+        return nullptr;
+    }
+    ++g_ttfUsers;
+    std::unique_ptr<GlyphAtlas> self(new GlyphAtlas());
+    self->m_path = path;
+    self->m_face = faceIndex;
+    if (!self->FontAt(24)) {
+        if (error) *error = std::string("cannot open font ") + path + " face " + std::to_string(faceIndex) + ": " + TTF_GetError();
+        return nullptr;
+    }
+    return self;
+}
+
+GlyphAtlas::~GlyphAtlas()
+{
+    for (auto& [size, font] : m_fonts)
+        TTF_CloseFont(static_cast<TTF_Font*>(font));
+    if (--g_ttfUsers == 0)
+        TTF_Quit();
+}
+
+void* GlyphAtlas::FontAt(int pixelSize)
+{
+    auto it = m_fonts.find(pixelSize);
+    if (it != m_fonts.end())
+        return it->second;
+    TTF_Font* font = TTF_OpenFontIndex(m_path.c_str(), pixelSize, m_face);
+    if (!font)
+        return nullptr;
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    m_fonts.emplace(pixelSize, font);
+    return font;
+}
+
+bool GlyphAtlas::HasGlyph(char32_t codepoint)
+{
+    auto* font = static_cast<TTF_Font*>(FontAt(24));
+    return font && TTF_GlyphIsProvided32(font, Uint32(codepoint));
+}
+
+FontMetrics GlyphAtlas::Metrics(int pixelSize)
+{
+    pixelSize = std::clamp(pixelSize, 4, 256);
+    FontMetrics m;
+    if (auto* font = static_cast<TTF_Font*>(FontAt(pixelSize))) {
+        m.ascent = TTF_FontAscent(font);
+        m.descent = -TTF_FontDescent(font);
+        m.lineSkip = TTF_FontLineSkip(font);
+    }
+    return m;
+}
+
+void GlyphAtlas::Clear()
+{
+    m_glyphs.clear();
+    m_missing.clear();
+    m_shelfX = m_shelfY = m_shelfHeight = 0;
+    m_pages.clear();
+}
+
+void GlyphAtlas::AddPage()
+{
+    m_pages.push_back(Texture::FromPixels(PAGE_SIZE, PAGE_SIZE, {}));
+    m_shelfX = m_shelfY = m_shelfHeight = 0;
+    if (m_pages.size() == 1) {
+        // A white block in the corner of the first page lets plain-colour images batch with text.
+        std::vector<uint8_t> white(size_t(kWhiteBlock) * kWhiteBlock * 4, 255);
+        m_pages[0]->Update(0, 0, kWhiteBlock, kWhiteBlock, white.data());
+        m_shelfX = kWhiteBlock + kPadding;
+        m_shelfHeight = kWhiteBlock + kPadding;
+    }
+}
+
+const std::shared_ptr<Texture>& GlyphAtlas::FirstPage()
+{
+    if (m_pages.empty())
+        AddPage();
+    return m_pages[0];
+}
+
+glm::vec4 GlyphAtlas::WhiteUV() const
+{
+    const float c = float(kWhiteBlock) * 0.5f / float(PAGE_SIZE);
+    return {c, c, c, c};
+}
+
+bool GlyphAtlas::Pack(int w, int h, int& page, int& x, int& y)
+{
+    if (w + kPadding > PAGE_SIZE || h + kPadding > PAGE_SIZE)
+        return false;
+    if (m_shelfX + w + kPadding > PAGE_SIZE) {
+        m_shelfX = 0;
+        m_shelfY += m_shelfHeight;
+        m_shelfHeight = 0;
+    }
+    // A full page keeps its glyphs (they are in use); new ones go to a fresh page.
+    if (m_pages.empty() || m_shelfY + h + kPadding > PAGE_SIZE)
+        AddPage();
+    page = int(m_pages.size()) - 1;
+    x = m_shelfX;
+    y = m_shelfY;
+    m_shelfX += w + kPadding;
+    m_shelfHeight = std::max(m_shelfHeight, h + kPadding);
+    return true;
+}
+
+const Glyph* GlyphAtlas::GetGlyph(char32_t codepoint, int pixelSize)
+{
+    pixelSize = std::clamp(pixelSize, 4, 256);
+    const uint64_t key = Key(codepoint, pixelSize);
+    if (auto it = m_glyphs.find(key); it != m_glyphs.end())
+        return &it->second;
+    if (m_missing.count(key))
+        return nullptr;
+    auto* font = static_cast<TTF_Font*>(FontAt(pixelSize));
+    if (!font || !TTF_GlyphIsProvided32(font, Uint32(codepoint))) {
+        m_missing.emplace(key, true);
+        return nullptr;
+    }
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    TTF_GlyphMetrics32(font, Uint32(codepoint), &minx, &maxx, &miny, &maxy, &advance);
+
+    Glyph glyph;
+    glyph.advance = advance;
+    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, Uint32(codepoint), SDL_Color{255, 255, 255, 255});
+    if (rendered) {
+        SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(rendered);
+        if (surface) {
+            SDL_LockSurface(surface);
+            // Trim to the inked pixels: the surface is a whole line high.
+            const auto* px = static_cast<const uint8_t*>(surface->pixels);
+            int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
+            for (int y = 0; y < surface->h; ++y)
+                for (int x = 0; x < surface->w; ++x)
+                    if (px[y * surface->pitch + x * 4 + 3] != 0) {
+                        x0 = std::min(x0, x);
+                        x1 = std::max(x1, x);
+                        y0 = std::min(y0, y);
+                        y1 = std::max(y1, y);
+                    }
+            if (x1 >= x0) {
+                const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+                int page = 0, ax = 0, ay = 0;
+                if (Pack(w, h, page, ax, ay)) {
+                    std::vector<uint8_t> bitmap(size_t(w) * size_t(h) * 4);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            uint8_t* out = &bitmap[(size_t(y) * size_t(w) + size_t(x)) * 4];
+                            out[0] = out[1] = out[2] = 255;
+                            out[3] = px[(y0 + y) * surface->pitch + (x0 + x) * 4 + 3];
+                        }
+                    m_pages[size_t(page)]->Update(ax, ay, w, h, bitmap.data());
+                    const float s = 1.0f / float(PAGE_SIZE);
+                    glyph.page = page;
+                    glyph.uv = {float(ax) * s, float(ay) * s, float(ax + w) * s, float(ay + h) * s};
+                    glyph.size = {w, h};
+                    // The rendered surface starts at the pen, or left of it for glyphs that overhang.
+                    glyph.offset = {std::min(0, minx) + x0, y0};
+                }
+            }
+            SDL_UnlockSurface(surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    return &m_glyphs.emplace(key, glyph).first->second;
+}
+
+} // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// Glyphs of one TrueType/OpenType font (a CJK one, for the game's Chinese), rasterised by
+// SDL2_ttf on first use per pixel size and kept in RGBA atlas pages (white, coverage in alpha)
+// so text batches with images. Main thread only.
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Texture;
+
+// Where the default font lives (Debian's fonts-wqy-microhei); the setting "render.font" overrides it.
+inline constexpr const char* DEFAULT_FONT_PATH = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+struct Glyph {
+    int page = 0;          // atlas page holding the bitmap
+    glm::vec4 uv{0.0f};    // u0, v0 (top-left), u1, v1 (bottom-right) on that page
+    glm::ivec2 size{0};    // bitmap size in pixels (0 for blanks such as spaces)
+    glm::ivec2 offset{0};  // bitmap top-left relative to the pen, y down from the line's top (ascent)
+    int advance = 0;       // pen movement in pixels
+};
+
+struct FontMetrics {
+    int ascent = 0;   // pixels above the baseline
+    int descent = 0;  // pixels below the baseline (positive)
+    int lineSkip = 0; // recommended distance between baselines
+};
+
+class GlyphAtlas {
+public:
+    // Opens face `faceIndex` of the font file; nullptr with *error set when it cannot be read.
+    static std::unique_ptr<GlyphAtlas> Open(const std::string& path, int faceIndex, std::string* error);
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+    // The glyph of `codepoint` at `pixelSize` (clamped to 4..256), rasterised now if new;
+    // nullptr when the font has no such glyph (the caller skips it: no box is drawn).
+    const Glyph* GetGlyph(char32_t codepoint, int pixelSize);
+    // Whether the font has a glyph for `codepoint`.
+    bool HasGlyph(char32_t codepoint);
+    FontMetrics Metrics(int pixelSize);
+
+    // Atlas pages in use (1024 x 1024 each).
+    int PageCount() const { return int(m_pages.size()); }
+    const std::shared_ptr<Texture>& Page(int index) const { return m_pages[size_t(index)]; }
+    // Page 0, made now if needed; it holds a white block for plain-colour quads (see WhiteUV).
+    const std::shared_ptr<Texture>& FirstPage();
+    // Texture coords (u0, v0, u1, v1) of pure white on FirstPage().
+    glm::vec4 WhiteUV() const;
+    // Glyphs rasterised so far (all sizes).
+    size_t CachedGlyphs() const { return m_glyphs.size(); }
+    // Forgets every rasterised glyph and drops the pages (glyphs already handed out turn stale).
+    void Clear();
+
+    static constexpr int PAGE_SIZE = 1024;
+
+private:
+    GlyphAtlas() = default;
+    void* FontAt(int pixelSize); // TTF_Font*
+    void AddPage();
+    bool Pack(int w, int h, int& page, int& x, int& y);
+
+    std::string m_path;
+    int m_face = 0;
+    std::unordered_map<int, void*> m_fonts;
+    std::unordered_map<uint64_t, Glyph> m_glyphs;
+    std::unordered_map<uint64_t, bool> m_missing;
+    std::vector<std::shared_ptr<Texture>> m_pages;
+    // Shelf packer state of the last page.
+    int m_shelfX = 0;
+    int m_shelfY = 0;
+    int m_shelfHeight = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/render/Mesh.h"
+
+#include "engine/render/detail/GL.h"
+#include "engine/render/detail/InstanceData.h"
+
+#include <array>
+#include <cstddef>
+
+namespace engine {
+
+std::shared_ptr<Mesh> Mesh::Create(MeshData data)
+{
+    if (data.boundsMin == data.boundsMax)
+        data.ComputeBounds();
+    return std::shared_ptr<Mesh>(new Mesh(std::move(data)));
+}
+
+const std::shared_ptr<Mesh>& Mesh::Primitive(PrimitiveShape shape)
+{
+    static std::array<std::shared_ptr<Mesh>, 6> cache;
+    auto& slot = cache[size_t(shape)];
+    if (!slot)
+        slot = Create(MeshData::Primitive(shape));
+    return slot;
+}
+
+Mesh::~Mesh()
+{
+    if (m_vao) glDeleteVertexArrays(1, &m_vao);
+    if (m_vbo) glDeleteBuffers(1, &m_vbo);
+    if (m_ibo) glDeleteBuffers(1, &m_ibo);
+}
+
+void Mesh::Bind(unsigned instanceBuffer)
+{
+    if (!m_vao) {
+        glGenVertexArrays(1, &m_vao);
+        glGenBuffers(1, &m_vbo);
+        glGenBuffers(1, &m_ibo);
+        glBindVertexArray(m_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_data.vertices.size() * sizeof(MeshVertex)), m_data.vertices.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_data.indices.size() * sizeof(uint32_t)), m_data.indices.data(),
+                     GL_STATIC_DRAW);
+    } else {
+        glBindVertexArray(m_vao);
+    }
+    if (m_boundInstances != instanceBuffer) {
+        // The instance attributes live in the VAO, so they are set up once per buffer.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (int column = 0; column < 4; ++column) {
+            const GLuint loc = GLuint(3 + column);
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(detail::InstanceData),
+                                  reinterpret_cast<void*>(offsetof(detail::InstanceData, model) + sizeof(float) * 4 * size_t(column)));
+            glVertexAttribDivisor(loc, 1);
+        }
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(detail::InstanceData),
+                              reinterpret_cast<void*>(offsetof(detail::InstanceData, color)));
+        glVertexAttribDivisor(7, 1);
+        glEnableVertexAttribArray(8);
+        glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(detail::InstanceData),
+                              reinterpret_cast<void*>(offsetof(detail::InstanceData, glow)));
+        glVertexAttribDivisor(8, 1);
+        m_boundInstances = instanceBuffer;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Triangle meshes on the CPU side: the primitive shapes and whatever a glTF file holds.
+// Plain values, any thread; the Renderer uploads them.
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct MeshVertex {
+    glm::vec3 position{0.0f};
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+    glm::vec2 uv{0.0f};
+};
+
+// The built-in shapes, sized like the usual editor primitives.
+enum class PrimitiveShape {
+    Box,      // 1 x 1 x 1, centred
+    Plane,    // 10 x 10 in XZ, facing +Y
+    Sphere,   // diameter 1
+    Capsule,  // height 2 along Y, radius 0.5
+    Cylinder, // height 2 along Y, radius 0.5
+    Quad,     // 1 x 1 in XY, facing +Z
+};
+
+// Parses "Box", "Plane", "Sphere", "Capsule", "Cylinder", "Quad"; false for anything else.
+bool ParsePrimitiveShape(const std::string& text, PrimitiveShape& out);
+
+struct MeshData {
+    std::string name;
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices; // triangles, counter-clockwise front faces
+    glm::vec4 baseColor{1.0f};     // the colour a model file gave this part (white for shapes)
+    glm::vec3 boundsMin{0.0f};
+    glm::vec3 boundsMax{0.0f};
+
+    // Recomputes boundsMin/boundsMax from the vertices.
+    void ComputeBounds();
+
+    // The mesh of a built-in shape; `segments` sets the roundness of curved ones (at least 6).
+    static MeshData Primitive(PrimitiveShape shape, int segments = 24);
+};
+
+} // namespace engine

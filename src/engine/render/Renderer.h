@@ -1,0 +1,86 @@
+#pragma once
+// Draws a frame with OpenGL 3.3 core (GLES 3 subset): lit, fogged meshes batched by mesh and
+// texture into instanced draws, particles as glowing billboards, then the UI on top. Renders
+// into its own framebuffer, so the frame can be read back the same way under any window
+// system. Needs the Window's GL context current; main thread only.
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Mesh;
+class Material;
+class ParticleSimulation;
+class UIBatcher;
+
+// The one directional light, the ambient light and the fog of a scene.
+struct SceneLighting {
+    glm::vec3 ambient{0.35f};                 // added to every lit surface
+    glm::vec3 lightDirection{0.3f, -1.0f, 0.4f}; // the way the light travels (world space)
+    glm::vec3 lightColor{1.0f};               // colour times intensity
+    bool fog = false;
+    glm::vec3 fogColor{0.05f, 0.06f, 0.1f};
+    float fogStart = 10.0f;                   // world units: clear up to here...
+    float fogEnd = 60.0f;                     // ...fully fogged from here
+};
+
+// One mesh to draw. Pointers live for the DrawScene call only.
+struct MeshDraw {
+    Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    glm::mat4 model{1.0f};
+};
+
+// Counters of the last frame.
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int meshes = 0;    // mesh draws submitted (before batching)
+    int particles = 0;
+};
+
+class Renderer {
+public:
+    // Compiles the shaders; nullptr with *error set when the GL context cannot run them.
+    static std::unique_ptr<Renderer> Create(std::string* error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Starts a frame of `size` physical pixels, cleared to `clearColor`; resets the counters.
+    void BeginFrame(glm::ivec2 size, const glm::vec4& clearColor);
+    // Draws meshes and particles seen by a camera (view and projection from Projection).
+    void DrawScene(const glm::mat4& view, const glm::mat4& projection, const glm::vec3& cameraPosition,
+                   const SceneLighting& lighting, const std::vector<MeshDraw>& meshes,
+                   const std::vector<const ParticleSimulation*>& particles);
+    // Clears the depth buffer only (a second camera on top).
+    void ClearDepth();
+    // Draws UI batches on top of everything, in pixels with the origin at the bottom-left.
+    void DrawUI(const UIBatcher& batcher);
+    // Copies the frame to the window's framebuffer (call before Window::Swap).
+    void Present();
+
+    // Reads the frame back as RGBA8, first row at the top; false before the first frame.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+    const RenderStats& Stats() const { return m_stats; }
+    glm::ivec2 FrameSize() const { return m_size; }
+
+private:
+    Renderer() = default;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    RenderStats m_stats;
+    glm::ivec2 m_size{0};
+};
+
+// Writes RGBA8 pixels (first row at the top) to a PNG file; false with *error set on failure.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* error);
+
+} // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/render/Texture.h"
+
+#include "engine/render/detail/GL.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::string& path, std::string* error)
+{
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        if (error) *error = std::string(stbi_failure_reason() ? stbi_failure_reason() : "unreadable") + ": " + path;
+        return nullptr;
+    }
+    std::vector<uint8_t> pixels(data, data + size_t(w) * size_t(h) * 4);
+    stbi_image_free(data);
+    return FromPixels(w, h, std::move(pixels));
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba)
+{
+    std::shared_ptr<Texture> self(new Texture());
+    self->m_width = std::max(1, width);
+    self->m_height = std::max(1, height);
+    rgba.resize(size_t(self->m_width) * size_t(self->m_height) * 4, 0);
+    self->m_pixels = std::move(rgba);
+    self->m_dirtyBottom = self->m_height;
+    return self;
+}
+
+const std::shared_ptr<Texture>& Texture::White()
+{
+    static const std::shared_ptr<Texture> white = FromPixels(1, 1, {255, 255, 255, 255});
+    return white;
+}
+
+Texture::~Texture()
+{
+    // The GL context may already be gone at process exit; GL ignores deletes without one.
+    if (m_handle)
+        glDeleteTextures(1, &m_handle);
+}
+
+void Texture::Update(int x, int y, int width, int height, const uint8_t* rgba)
+{
+    x = std::clamp(x, 0, m_width);
+    y = std::clamp(y, 0, m_height);
+    width = std::min(width, m_width - x);
+    height = std::min(height, m_height - y);
+    if (width <= 0 || height <= 0)
+        return;
+    for (int row = 0; row < height; ++row)
+        std::memcpy(&m_pixels[(size_t(y + row) * size_t(m_width) + size_t(x)) * 4], rgba + size_t(row) * size_t(width) * 4,
+                    size_t(width) * 4);
+    if (!m_dirty) {
+        m_dirtyTop = y;
+        m_dirtyBottom = y + height;
+    } else {
+        m_dirtyTop = std::min(m_dirtyTop, y);
+        m_dirtyBottom = std::max(m_dirtyBottom, y + height);
+    }
+    m_dirty = true;
+}
+
+unsigned Texture::GLHandle()
+{
+    if (m_handle && !m_dirty)
+        return m_handle;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (!m_handle) {
+        glGenTextures(1, &m_handle);
+        glBindTexture(GL_TEXTURE_2D, m_handle);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        // Only the rows that changed (the glyph atlas grows a few glyphs at a time).
+        glBindTexture(GL_TEXTURE_2D, m_handle);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_dirtyTop, m_width, m_dirtyBottom - m_dirtyTop, GL_RGBA, GL_UNSIGNED_BYTE,
+                        &m_pixels[size_t(m_dirtyTop) * size_t(m_width) * 4]);
+    }
+    const GLint filter = m_linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    m_dirty = false;
+    m_dirtyTop = m_dirtyBottom = 0;
+    return m_handle;
+}
+
+} // namespace engine

@@ -1,0 +1,118 @@
+// Built-in shapes and glTF models: sizes as documented, outward normals, front faces that
+// agree with them (the renderer culls back faces), and glTF's axes turned into ours.
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshData.h"
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct ShapeCase {
+    engine::PrimitiveShape shape;
+    glm::vec3 min, max;
+};
+
+class PrimitiveShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(PrimitiveShapes, HaveDocumentedBoundsAndOutwardFacingTriangles)
+{
+    const ShapeCase& c = GetParam();
+    const engine::MeshData mesh = engine::MeshData::Primitive(c.shape);
+    ASSERT_FALSE(mesh.indices.empty());
+    ASSERT_EQ(mesh.indices.size() % 3, 0u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(mesh.boundsMin[k], c.min[k], 1e-4f) << mesh.name << " axis " << k;
+        EXPECT_NEAR(mesh.boundsMax[k], c.max[k], 1e-4f) << mesh.name << " axis " << k;
+    }
+    const glm::vec3 centre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+    int checked = 0;
+    for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+        const auto& a = mesh.vertices[mesh.indices[i]];
+        const auto& b = mesh.vertices[mesh.indices[i + 1]];
+        const auto& d = mesh.vertices[mesh.indices[i + 2]];
+        const glm::vec3 face = glm::cross(b.position - a.position, d.position - a.position);
+        if (glm::length(face) < 1e-7f)
+            continue; // the poles of round shapes have degenerate slivers
+        const glm::vec3 n = a.normal + b.normal + d.normal;
+        EXPECT_GT(glm::dot(face, n), 0.0f) << mesh.name << " triangle " << i / 3 << " winds against its normals";
+        if (c.shape != engine::PrimitiveShape::Plane && c.shape != engine::PrimitiveShape::Quad) {
+            EXPECT_GT(glm::dot(n, (a.position + b.position + d.position) / 3.0f - centre), -1e-5f)
+                << mesh.name << " triangle " << i / 3 << " faces inwards";
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PrimitiveShapes,
+    ::testing::Values(ShapeCase{engine::PrimitiveShape::Box, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                      ShapeCase{engine::PrimitiveShape::Plane, {-5, 0, -5}, {5, 0, 5}},
+                      ShapeCase{engine::PrimitiveShape::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                      ShapeCase{engine::PrimitiveShape::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+                      ShapeCase{engine::PrimitiveShape::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+                      ShapeCase{engine::PrimitiveShape::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}}));
+
+std::string Base64(const void* data, size_t size)
+{
+    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::string out;
+    for (size_t i = 0; i < size; i += 3) {
+        const uint32_t v = (uint32_t(p[i]) << 16) | (i + 1 < size ? uint32_t(p[i + 1]) << 8 : 0) | (i + 2 < size ? p[i + 2] : 0);
+        out += table[(v >> 18) & 63];
+        out += table[(v >> 12) & 63];
+        out += i + 1 < size ? table[(v >> 6) & 63] : '=';
+        out += i + 2 < size ? table[v & 63] : '=';
+    }
+    return out;
+}
+
+TEST(GltfModels, LoadWithNodeTransformColourAndOurHandedness)
+{
+    // One triangle in the glTF XY plane, facing glTF's +Z, on a node moved by (1, 2, 3), red.
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const float normals[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+    const uint16_t indices[3] = {0, 1, 2};
+    std::string bytes(sizeof(positions) + sizeof(normals) + 8, '\0');
+    std::memcpy(bytes.data(), positions, sizeof(positions));
+    std::memcpy(bytes.data() + 36, normals, sizeof(normals));
+    std::memcpy(bytes.data() + 72, indices, sizeof(indices));
+    const std::string gltf = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],
+      "nodes":[{"mesh":0,"translation":[1,2,3]}],
+      "meshes":[{"name":"tri","primitives":[{"attributes":{"POSITION":0,"NORMAL":1},"indices":2,"material":0}]}],
+      "materials":[{"pbrMetallicRoughness":{"baseColorFactor":[1,0,0,1]}}],
+      "buffers":[{"byteLength":80,"uri":"data:application/octet-stream;base64,)" + Base64(bytes.data(), bytes.size()) + R"("}],
+      "bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":36},{"buffer":0,"byteOffset":72,"byteLength":6}],
+      "accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]},
+                   {"bufferView":1,"componentType":5126,"count":3,"type":"VEC3"},
+                   {"bufferView":2,"componentType":5123,"count":3,"type":"SCALAR"}]})";
+    const auto path = std::filesystem::temp_directory_path() / "nightchase_triangle.gltf";
+    std::ofstream(path) << gltf;
+
+    std::string error;
+    const auto parts = engine::Mesh::LoadGltf(path.string(), &error);
+    ASSERT_EQ(parts.size(), 1u) << error;
+    const engine::MeshData& mesh = parts[0]->Data();
+    EXPECT_EQ(mesh.name, "tri");
+    EXPECT_EQ(mesh.baseColor, glm::vec4(1, 0, 0, 1));
+    // X flips: glTF's (1, 0, 0) moved by (1, 2, 3) lands at our (-2, 2, 3).
+    EXPECT_EQ(mesh.vertices[1].position, glm::vec3(-2, 2, 3));
+    EXPECT_EQ(mesh.vertices[0].normal, glm::vec3(0, 0, 1));
+    const auto& v = mesh.vertices;
+    const glm::vec3 face = glm::cross(v[mesh.indices[1]].position - v[mesh.indices[0]].position,
+                                      v[mesh.indices[2]].position - v[mesh.indices[0]].position);
+    EXPECT_GT(glm::dot(face, v[0].normal), 0.0f) << "the flip must keep front faces agreeing with normals";
+    std::filesystem::remove(path);
+
+    EXPECT_TRUE(engine::Mesh::LoadGltf("/nonexistent/model.gltf", &error).empty());
+    EXPECT_NE(error.find("/nonexistent/model.gltf"), std::string::npos);
+}
+
+} // namespace
