@@ -80,6 +80,30 @@ SilentListener::SilentListener() {
     listen(m_fd, 16);
 }
 
+SilentListener::SilentListener(const std::string& host, int port) : m_port(port), m_host(host) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(fd, 16) != 0) {
+        close(fd);
+        return;
+    }
+    m_fd = fd;
+}
+
+std::unique_ptr<SilentListener> SilentListener::OnAnyLoopback(int port) {
+    std::mt19937 rng(static_cast<unsigned>(std::random_device{}()) ^ static_cast<unsigned>(getpid()));
+    const int start = static_cast<int>(rng() % 253);
+    for (int k = 0; k < 253; ++k) {
+        auto listener = std::make_unique<SilentListener>("127.0.0." + std::to_string(2 + (start + k) % 253), port);
+        if (listener->Listening()) return listener;
+    }
+    return nullptr;
+}
+
 SilentListener::~SilentListener() {
     if (m_fd >= 0) close(m_fd);
 }

@@ -46,13 +46,21 @@ private:
 // then hear nothing, so only a time-out ends a request to it.
 class SilentListener {
 public:
+    // On 127.0.0.1, any free port.
     SilentListener();
+    // On host:port; Listening() is false when that address is taken.
+    SilentListener(const std::string& host, int port);
+    // On port of the first free address 127.0.0.2 ... 127.0.0.254.
+    static std::unique_ptr<SilentListener> OnAnyLoopback(int port);
     ~SilentListener();
+    bool Listening() const { return m_fd >= 0; }
+    const std::string& Host() const { return m_host; }
     int Port() const { return m_port; }
 
 private:
     int m_fd = -1;
     int m_port = 0;
+    std::string m_host = "127.0.0.1";
 };
 
 // A loopback port with nobody listening on it (connections are refused).
