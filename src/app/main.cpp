@@ -1,1 +1,135 @@
-int main() { return 0; }
+// The game's executable: command line, configuration, boot, frame loop.
+#include "engine/content/Resources.h"
+#include "engine/content/SceneManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/Config.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/scenario/Scenario.h"
+#include "engine/storage/Settings.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#ifndef GAME_CONTENT_DIR
+#define GAME_CONTENT_DIR "content"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "nightchase").string();
+    if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".local/share/nightchase").string();
+    return "nightchase-data";
+}
+
+std::string DefaultContentDir() {
+    std::error_code ec;
+    if (fs::is_directory("content/Scenes", ec)) return "content";
+    return GAME_CONTENT_DIR;
+}
+
+bool HasDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    const char* v = std::getenv("SDL_VIDEODRIVER");
+    return (d && *d) || (w && *w) || (v && *v);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Night chase: a first-person chase game"};
+    bool headless = false;
+    long frames = -1;
+    double fixedDt = 1.0 / 60.0;
+    std::string dataDir = DefaultDataDir();
+    std::string logFile, configFile, overlay, script, dump, screenshot;
+    std::string contentDir = DefaultContentDir();
+    int scene = 0;
+    std::vector<std::string> sets;
+    app.add_flag("--headless", headless, "Run without a window (also when there is no display)");
+    app.add_option("--frames", frames, "Stop after this many frames");
+    app.add_option("--fixed-dt", fixedDt, "Seconds per frame when headless (default 1/60)");
+    app.add_option("--data-dir", dataDir, "Folder of the stored settings");
+    app.add_option("--log-file", logFile, "Also write the log to this file");
+    app.add_option("--scene", scene, "Build index of the first scene (default 0)");
+    app.add_option("--config", configFile, "Settings file (JSON object or key=value lines)");
+    app.add_option("--set", sets, "A setting key=value (repeatable)");
+    app.add_option("--content", contentDir, "Content folder");
+    app.add_option("--content-overlay", overlay, "Folder whose files take precedence over the content folder");
+    app.add_option("--script", script, "Scenario script (JSON Lines)");
+    app.add_option("--dump", dump, "Write a state dump here at exit");
+    app.add_option("--screenshot", screenshot, "Save the last frame here at exit (windowed runs)");
+    CLI11_PARSE(app, argc, argv);
+
+    if (!logFile.empty()) engine::Log::SetFile(logFile);
+    if (!configFile.empty()) {
+        const std::string err = engine::Config::LoadFile(configFile);
+        if (!err.empty()) {
+            std::cerr << err << "\n";
+            return 2;
+        }
+    }
+    for (const std::string& s : sets)
+        if (!engine::Config::SetPair(s)) {
+            std::cerr << "--set expects key=value, got '" << s << "'\n";
+            return 2;
+        }
+    if (!headless && !HasDisplay()) {
+        engine::Log::Info("no display found: running headless");
+        headless = true;
+    }
+    engine::Application::SetHeadless(headless);
+    engine::Config::Set("headless", headless ? "1" : "0");
+    if (!screenshot.empty()) engine::Config::Set("screenshot", screenshot);
+    if (headless) engine::Config::Set("sim.deterministic", "1");
+    if (fixedDt <= 0.0 || fixedDt > 1.0) {
+        std::cerr << "--fixed-dt must be in (0, 1]\n";
+        return 2;
+    }
+
+    engine::Resources::SetContentDir(contentDir);
+    if (!overlay.empty()) engine::Resources::SetOverlayDir(overlay);
+    engine::Settings::Open((fs::path(dataDir) / "settings.db").string());
+    engine::Random::Seed(static_cast<uint64_t>(engine::Config::GetInt("random.seed", 20261223)));
+    if (!script.empty() && !engine::ScenarioRunner::Load(script)) return 2;
+
+    int exitCode = 0;
+    {
+        engine::World world;
+        engine::Time::SetFixedDeltaTime(engine::Config::GetFloat("physics.fixedDt", 0.02f));
+        if (!engine::SceneManager::LoadScene(scene) && engine::SceneManager::SceneCount() == 0) {
+            std::cerr << "no scenes found in " << contentDir << "\n";
+            return 2;
+        }
+        auto last = std::chrono::steady_clock::now();
+        long frame = 0;
+        while (!engine::Application::QuitRequested()) {
+            float dt = static_cast<float>(fixedDt);
+            if (!headless) {
+                const auto now = std::chrono::steady_clock::now();
+                dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+                last = now;
+            }
+            world.RunFrame(dt);
+            ++frame;
+            if (frames >= 0 && frame >= frames) break;
+            if (frames < 0 && engine::ScenarioRunner::Finished()) break;
+            if (!headless && dt < 1.0f / 120.0f) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        exitCode = engine::Application::ExitCode();
+        if (!dump.empty() && !engine::ScenarioDump::WriteFile(dump)) exitCode = exitCode ? exitCode : 4;
+    }
+    engine::Settings::Close();
+    return exitCode;
+}

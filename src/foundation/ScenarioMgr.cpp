@@ -1,0 +1,87 @@
+#include "foundation/ScenarioMgr.h"
+
+#include "engine/content/Resources.h"
+#include "engine/content/SceneManager.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Time.h"
+#include "foundation/EventMgr.h"
+#include "foundation/LoadingWnd.h"
+#include "ui/InGameGroup.h"
+#include "ui/MenuGroup.h"
+#include "ui/UIMgr.h"
+
+ENGINE_REFLECT(ScenarioMgr) {
+    Field("StartLoadTargetScene", &ScenarioMgr::StartLoadTargetScene);
+    Field("loadingWnd", &ScenarioMgr::loadingWnd);
+    Field("time", &ScenarioMgr::time);
+    Method("SwitchTo", &ScenarioMgr::SwitchTo);
+}
+
+int ScenarioMgr::CurrentScenario() const { return engine::SceneManager::ActiveSceneIndex(); }
+
+engine::Routine ScenarioMgr::LoadScenario(ScenarioEnum target, float delayTime, Callback before, Callback after) {
+    EventMgr::CallEvent(EventId::TransportStart);
+    StartLoadTargetScene = false;
+    if (before) before();
+    co_await engine::WaitForSeconds(delayTime);
+
+    if (!loadingWnd) {
+        auto prefab = engine::Resources::LoadPrefab("UI/Wnds/LoadingWnd");
+        engine::GameObject* go = prefab ? engine::Instantiate(*prefab) : nullptr;
+        LoadingWnd* wnd = go ? go->GetComponent<LoadingWnd>() : nullptr;
+        if (!wnd) {
+            if (go) engine::World::Current().Destroy(go);
+            GameLog::Log("没有找到LoadingWnd");
+            co_return;
+        }
+        loadingWnd = wnd;
+        engine::World::Current().DontDestroyOnLoad(go);
+    }
+    loadingWnd->GetGameObject()->SetActive(true);
+    if (LoadingWnd* w = loadingWnd.Get()) w->Refresh(0.0f);
+
+    // The open animation's end lets the load begin.
+    while (!StartLoadTargetScene) co_await engine::NextFrame();
+
+    EventMgr::CallEvent(EventId::BeforeScenarioLoad);
+    auto load = engine::SceneManager::LoadSceneAsync(static_cast<int>(target));
+    time = 0.0f;
+    for (;;) {
+        if ((!load || load->IsDone()) && time > 2.0f) break;
+        if (LoadingWnd* w = loadingWnd.Get()) w->Refresh(time);
+        time += engine::Time::DeltaTime() * 0.5f;
+        co_await engine::NextFrame();
+    }
+
+    EventMgr::CallEvent(EventId::AfterScenarioLoad);
+    if (target == ScenarioEnum::Menu) {
+        UIMgr::CloseGroup<InGameGroup>();
+        UIMgr::OpenGroup<MenuGroup>();
+    } else if (target != ScenarioEnum::Default) {
+        UIMgr::OpenGroup<InGameGroup>();
+        UIMgr::CloseGroup<MenuGroup>();
+    }
+    if (after) after();
+    if (LoadingWnd* w = loadingWnd.Get()) w->OnHide();
+}
+
+void ScenarioMgr::SwitchScenario(ScenarioEnum target, float delayTime, Callback before, Callback after) {
+    StartRoutine(LoadScenario(target, delayTime, std::move(before), std::move(after)));
+}
+
+void ScenarioMgr::RestartCurrentScenario(float delayTime, Callback before, Callback after) {
+    SwitchScenario(static_cast<ScenarioEnum>(CurrentScenario()), delayTime, std::move(before), std::move(after));
+}
+
+void ScenarioMgr::LoadNextScenario(float delayTime, Callback before, Callback after) {
+    const int next = CurrentScenario() + 1;
+    SwitchScenario(IsScenario(next) ? static_cast<ScenarioEnum>(next) : ScenarioEnum::Level1, delayTime, std::move(before), std::move(after));
+}
+
+void ScenarioMgr::SwitchTo(int scene) {
+    if (!IsScenario(scene)) {
+        GameLog::LogWarning("没有这个场景：" + std::to_string(scene));
+        return;
+    }
+    SwitchScenario(static_cast<ScenarioEnum>(scene));
+}

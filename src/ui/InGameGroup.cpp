@@ -1,0 +1,5 @@
+#include "ui/InGameGroup.h"
+
+#include "engine/core/Reflect.h"
+
+ENGINE_REFLECT(InGameGroup) {}

@@ -1,0 +1,5 @@
+#include "ui/MenuGroup.h"
+
+#include "engine/core/Reflect.h"
+
+ENGINE_REFLECT(MenuGroup) {}

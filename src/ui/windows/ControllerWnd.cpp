@@ -1,0 +1,5 @@
+#include "ui/windows/ControllerWnd.h"
+
+#include "engine/core/Reflect.h"
+
+ENGINE_REFLECT(ControllerWnd) {}

@@ -1,0 +1,5 @@
+#include "ui/windows/CurrencyWnd.h"
+
+#include "engine/core/Reflect.h"
+
+ENGINE_REFLECT(CurrencyWnd) {}

@@ -1,0 +1,7 @@
+#pragma once
+// The currency bar window.
+#include "ui/UIWindowEntity.h"
+
+class CurrencyWnd : public UIWindowEntity {
+    ENGINE_TYPE(CurrencyWnd, UIWindowEntity)
+};

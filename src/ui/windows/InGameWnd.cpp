@@ -1,0 +1,5 @@
+#include "ui/windows/InGameWnd.h"
+
+#include "engine/core/Reflect.h"
+
+ENGINE_REFLECT(InGameWnd) {}

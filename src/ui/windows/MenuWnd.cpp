@@ -1,0 +1,5 @@
+#include "ui/windows/MenuWnd.h"
+
+#include "engine/core/Reflect.h"
+
+ENGINE_REFLECT(MenuWnd) {}

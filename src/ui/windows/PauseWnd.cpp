@@ -1,0 +1,5 @@
+#include "ui/windows/PauseWnd.h"
+
+#include "engine/core/Reflect.h"
+
+ENGINE_REFLECT(PauseWnd) {}
