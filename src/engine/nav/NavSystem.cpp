@@ -1,0 +1,137 @@
+#include "engine/nav/NavSystem.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "engine/core/Config.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+
+namespace engine {
+
+namespace {
+
+NavBuildSettings SettingsFromConfig()
+{
+    NavBuildSettings s;
+    s.cellSize = Config::GetFloat("nav.cellSize", s.cellSize);
+    s.agentRadius = Config::GetFloat("nav.agentRadius", s.agentRadius);
+    s.agentHeight = Config::GetFloat("nav.agentHeight", s.agentHeight);
+    s.agentMaxClimb = Config::GetFloat("nav.agentMaxClimb", s.agentMaxClimb);
+    s.agentMaxSlope = Config::GetFloat("nav.agentMaxSlope", s.agentMaxSlope);
+    return s;
+}
+
+// Triangles of every static solid collider. Spheres and capsules go in as their boxes:
+// the surface only needs to know where agents cannot stand.
+int CollectGeometry(NavGeometry& g)
+{
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    if (!physics) return 0;
+    int sources = 0;
+    for (Collider* c : physics->Colliders()) {
+        if (!c->IsStatic() || c->IsTrigger() || !c->IsActiveAndEnabled()) continue;
+        glm::vec3 centre;
+        glm::quat rot;
+        ShapeDesc shape;
+        c->WorldPose(centre, rot, shape);
+        glm::vec3 half = shape.halfExtents;
+        if (shape.type == ShapeType::Sphere) half = glm::vec3(shape.radius);
+        if (shape.type == ShapeType::Capsule) half = glm::vec3(shape.radius, shape.height * 0.5f, shape.radius);
+        g.AddBox(centre, half, rot);
+        ++sources;
+    }
+    return sources;
+}
+
+} // namespace
+
+NavSystem* NavSystem::Get()
+{
+    World* w = World::TryCurrent();
+    return w ? w->GetSystem<NavSystem>() : nullptr;
+}
+
+bool NavSystem::Bake()
+{
+    for (const Ref<NavMeshAgent>& r : m_agents)
+        if (NavMeshAgent* a = r.Get()) a->Unplace();
+    m_crowd.reset();
+    m_surface.reset();
+    m_dirty = false;
+
+    const auto started = std::chrono::steady_clock::now();
+    NavGeometry geometry;
+    const int sources = CollectGeometry(geometry);
+    if (sources == 0) {
+        Log::Warning("navigation surface: no static colliders to build from");
+        return false;
+    }
+    NavBuildResult built = NavSurface::Build(geometry, SettingsFromConfig());
+    if (!built) {
+        Log::Error(built.error + " (" + std::to_string(sources) + " static colliders)");
+        return false;
+    }
+    m_surface = std::move(built.surface);
+    m_crowd = std::make_unique<NavCrowd>(*m_surface, std::max<int>(64, static_cast<int>(m_agents.size())),
+                                         std::max(1, Config::GetInt("nav.pathsPerUpdate", 32)));
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    char line[160];
+    std::snprintf(line, sizeof(line), "navigation surface: %d polygons from %d static colliders in %.1f ms",
+                  m_surface->PolygonCount(), sources, ms);
+    Log::Info(line);
+    for (const Ref<NavMeshAgent>& r : m_agents)
+        if (NavMeshAgent* a = r.Get()) a->Place(*m_crowd);
+    return true;
+}
+
+void NavSystem::OnSceneLoaded(int)
+{
+    for (const Ref<NavMeshAgent>& r : m_agents)
+        if (NavMeshAgent* a = r.Get()) a->Unplace();
+    m_crowd.reset();
+    m_surface.reset();
+    m_dirty = true;
+    // Scenes without agents (menus) build nothing until an agent appears.
+    if (!m_agents.empty()) Bake();
+}
+
+void NavSystem::AfterUpdate(float dt)
+{
+    if (!m_crowd && m_dirty && !m_agents.empty()) Bake();
+    if (!m_crowd || !(dt > 0.0f)) return;
+    // No agent code runs between these loops, so the list cannot change under them.
+    for (const Ref<NavMeshAgent>& r : m_agents)
+        if (NavMeshAgent* a = r.Get()) a->BeforeStep(*m_crowd);
+    m_crowd->Update(dt);
+    for (const Ref<NavMeshAgent>& r : m_agents)
+        if (NavMeshAgent* a = r.Get()) a->AfterStep(*m_crowd, dt);
+}
+
+void NavSystem::Add(NavMeshAgent* agent)
+{
+    if (agent->m_systemIndex >= 0) return;
+    agent->m_systemIndex = static_cast<int>(m_agents.size());
+    m_agents.emplace_back(agent);
+}
+
+void NavSystem::Remove(NavMeshAgent* agent)
+{
+    if (agent->m_systemIndex < 0) return;
+    const auto i = static_cast<size_t>(agent->m_systemIndex);
+    if (i + 1 != m_agents.size()) {
+        m_agents[i] = m_agents.back();
+        if (NavMeshAgent* moved = m_agents[i].Get()) moved->m_systemIndex = static_cast<int>(i);
+    }
+    m_agents.pop_back();
+    agent->m_systemIndex = -1;
+}
+
+ENGINE_SYSTEM(NavSystem, 300);
+
+} // namespace engine

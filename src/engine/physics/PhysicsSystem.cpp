@@ -1,0 +1,152 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include "engine/core/Config.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+namespace {
+
+uint64_t UserDataOf(const Collider* c) { return (static_cast<uint64_t>(c->Serial()) << 32) | c->SlotIndex(); }
+
+Ref<Collider> RefOf(uint64_t user)
+{
+    return Ref<Collider>::FromRaw(static_cast<uint32_t>(user & 0xFFFFFFFFu), static_cast<uint32_t>(user >> 32));
+}
+
+} // namespace
+
+PhysicsSystem::PhysicsSystem()
+{
+    if (Config::Has("physics.fixedDeltaTime")) {
+        const float step = Config::GetFloat("physics.fixedDeltaTime", 0.02f);
+        if (step > 0.0f)
+            Time::SetFixedDeltaTime(step);
+        else
+            Log::Warning("physics.fixedDeltaTime must be positive; keeping " + std::to_string(Time::FixedDeltaTime()));
+    }
+}
+
+PhysicsSystem* PhysicsSystem::Get()
+{
+    World* w = World::TryCurrent();
+    return w ? w->GetSystem<PhysicsSystem>() : nullptr;
+}
+
+Collider* PhysicsSystem::ColliderOf(BodyId body) const
+{
+    if (!m_world.IsAlive(body)) return nullptr;
+    Collider* c = RefOf(m_world.GetUserData(body)).Get();
+    return (c && !c->IsDestroying()) ? c : nullptr;
+}
+
+std::vector<Collider*> PhysicsSystem::Colliders() const
+{
+    std::vector<Collider*> out;
+    out.reserve(m_colliders.size());
+    for (const Ref<Collider>& r : m_colliders)
+        if (Collider* c = r.Get()) out.push_back(c);
+    return out;
+}
+
+void PhysicsSystem::Add(Collider* c)
+{
+    if (c->m_systemIndex >= 0) return;
+    glm::vec3 pos;
+    glm::quat rot;
+    ShapeDesc shape;
+    c->WorldPose(pos, rot, shape);
+    BodyDesc d;
+    d.shape = shape;
+    d.position = pos;
+    d.rotation = rot;
+    d.layer = c->GetGameObject()->Layer();
+    d.isTrigger = c->isTrigger;
+    d.isStatic = c->isStatic;
+    d.enabled = c->BodyEnabled();
+    d.userData = UserDataOf(c);
+    c->m_body = m_world.CreateBody(d);
+    c->m_syncedPos = pos;
+    c->m_syncedRot = rot;
+    c->m_syncedShape = shape;
+    c->m_syncedLayer = d.layer;
+    c->m_syncedTrigger = d.isTrigger;
+    c->m_syncedStatic = d.isStatic;
+    c->m_syncedEnabled = d.enabled;
+    c->m_systemIndex = static_cast<int>(m_colliders.size());
+    m_colliders.emplace_back(c);
+}
+
+void PhysicsSystem::Remove(Collider* c)
+{
+    if (c->m_systemIndex < 0) return;
+    const auto i = static_cast<size_t>(c->m_systemIndex);
+    m_world.DestroyBody(c->m_body);
+    c->m_body = BodyId{};
+    if (i + 1 != m_colliders.size()) {
+        m_colliders[i] = m_colliders.back();
+        if (Collider* moved = m_colliders[i].Get()) moved->m_systemIndex = static_cast<int>(i);
+    }
+    m_colliders.pop_back();
+    c->m_systemIndex = -1;
+}
+
+void PhysicsSystem::SyncAll()
+{
+    for (const Ref<Collider>& r : m_colliders)
+        if (Collider* c = r.Get()) c->SyncBody(m_world);
+    m_synced = true;
+}
+
+void PhysicsSystem::SyncForQuery()
+{
+    if (!m_synced) SyncAll();
+}
+
+void PhysicsSystem::BeginFrame() { m_synced = false; }
+
+void PhysicsSystem::FixedStep(float)
+{
+    SyncAll();
+    // Handlers may add or remove colliders, which must not disturb the list being delivered.
+    const std::vector<TriggerEvent> events = m_world.Step();
+    for (const TriggerEvent& e : events) {
+        const Ref<Collider> a = RefOf(e.userA);
+        const Ref<Collider> b = RefOf(e.userB);
+        Dispatch(a, b, e.enter);
+        Dispatch(b, a, e.enter);
+    }
+    // Handlers may have moved things.
+    m_synced = false;
+}
+
+void PhysicsSystem::Dispatch(Ref<Collider> self, Ref<Collider> other, bool enter)
+{
+    Collider* s = self.Get();
+    if (!s || s->IsDestroying()) return;
+    GameObject* go = s->GetGameObject();
+    if (go->IsDestroying() || !go->ActiveInHierarchy()) return;
+    std::vector<Ref<Component>> targets;
+    targets.reserve(go->Components().size());
+    for (const auto& c : go->Components()) targets.emplace_back(c.get());
+    World& world = World::Current();
+    for (const Ref<Component>& r : targets) {
+        // Every earlier handler may have destroyed or switched off either side.
+        Collider* o = other.Get();
+        if (!o || o->IsDestroying() || go->IsDestroying() || !go->ActiveInHierarchy()) return;
+        Component* c = r.Get();
+        if (!c || c->IsDestroying() || !c->Enabled()) continue;
+        if (enter)
+            world.SafeCall(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(o); });
+        else
+            world.SafeCall(c, "OnTriggerExit", [&] { c->OnTriggerExit(o); });
+    }
+}
+
+ENGINE_SYSTEM(PhysicsSystem, 200);
+
+} // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// PhysicsSystem: the physics world of one engine World and its frame slot. Each physics step
+// (fixed, scaled time; Time::FixedDeltaTime, setting "physics.fixedDeltaTime", default 0.02 s)
+// it moves every body to its object's transform, updates overlaps and delivers trigger
+// enters and exits to the components of both objects. Main thread only.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/System.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class Collider;
+
+class PhysicsSystem : public System {
+public:
+    PhysicsSystem();
+    // The system of the current world, or nullptr (no world, or systems not started).
+    static PhysicsSystem* Get();
+
+    // The collision world (bodies of every live collider).
+    PhysicsWorld& Bodies() { return m_world; }
+    // The collider a body belongs to, or nullptr. Valid for the current call only.
+    Collider* ColliderOf(BodyId body) const;
+    // Every live collider (for the navigation bake). Valid for the current call only.
+    std::vector<Collider*> Colliders() const;
+
+    // Brings all bodies up to their objects' transforms, once per frame; ray casts call it
+    // so they see what moved since the last physics step.
+    void SyncForQuery();
+
+    void BeginFrame() override;
+    void FixedStep(float dt) override;
+
+    // Called by Collider when it becomes live / stops being live.
+    void Add(Collider* collider);
+    void Remove(Collider* collider);
+
+private:
+    void SyncAll();
+    void Dispatch(Ref<Collider> self, Ref<Collider> other, bool enter);
+
+    PhysicsWorld m_world;
+    std::vector<Ref<Collider>> m_colliders;
+    bool m_synced = false;
+};
+
+} // namespace engine
