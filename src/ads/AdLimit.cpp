@@ -22,6 +22,8 @@ SerializableDateTime LocalNow() {
     return SerializableDateTime(t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
+// Static initialisation cannot rely on the engine clock being set up yet; the system clock
+// is what it would read then anyway.
 SerializableDateTime SetUpMoment() { return SerializableDateTime::FromUnixSeconds(std::time(nullptr)); }
 
 } // namespace
@@ -49,8 +51,8 @@ void AdLimit::ResetClassStateForTests() {
     HasTreasure = false;
     LimitLocationOpen = false;
     LimitWorkingTimeOpen = false;
-    limitTime = SetUpMoment();
-    limitTime_treasure = SetUpMoment();
+    limitTime = LocalNow();
+    limitTime_treasure = LocalNow();
     limit_start = {};
     limit_end = {};
     selectedDatesSO.reset();
