@@ -1,0 +1,111 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/AlphaGroup.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIScreen.h"
+
+#include <climits>
+
+namespace engine {
+namespace {
+
+// Calls f on every handler of type H on the object `target` names; a handler may destroy
+// or deactivate things, so the object is looked up again for every call.
+template <class H, class F>
+void Deliver(const Ref<GameObject>& target, F&& f) {
+    GameObject* go = target.Get();
+    if (!go) return;
+    for (H* h : detail::HandlersOn<H>(*go)) {
+        if (!target.Get()) return;
+        auto* c = dynamic_cast<Component*>(h);
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        // A throwing widget is logged like any hook and does not stop the others.
+        World::Current().SafeCall(c, "pointer handler", [&] { f(*h); });
+    }
+}
+
+}  // namespace
+
+GameObject* EventSystem::RaycastTopmost(glm::vec2 screen) {
+    World* world = World::TryCurrent();
+    if (!world) return nullptr;
+    GameObject* best = nullptr;
+    int bestOrder = INT_MIN;
+    // Hierarchy order is draw order: among equal sorting orders the later image is on top.
+    for (Image* image : world->FindObjectsOfType<Image>()) {
+        if (!image->raycastTarget) continue;
+        GameObject* go = image->GetGameObject();
+        const Canvas* canvas = go->GetComponentInParent<Canvas>();
+        const RectTransform* rect = go->GetComponent<RectTransform>();
+        if (!canvas || !rect || !AlphaGroup::BlocksRaycasts(*go)) continue;
+        if (!UIScreen::Rect(*rect).Contains(screen)) continue;
+        const int order = canvas->EffectiveSortingOrder();
+        if (order >= bestOrder) {
+            best = go;
+            bestOrder = order;
+        }
+    }
+    return best;
+}
+
+void EventSystem::BeginFrame() {
+    for (const PointerEvent& e : Input::PointerEvents()) Process(e);
+}
+
+void EventSystem::Process(const PointerEvent& event) {
+    switch (event.phase) {
+        case PointerPhase::Down: {
+            // A second press without a release (lost event): finish the first one quietly.
+            m_pointers.erase(event.pointerId);
+            GameObject* hit = RaycastTopmost(event.position);
+            PointerState state;
+            state.pressPosition = event.position;
+            state.lastPosition = event.position;
+            state.click = FindHandler<PointerClickHandler>(hit);
+            GameObject* down = FindHandler<PointerDownHandler>(hit);
+            state.press = down ? Ref<GameObject>(down) : state.click;
+            state.drag = FindHandler<DragHandler>(hit);
+            m_pointers[event.pointerId] = state;
+
+            PointerEventData data{event.pointerId, event.position, glm::vec2(0.0f), event.position,
+                                  state.press,     state.drag,     Ref<GameObject>(hit)};
+            if (down) Deliver<PointerDownHandler>(Ref<GameObject>(down), [&](PointerDownHandler& h) { h.OnPointerDown(data); });
+            break;
+        }
+        case PointerPhase::Move: {
+            auto it = m_pointers.find(event.pointerId);
+            if (it == m_pointers.end()) return;
+            PointerState& state = it->second;
+            const glm::vec2 delta = event.position - state.lastPosition;
+            state.lastPosition = event.position;
+            if (delta == glm::vec2(0.0f) || !state.drag.Get()) return;
+            PointerEventData data{event.pointerId, event.position, delta, state.pressPosition,
+                                  state.press,     state.drag,     nullptr};
+            const Ref<GameObject> drag = state.drag;  // the handler may end this pointer
+            Deliver<DragHandler>(drag, [&](DragHandler& h) { h.OnDrag(data); });
+            break;
+        }
+        case PointerPhase::Up:
+        case PointerPhase::Cancel: {
+            auto it = m_pointers.find(event.pointerId);
+            if (it == m_pointers.end()) return;
+            const PointerState state = it->second;
+            m_pointers.erase(it);
+            const glm::vec2 delta = event.position - state.lastPosition;
+            GameObject* hit = event.phase == PointerPhase::Up ? RaycastTopmost(event.position) : nullptr;
+            PointerEventData data{event.pointerId, event.position, delta, state.pressPosition,
+                                  state.press,     state.drag,     Ref<GameObject>(hit)};
+            Deliver<PointerUpHandler>(state.press, [&](PointerUpHandler& h) { h.OnPointerUp(data); });
+            if (event.phase == PointerPhase::Up && state.click.Get() && FindHandler<PointerClickHandler>(hit) == state.click.Get())
+                Deliver<PointerClickHandler>(state.click, [&](PointerClickHandler& h) { h.OnPointerClick(data); });
+            break;
+        }
+    }
+}
+
+ENGINE_SYSTEM(EventSystem, EVENT_SYSTEM_ORDER);
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#include "engine/ui/Image.h"
+
+#include "engine/core/Reflect.h"
+
+#include <algorithm>
+#include <cmath>
+
+ENGINE_REFLECT(engine::Image) {
+    Field("color", &engine::Image::color);
+    Field("sprite", &engine::Image::sprite);
+    Field("type", &engine::Image::type);
+    Field("fillMethod", &engine::Image::fillMethod);
+    Field("fillAmount", &engine::Image::fillAmount);
+    Field("fillClockwise", &engine::Image::fillClockwise);
+    Field("raycastTarget", &engine::Image::raycastTarget);
+}
+
+namespace engine {
+
+float Image::FillAmount() const { return std::isnan(fillAmount) ? 0.0f : std::clamp(fillAmount, 0.0f, 1.0f); }
+
+void Image::SetFillAmount(float amount) { fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
+
+}  // namespace engine
