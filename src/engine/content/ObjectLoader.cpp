@@ -229,7 +229,8 @@ OrderedJson Describe(const GameObject& go, TreeSaveContext& ctx) {
         cj["type"] = c->GetType().fullName;
         cj["id"] = ctx.ids[c.get()];
         if (!c->Enabled()) cj["enabled"] = false;
-        for (auto& [k, v] : SaveFields(c->GetType(), c.get(), ctx).items()) cj[k] = v;
+        OrderedJson fields = SaveFields(c->GetType(), c.get(), ctx);
+        for (auto& [k, v] : fields.items()) cj[k] = v;
         comps.push_back(std::move(cj));
     }
     o["components"] = std::move(comps);

@@ -1,0 +1,161 @@
+#include "engine/content/ObjectLoader.h"
+#include "engine/content/Resources.h"
+#include "engine/core/JsonRecord.h"
+#include "engine/core/Reflect.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class Holder : public engine::Component {
+    ENGINE_TYPE(Holder, ::engine::Component)
+public:
+    int count = 0;
+    float speed = 1.0f;
+    engine::Ref<engine::GameObject> target;
+    engine::Ref<Holder> peer;
+    std::vector<engine::Ref<Holder>> list;
+};
+
+enum class Mode { A = 0, B = 3 };
+struct Plain {
+    ENGINE_RECORD(Plain)
+public:
+    std::string zeta = "z";
+    int alpha = 1;
+    Mode mode = Mode::B;
+    std::vector<float> values{1.5f};
+};
+
+void Write(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+} // namespace
+
+ENGINE_REFLECT(Holder) {
+    Field("count", &Holder::count);
+    Field("speed", &Holder::speed);
+    Field("target", &Holder::target);
+    Field("peer", &Holder::peer);
+    Field("list", &Holder::list);
+}
+ENGINE_REFLECT(Plain) {
+    Field("zeta", &Plain::zeta);
+    Field("alpha", &Plain::alpha);
+    Field("mode", &Plain::mode);
+    Field("values", &Plain::values);
+}
+
+class ContentTest : public ::testing::Test {
+protected:
+    test::TestWorld t{false};
+    std::string overlay = test::TempDir("overlay");
+    void SetUp() override { engine::Resources::SetOverlayDir(overlay); }
+    void TearDown() override { engine::Resources::SetOverlayDir(""); }
+};
+
+TEST_F(ContentTest, TemplateReferencesResolveByIdAndPath) {
+    Write(overlay + "/Resources/T/Pair.json", R"({"objects":[{"name":"Root","components":[{"type":"Holder","id":"h","count":3,
+        "target":{"path":"Root/Kid"},"peer":{"ref":"k"},"list":[{"ref":"k"},null]}],
+        "children":[{"name":"Kid","components":[{"type":"Holder","id":"k"}]}]}]})");
+    auto prefab = engine::Resources::LoadPrefab("T/Pair");
+    ASSERT_TRUE(prefab);
+    engine::GameObject* go = engine::Instantiate(*prefab);
+    auto* h = go->GetComponent<Holder>();
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->count, 3);
+    engine::GameObject* kid = go->GetTransform()->Find("Kid")->GetGameObject();
+    EXPECT_EQ(h->target.Get(), kid);
+    EXPECT_EQ(h->peer.Get(), kid->GetComponent<Holder>());
+    ASSERT_EQ(h->list.size(), 2u);
+    EXPECT_EQ(h->list[0].Get(), kid->GetComponent<Holder>());
+    EXPECT_FALSE(h->list[1]);
+    EXPECT_EQ(t.log.Lines().size(), 0u);
+}
+
+TEST_F(ContentTest, InstantiateOfALiveObjectRemapsReferencesInsideTheCopy) {
+    engine::World& w = *t.world;
+    engine::GameObject* outside = w.CreateGameObject("Outside");
+    engine::GameObject* root = w.CreateGameObject("Root");
+    engine::GameObject* kid = w.CreateGameObject("Kid", root->GetTransform());
+    auto* h = root->AddComponent<Holder>();
+    h->target = kid;
+    h->peer = outside->AddComponent<Holder>();
+    h->speed = 2.5f;
+    engine::GameObject* copy = engine::Instantiate(*root);
+    auto* hc = copy->GetComponent<Holder>();
+    ASSERT_TRUE(hc);
+    EXPECT_EQ(copy->Name(), "Root(Clone)");
+    EXPECT_NE(hc->target.Get(), kid);
+    EXPECT_EQ(hc->target.Get(), copy->GetTransform()->Find("Kid")->GetGameObject());
+    EXPECT_EQ(hc->peer.Get(), h->peer.Get()) << "references outside the copy stay";
+    EXPECT_FLOAT_EQ(hc->speed, 2.5f);
+}
+
+// Bad content: one clear line naming the file and the problem; the rest still loads.
+TEST_F(ContentTest, BadContentIsLoggedAndTheRestLoads) {
+    struct Case {
+        const char* why;
+        const char* json;
+        const char* expectedLine;
+    };
+    const Case cases[] = {
+        {"unknown component type", R"({"objects":[{"name":"R","components":[{"type":"NoSuchThing"},{"type":"Holder","count":7}]}]})",
+         "object 'R' component 'NoSuchThing': unknown component type 'NoSuchThing' (skipped)"},
+        {"reference to a missing object", R"({"objects":[{"name":"R","components":[{"type":"Holder","count":7,"peer":{"ref":"ghost"}}]}]})",
+         "component 'Holder' field 'peer': reference to missing object 'ghost'"},
+        {"wrong value type", R"({"objects":[{"name":"R","components":[{"type":"Holder","count":7,"speed":"fast"}]}]})",
+         "field 'speed': expected a number, found string"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        t.log.Clear();
+        const std::string path = "T/Bad" + std::to_string(n++);
+        Write(overlay + "/Resources/" + path + ".json", c.json);
+        auto prefab = engine::Resources::LoadPrefab(path);
+        ASSERT_TRUE(prefab);
+        engine::GameObject* go = engine::Instantiate(*prefab);
+        ASSERT_TRUE(go);
+        ASSERT_EQ(t.log.Lines().size(), 1u) << (t.log.Lines().empty() ? "" : t.log.Lines()[0].text);
+        EXPECT_NE(t.log.Lines()[0].text.find(c.expectedLine), std::string::npos) << t.log.Lines()[0].text;
+        EXPECT_NE(t.log.Lines()[0].text.find(path + ".json"), std::string::npos) << "the line names the file";
+        ASSERT_TRUE(go->GetComponent<Holder>());
+        EXPECT_EQ(go->GetComponent<Holder>()->count, 7);
+    }
+}
+
+TEST_F(ContentTest, MalformedOrMissingFilesGiveNoTemplate) {
+    Write(overlay + "/Resources/T/Broken.json", R"({"objects":[{"name": )");
+    EXPECT_EQ(engine::Resources::LoadPrefab("T/Broken"), nullptr);
+    ASSERT_EQ(t.log.Lines().size(), 1u);
+    EXPECT_NE(t.log.Lines()[0].text.find("Broken.json: malformed JSON"), std::string::npos);
+    t.log.Clear();
+    EXPECT_EQ(engine::Resources::LoadPrefab("T/Missing"), nullptr);
+    EXPECT_EQ(engine::Resources::LoadPrefab("../../etc/passwd"), nullptr) << "paths stay inside the content folder";
+}
+
+TEST_F(ContentTest, OverlayFilesTakePrecedence) {
+    Write(overlay + "/Resources/UI/RootCanvas.json", R"({"objects":[{"name":"MyCanvas"}]})");
+    auto prefab = engine::Resources::LoadPrefab("UI/RootCanvas");
+    ASSERT_TRUE(prefab);
+    EXPECT_EQ(engine::Instantiate(*prefab)->Name(), "MyCanvas");
+}
+
+TEST(JsonRecordTest, KeysInDeclarationOrderEnumsAsIntegersAndReadBack) {
+    Plain p;
+    p.alpha = 9;
+    EXPECT_EQ(engine::ToJson(p).dump(), R"({"zeta":"z","alpha":9,"mode":3,"values":[1.5]})");
+    Plain back;
+    std::string error;
+    EXPECT_TRUE(engine::FromJson(engine::Json::parse(R"({"alpha":4,"mode":0})"), back, &error));
+    EXPECT_EQ(back.alpha, 4);
+    EXPECT_EQ(back.mode, Mode::A);
+    EXPECT_FALSE(engine::FromJson(engine::Json::parse(R"({"alpha":"x"})"), back, &error));
+    EXPECT_NE(error.find("alpha"), std::string::npos);
+}
