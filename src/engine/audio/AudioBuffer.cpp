@@ -34,6 +34,7 @@ std::shared_ptr<AudioBuffer> AudioBuffer::FromSamples(const float* samples, int 
     std::shared_ptr<AudioBuffer> self(new AudioBuffer());
     alGetError();
     alGenBuffers(1, &self->m_buffer);
+    self->m_device = AudioDevice::CurrentSerial();
     alBufferData(self->m_buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.data(),
                  ALsizei(pcm.size() * sizeof(int16_t)), sampleRate);
     if (alGetError() != AL_NO_ERROR)
@@ -60,7 +61,7 @@ std::shared_ptr<AudioBuffer> AudioBuffer::LoadFile(const std::string& path, std:
 
 AudioBuffer::~AudioBuffer()
 {
-    if (m_buffer && AudioDevice::Current())
+    if (m_buffer && m_device == AudioDevice::CurrentSerial())
         alDeleteBuffers(1, &m_buffer);
 }
 

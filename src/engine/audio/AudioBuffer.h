@@ -1,6 +1,7 @@
 #pragma once
 // Decoded sound data in an OpenAL buffer (WAV, OGG, FLAC... through libsndfile).
 // Main thread only; needs an open AudioDevice for its whole life.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,7 @@ public:
 private:
     AudioBuffer() = default;
     unsigned m_buffer = 0;
+    uint64_t m_device = 0;
     int m_frames = 0;
     int m_channels = 0;
     int m_sampleRate = 0;

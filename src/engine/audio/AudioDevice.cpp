@@ -18,6 +18,8 @@ namespace engine {
 namespace {
 
 AudioDevice* g_current = nullptr;
+uint64_t g_serial = 0;
+uint64_t g_nextSerial = 0;
 
 // OpenAL Soft reads its driver list and config file once, at the first ALC call of the
 // process, so the Null and Wave choices only work if they are made before that.
@@ -59,6 +61,8 @@ bool ParseAudioBackend(const std::string& text, AudioBackend& out)
 }
 
 AudioDevice* AudioDevice::Current() { return g_current; }
+
+uint64_t AudioDevice::CurrentSerial() { return g_current ? g_serial : 0; }
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioDeviceSettings& settings, std::string* error)
 {
@@ -128,6 +132,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioDeviceSettings& settin
     }
     self->m_backend = backend;
     g_current = self.get();
+    g_serial = ++g_nextSerial;
     return self;
 }
 

@@ -3,6 +3,7 @@
 // Main thread only. Open it before any AudioBuffer or AudioVoice is made, close it after.
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ public:
 
     // The device in use, or nullptr when none is open.
     static AudioDevice* Current();
+    // Grows with every device opened; 0 while none is open. OpenAL names (buffers, sources)
+    // belong to the device they were made on, and may only be freed while it is current.
+    static uint64_t CurrentSerial();
 
     // The backend actually in use (Device may have fallen back to Loopback).
     AudioBackend Backend() const { return m_backend; }

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioVoice.h"
 
 #include "engine/audio/AudioBuffer.h"
+#include "engine/audio/AudioDevice.h"
 
 #include <AL/al.h>
 
@@ -10,12 +11,15 @@ namespace engine {
 
 AudioVoice::AudioVoice()
 {
+    m_device = AudioDevice::CurrentSerial();
     alGenSources(1, &m_source);
     Apply(m_source, 1.0f);
 }
 
 AudioVoice::~AudioVoice()
 {
+    if (m_device != AudioDevice::CurrentSerial())
+        return; // its device is gone, and with it every source
     for (OneShot& shot : m_oneShots) {
         alSourceStop(shot.source);
         alDeleteSources(1, &shot.source);

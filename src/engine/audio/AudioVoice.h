@@ -3,6 +3,7 @@
 // for one-shots that overlap it. Main thread only; needs an open AudioDevice for its whole life.
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,7 @@ private:
     };
 
     unsigned m_source = 0;
+    uint64_t m_device = 0;
     std::shared_ptr<AudioBuffer> m_buffer;
     std::vector<OneShot> m_oneShots;
     float m_volume = 1.0f;

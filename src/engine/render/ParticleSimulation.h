@@ -2,6 +2,8 @@
 // A simple particle emitter simulated on the CPU: bursts and a steady rate, lifetime, speed,
 // gravity, colour and size over life. The renderer draws its particles as glowing billboards.
 // Plain values, main thread.
+#include "engine/core/TypeInfo.h"
+
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -35,6 +37,9 @@ struct ParticleSettings {
     glm::vec3 shapeSize{0.5f};   // see ParticleShape
     float coneAngle = 25.0f;     // degrees
     uint32_t seed = 1;           // the same seed gives the same particles
+
+    // Reflected (ParticleEffect's fields in content); last, as it ends in private:.
+    ENGINE_RECORD(ParticleSettings)
 };
 
 struct Particle {

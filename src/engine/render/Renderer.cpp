@@ -362,7 +362,7 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
         for (size_t i = first; i < last; ++i) {
             detail::InstanceData d;
             d.model = *items[i].model;
-            d.color = items[i].material->Color();
+            d.color = items[i].material->Color() * items[i].mesh->Data().baseColor;
             d.glow = std::max(0.0f, items[i].material->GetFloat(Material::GLOW_INTENSITY));
             impl.instances.push_back(d);
         }

@@ -32,11 +32,11 @@ void UIMesh::AddQuad(const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 col
     AddTriangle(base + 2, base + 3, base);
 }
 
-void UIMesh::AddImage(const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 color, FillMethod method, float amount,
+void UIMesh::AddImage(const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 color, ImageFill method, float amount,
                       int origin, bool clockwise)
 {
     amount = std::clamp(amount, 0.0f, 1.0f);
-    if (method == FillMethod::None) {
+    if (method == ImageFill::None) {
         AddQuad(rect, uv, color);
         return;
     }
@@ -48,9 +48,9 @@ void UIMesh::AddImage(const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 co
         const float ty = rect.w > rect.y ? (y - rect.y) / (rect.w - rect.y) : 0.0f;
         return glm::vec2(uv.x + (uv.z - uv.x) * tx, uv.w + (uv.y - uv.w) * ty);
     };
-    if (method == FillMethod::Horizontal || method == FillMethod::Vertical) {
+    if (method == ImageFill::Horizontal || method == ImageFill::Vertical) {
         glm::vec4 r = rect;
-        if (method == FillMethod::Horizontal) {
+        if (method == ImageFill::Horizontal) {
             const float w = (rect.z - rect.x) * amount;
             if (origin == 1) r.x = rect.z - w;
             else r.z = rect.x + w;

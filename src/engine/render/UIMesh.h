@@ -17,11 +17,11 @@ struct UIVertex {
 };
 
 // How an image is cut by its fill amount.
-enum class FillMethod {
-    None = -1,      // the whole image
-    Horizontal = 0, // origin 0 left, 1 right
-    Vertical = 1,   // origin 0 bottom, 1 top
-    Radial360 = 4,  // a sweep around the centre; origin 0 bottom, 1 right, 2 top, 3 left
+enum class ImageFill {
+    None,       // the whole image
+    Horizontal, // origin 0 left, 1 right
+    Vertical,   // origin 0 bottom, 1 top
+    Radial360,  // a sweep around the centre; origin 0 bottom, 1 right, 2 top, 3 left
 };
 
 class UIMesh {
@@ -43,7 +43,7 @@ public:
     void AddQuad(const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 color);
     // Appends an image of `rect` (x0, y0, x1, y1) with texture coords `uv` (u0, v0 at the
     // top-left, u1, v1 at the bottom-right) cut by `method`/`amount` (0-1) from `origin`.
-    void AddImage(const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 color, FillMethod method, float amount,
+    void AddImage(const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 color, ImageFill method, float amount,
                   int origin, bool clockwise);
 
     // Multiplies every vertex's alpha by `alpha` (0-1), for alpha groups.

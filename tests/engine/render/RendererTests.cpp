@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
-#include <stb_image.h>
 
 #include <filesystem>
 
@@ -217,8 +216,8 @@ TEST_F(RendererTest, UIDrawsOnTopWithRadialFillsAndTextInOneBatch)
     engine::UIBatcher batcher;
     engine::UIMesh mesh;
     // A dark panel from the atlas's white block, a radial cool-down quarter, white text.
-    mesh.AddImage({0, 0, 160, 120}, atlas->WhiteUV(), {40, 40, 40, 255}, engine::FillMethod::None, 1, 0, true);
-    mesh.AddImage({160, 120, 320, 240}, atlas->WhiteUV(), {255, 0, 0, 255}, engine::FillMethod::Radial360, 0.25f, 2, true);
+    mesh.AddImage({0, 0, 160, 120}, atlas->WhiteUV(), {40, 40, 40, 255}, engine::ImageFill::None, 1, 0, true);
+    mesh.AddImage({160, 120, 320, 240}, atlas->WhiteUV(), {255, 0, 0, 255}, engine::ImageFill::Radial360, 0.25f, 2, true);
     const engine::TextLayoutResult text = engine::LayoutText(*atlas, "图腾", {40}, {0, 0, 160, 120});
     for (const engine::GlyphQuad& q : text.quads)
         mesh.AddQuad(q.rect, q.uv, {255, 255, 255, 255});
@@ -250,14 +249,12 @@ TEST_F(RendererTest, ScreenshotPngHoldsTheFrameTopRowFirst)
     const auto path = std::filesystem::temp_directory_path() / "nightchase_screenshot_test.png";
     std::string error;
     ASSERT_TRUE(engine::WritePng(path.string(), kW, kH, pixels, &error)) << error;
-    int w = 0, h = 0, n = 0;
-    stbi_uc* png = stbi_load(path.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(png, nullptr);
-    EXPECT_EQ(w, kW);
-    EXPECT_EQ(h, kH);
-    EXPECT_EQ(png[1], 255) << "the first row is the top one, where the green bar is";
-    EXPECT_EQ(png[(size_t(kH - 1) * kW) * 4 + 1], 0);
-    stbi_image_free(png);
+    auto png = engine::Texture::LoadFile(path.string(), &error);
+    ASSERT_TRUE(png) << error;
+    EXPECT_EQ(png->Width(), kW);
+    EXPECT_EQ(png->Height(), kH);
+    EXPECT_EQ(png->Pixels()[1], 255) << "the first row is the top one, where the green bar is";
+    EXPECT_EQ(png->Pixels()[(size_t(kH - 1) * kW) * 4 + 1], 0);
     std::filesystem::remove(path);
     EXPECT_FALSE(engine::WritePng("/nonexistent/dir/x.png", kW, kH, pixels, &error));
 }

@@ -43,12 +43,12 @@ const glm::u8vec4 kWhite{255, 255, 255, 255};
 
 TEST(UIMeshFill, LinearFillsCutFromTheirOrigin)
 {
-    struct Case { engine::FillMethod method; int origin; float amount; glm::vec2 inside, outside; };
+    struct Case { engine::ImageFill method; int origin; float amount; glm::vec2 inside, outside; };
     const Case cases[] = {
-        {engine::FillMethod::Horizontal, 0, 0.3f, {120, 200}, {140, 200}},
-        {engine::FillMethod::Horizontal, 1, 0.3f, {190, 200}, {160, 200}},
-        {engine::FillMethod::Vertical, 0, 0.5f, {150, 150}, {150, 250}},
-        {engine::FillMethod::Vertical, 1, 0.5f, {150, 250}, {150, 150}},
+        {engine::ImageFill::Horizontal, 0, 0.3f, {120, 200}, {140, 200}},
+        {engine::ImageFill::Horizontal, 1, 0.3f, {190, 200}, {160, 200}},
+        {engine::ImageFill::Vertical, 0, 0.5f, {150, 150}, {150, 250}},
+        {engine::ImageFill::Vertical, 1, 0.5f, {150, 250}, {150, 150}},
     };
     for (const Case& c : cases) {
         engine::UIMesh mesh;
@@ -58,7 +58,7 @@ TEST(UIMeshFill, LinearFillsCutFromTheirOrigin)
         EXPECT_FALSE(Covers(mesh, c.outside));
     }
     engine::UIMesh empty;
-    empty.AddImage(kRect, kUV, kWhite, engine::FillMethod::Horizontal, 0.0f, 0, true);
+    empty.AddImage(kRect, kUV, kWhite, engine::ImageFill::Horizontal, 0.0f, 0, true);
     EXPECT_EQ(empty.VertexCount(), 0);
 }
 
@@ -68,22 +68,22 @@ TEST(UIMeshFill, RadialFillSweepsFromTheTopClockwiseLikeACoolDownMask)
     const glm::vec4 square{0, 0, 100, 100};
     for (int eighths = 1; eighths <= 8; ++eighths) {
         engine::UIMesh mesh;
-        mesh.AddImage(square, kUV, kWhite, engine::FillMethod::Radial360, float(eighths) / 8.0f, 2, true);
+        mesh.AddImage(square, kUV, kWhite, engine::ImageFill::Radial360, float(eighths) / 8.0f, 2, true);
         EXPECT_NEAR(Area(mesh), 10000.0f * float(eighths) / 8.0f, 0.5f) << eighths << "/8";
     }
     engine::UIMesh quarter;
-    quarter.AddImage(square, kUV, kWhite, engine::FillMethod::Radial360, 0.25f, 2, true);
+    quarter.AddImage(square, kUV, kWhite, engine::ImageFill::Radial360, 0.25f, 2, true);
     EXPECT_TRUE(Covers(quarter, {75, 75})) << "clockwise from the top: the upper right quarter";
     EXPECT_FALSE(Covers(quarter, {25, 75}));
     EXPECT_FALSE(Covers(quarter, {75, 25}));
 
     engine::UIMesh counter;
-    counter.AddImage(square, kUV, kWhite, engine::FillMethod::Radial360, 0.25f, 2, false);
+    counter.AddImage(square, kUV, kWhite, engine::ImageFill::Radial360, 0.25f, 2, false);
     EXPECT_TRUE(Covers(counter, {25, 75}));
 
     // Texture coords follow position: the top-left corner samples the image's top-left.
     engine::UIMesh full;
-    full.AddImage(square, {0.25f, 0.5f, 0.75f, 1.0f}, kWhite, engine::FillMethod::Radial360, 1.0f, 0, true);
+    full.AddImage(square, {0.25f, 0.5f, 0.75f, 1.0f}, kWhite, engine::ImageFill::Radial360, 1.0f, 0, true);
     for (const auto& v : full.Vertices()) {
         EXPECT_NEAR(v.uv.x, 0.25f + 0.5f * v.position.x / 100.0f, 1e-5f);
         EXPECT_NEAR(v.uv.y, 1.0f - 0.5f * v.position.y / 100.0f, 1e-5f);

@@ -1,0 +1,73 @@
+#include "engine/audio/AudioSystem.h"
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Application.h"
+#include "engine/core/Config.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+namespace engine {
+
+// After physics and navigation (their systems come first), before render.
+ENGINE_SYSTEM(AudioSystem, 800);
+
+AudioSystem::AudioSystem()
+{
+    AudioDeviceSettings settings;
+    settings.backend = Application::Headless() ? AudioBackend::Loopback : AudioBackend::Device;
+    const std::string name = Config::GetString("audio.backend", "");
+    if (!name.empty() && !ParseAudioBackend(name, settings.backend))
+        Log::Warning("audio.backend \"" + name + "\" is not one of device, loopback, null, wave; using the default");
+    settings.waveFile = Config::GetString("audio.waveFile", "");
+    std::string error;
+    m_device = AudioDevice::Open(settings, &error);
+    if (!m_device)
+        Log::Warning("no sound: " + error);
+    else
+        m_device->SetListenerGain(AudioListener::Volume());
+}
+
+AudioSystem::~AudioSystem() = default;
+
+void AudioSystem::Add(AudioSource* source)
+{
+    if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end())
+        m_sources.push_back(source);
+}
+
+void AudioSystem::Remove(AudioSource* source)
+{
+    std::erase(m_sources, source);
+}
+
+void AudioSystem::BeginFrame()
+{
+    // Headless playback follows the frame clock, so clip ends line up with game waits.
+    if (m_device)
+        m_device->Advance(Time::UnscaledDeltaTime());
+}
+
+void AudioSystem::CompleteAsync()
+{
+    if (!m_device)
+        return;
+    if (auto* listener = World::Current().FindObjectOfType<AudioListener>()) {
+        const Transform* t = listener->GetTransform();
+        m_device->SetListener(t->Position(), t->Forward(), t->Up());
+    }
+    for (AudioSource* source : m_sources)
+        source->SyncPosition();
+}
+
+void AudioSystem::Shutdown()
+{
+    m_sources.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,567 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/content/Resources.h"
+#include "engine/core/Application.h"
+#include "engine/core/Config.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshEffect.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/Texture.h"
+#include "engine/render/UIBatcher.h"
+#include "engine/render/Window.h"
+#include "engine/ui/AlphaGroup.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIScreen.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+namespace engine {
+
+// Last in the frame: it draws what every other system has settled.
+ENGINE_SYSTEM(RenderSystem, 1000);
+
+namespace {
+
+std::optional<Key> MapKey(SDL_Keycode code)
+{
+    if (code >= SDLK_a && code <= SDLK_z) return Key(int(Key::A) + (code - SDLK_a));
+    if (code >= SDLK_0 && code <= SDLK_9) return Key(int(Key::Num0) + (code - SDLK_0));
+    if (code >= SDLK_F1 && code <= SDLK_F12) return Key(int(Key::F1) + (code - SDLK_F1));
+    switch (code) {
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN: return Key::Enter;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LSHIFT: return Key::LeftShift;
+    case SDLK_RSHIFT: return Key::RightShift;
+    case SDLK_LCTRL: return Key::LeftCtrl;
+    case SDLK_RCTRL: return Key::RightCtrl;
+    case SDLK_LALT: return Key::LeftAlt;
+    case SDLK_RALT: return Key::RightAlt;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<GamepadButton> MapButton(int button)
+{
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return GamepadButton::South;
+    case SDL_CONTROLLER_BUTTON_B: return GamepadButton::East;
+    case SDL_CONTROLLER_BUTTON_X: return GamepadButton::West;
+    case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::North;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
+    case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Select;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DPadRight;
+    default: return std::nullopt;
+    }
+}
+
+glm::ivec2 ConfiguredSize()
+{
+    const bool portrait = Config::GetBool("window.portrait", false);
+    return {Config::GetInt("window.width", portrait ? 720 : 1280), Config::GetInt("window.height", portrait ? 1280 : 720)};
+}
+
+// Sprites by content path ("Resources/UI/Crosshair.png", the extension may be left out).
+std::shared_ptr<Texture> SpriteTexture(const std::string& sprite)
+{
+    static std::map<std::string, std::shared_ptr<Texture>> cache;
+    if (auto it = cache.find(sprite); it != cache.end())
+        return it->second;
+    std::string file = Resources::Locate(sprite);
+    if (file.empty())
+        file = Resources::Locate(sprite + ".png");
+    if (file.empty())
+        file = Resources::Locate("Resources/" + sprite + ".png");
+    std::shared_ptr<Texture> texture;
+    if (file.empty()) {
+        Log::Warning("no image file for sprite \"" + sprite + "\"");
+    } else {
+        std::string error;
+        texture = Texture::LoadFile(file, &error);
+        if (!texture)
+            Log::Warning(error);
+    }
+    return cache[sprite] = texture;
+}
+
+} // namespace
+
+struct RenderSystem::Impl {
+    SDL_GameController* gamepad = nullptr;
+    std::vector<MeshDraw> draws;
+    std::vector<const ParticleSimulation*> particles;
+    UIBatcher batcher;
+    UIMesh mesh;
+    std::vector<MeshEffect*> effects;
+    float dpi = 1.0f;
+    bool cursorLocked = false;
+    bool cursorVisible = true;
+    RenderStats lastStats;
+
+    // Layouts by content, so a label that does not change is laid out once.
+    struct LayoutKey {
+        std::string text;
+        int size;
+        int width, height, alignment;
+        bool wrap;
+        bool operator==(const LayoutKey& o) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const LayoutKey& k) const
+        {
+            return std::hash<std::string>()(k.text) ^ (size_t(k.size) * 0x9E3779B97F4A7C15ull) ^ (size_t(k.width) << 20) ^
+                   (size_t(k.height) << 40) ^ size_t(k.alignment * 7 + k.wrap);
+        }
+    };
+    std::unordered_map<LayoutKey, TextLayoutResult, KeyHash> layouts;
+};
+
+RenderSystem::RenderSystem() : m_impl(std::make_unique<Impl>())
+{
+    const glm::ivec2 size = ConfiguredSize();
+    Screen::SetSize(size.x, size.y);
+    if (!Application::Headless()) {
+        std::string error;
+        if (!EnsureWindow(true, error))
+            Log::Error("no window: " + error);
+    }
+}
+
+RenderSystem::~RenderSystem()
+{
+    if (m_impl->gamepad)
+        SDL_GameControllerClose(m_impl->gamepad);
+    // GL objects go before their context.
+    m_impl.reset();
+    m_font.reset();
+    m_renderer.reset();
+    m_window.reset();
+}
+
+bool RenderSystem::EnsureWindow(bool visible, std::string& error)
+{
+    if (m_renderer)
+        return true;
+    if (m_windowFailed) {
+        error = "the window could not be opened before";
+        return false;
+    }
+    WindowSettings settings;
+    const glm::ivec2 size = visible ? ConfiguredSize() : glm::ivec2(Screen::Width(), Screen::Height());
+    settings.width = size.x;
+    settings.height = size.y;
+    settings.hidden = !visible;
+    settings.highDpi = visible;
+    settings.vsync = visible && Config::GetBool("window.vsync", true);
+    settings.resizable = visible;
+    m_window = Window::Open(settings, &error);
+    if (m_window)
+        m_renderer = Renderer::Create(&error);
+    if (!m_renderer) {
+        m_window.reset();
+        m_windowFailed = true;
+        return false;
+    }
+    m_visible = visible;
+    if (visible) {
+        const glm::ivec2 logical = m_window->Size();
+        Screen::SetSize(logical.x, logical.y);
+        Log::Info("window " + std::to_string(logical.x) + "x" + std::to_string(logical.y) + " on " + m_window->VideoDriver() +
+                  ", " + m_window->GLRenderer());
+    }
+    return true;
+}
+
+GlyphAtlas* RenderSystem::Font()
+{
+    if (!m_font && !m_fontTried) {
+        m_fontTried = true;
+        const std::string path = Config::GetString("render.font", DEFAULT_FONT_PATH);
+        std::string error;
+        m_font = GlyphAtlas::Open(path, Config::GetInt("render.fontFace", 0), &error);
+        if (!m_font)
+            Log::Error("no font, text will not show: " + error);
+    }
+    return m_font.get();
+}
+
+void RenderSystem::Add(MeshRenderer* renderer)
+{
+    if (std::find(m_meshes.begin(), m_meshes.end(), renderer) == m_meshes.end())
+        m_meshes.push_back(renderer);
+}
+
+void RenderSystem::Remove(MeshRenderer* renderer) { std::erase(m_meshes, renderer); }
+
+void RenderSystem::Add(ParticleEffect* effect)
+{
+    if (std::find(m_effects.begin(), m_effects.end(), effect) == m_effects.end())
+        m_effects.push_back(effect);
+}
+
+void RenderSystem::Remove(ParticleEffect* effect) { std::erase(m_effects, effect); }
+
+const RenderStats& RenderSystem::Stats() const { return m_impl->lastStats; }
+
+void RenderSystem::BeginFrame()
+{
+    if (m_window && m_visible)
+        PollEvents();
+}
+
+void RenderSystem::PollEvents()
+{
+    Impl& impl = *m_impl;
+    const float height = float(Screen::Height());
+    auto flip = [&](float x, float y) { return glm::vec2(x, height - y); };
+    m_window->PollEvents([&](const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            Application::Quit(0);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                const glm::ivec2 logical = m_window->Size();
+                Screen::SetSize(logical.x, logical.y);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!e.key.repeat)
+                if (auto key = MapKey(e.key.keysym.sym))
+                    Input::FeedKey(*key, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_MOUSEMOTION:
+            Input::FeedMouseMove(flip(float(e.motion.x), float(e.motion.y)), {float(e.motion.xrel), -float(e.motion.yrel)});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+            Input::FeedMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, flip(float(e.button.x), float(e.button.y)));
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            Input::FeedScroll({float(e.wheel.x), float(e.wheel.y)});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
+                                       : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                                : PointerPhase::Move;
+            // SDL gives fingers as 0..1 of the window, y down.
+            const glm::vec2 pos(e.tfinger.x * float(Screen::Width()), (1.0f - e.tfinger.y) * height);
+            Input::FeedTouch(int(e.tfinger.fingerId & 0x7fffffff), phase, pos);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (!impl.gamepad && (impl.gamepad = SDL_GameControllerOpen(e.cdevice.which)))
+                Input::FeedGamepadConnected(true);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (impl.gamepad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(impl.gamepad)) == e.cdevice.which) {
+                SDL_GameControllerClose(impl.gamepad);
+                impl.gamepad = nullptr;
+                Input::FeedGamepadConnected(false);
+            }
+            break;
+        default:
+            break;
+        }
+    });
+    if (impl.gamepad) {
+        GamepadState state;
+        auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(impl.gamepad, a)) / 32767.0f; };
+        state.leftStick = {axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)};
+        state.rightStick = {axis(SDL_CONTROLLER_AXIS_RIGHTX), -axis(SDL_CONTROLLER_AXIS_RIGHTY)};
+        state.leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+        state.rightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+            if (auto mapped = MapButton(b))
+                state.SetHeld(*mapped, SDL_GameControllerGetButton(impl.gamepad, SDL_GameControllerButton(b)) != 0);
+        Input::FeedGamepadState(state);
+    }
+    // The game asks for the cursor state; the window carries it out.
+    if (Input::CursorLocked() != impl.cursorLocked) {
+        impl.cursorLocked = Input::CursorLocked();
+        m_window->SetPointerLocked(impl.cursorLocked);
+    }
+    if (!impl.cursorLocked && Input::CursorVisible() != impl.cursorVisible) {
+        impl.cursorVisible = Input::CursorVisible();
+        SDL_ShowCursor(impl.cursorVisible ? SDL_ENABLE : SDL_DISABLE);
+    }
+}
+
+void RenderSystem::Animate(float dt)
+{
+    // Effects play in game time, headless too (gameplay asks whether they still play).
+    const std::vector<ParticleEffect*> effects = m_effects;
+    for (ParticleEffect* effect : effects)
+        effect->Simulate(dt);
+}
+
+void RenderSystem::RequestScreenshot(const std::string& path)
+{
+    m_captures.push_back({path, 0, {}});
+}
+
+int RenderSystem::ScreenshotState(const std::string& path, std::string& error) const
+{
+    for (auto it = m_captures.rbegin(); it != m_captures.rend(); ++it)
+        if (it->path == path) {
+            error = it->error;
+            return it->state;
+        }
+    error = "no screenshot was asked for " + path;
+    return -1;
+}
+
+bool RenderSystem::CaptureNow(const std::string& path, std::string& error)
+{
+    if (!EnsureWindow(false, error))
+        return false;
+    DrawFrame();
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    if (!m_renderer->ReadPixels(pixels, w, h)) {
+        error = "nothing was drawn";
+        return false;
+    }
+    if (!WritePng(path, w, h, pixels, &error))
+        return false;
+    Log::Info("screenshot " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
+    return true;
+}
+
+void RenderSystem::Render()
+{
+    bool pending = false;
+    for (const Capture& c : m_captures)
+        pending = pending || c.state == 0;
+    if (pending) {
+        for (Capture& c : m_captures)
+            if (c.state == 0)
+                c.state = CaptureNow(c.path, c.error) ? 1 : -1;
+    } else if (m_visible) {
+        DrawFrame();
+    }
+    if (m_visible && m_renderer) {
+        m_renderer->Present();
+        m_window->Swap();
+    }
+}
+
+void RenderSystem::Shutdown()
+{
+    const std::string path = Config::GetString("screenshot", "");
+    if (path.empty())
+        return;
+    std::string error;
+    if (!CaptureNow(path, error))
+        Log::Error("screenshot " + path + " failed: " + error);
+}
+
+void RenderSystem::DrawFrame()
+{
+    if (!m_renderer)
+        return;
+    const glm::ivec2 logical(Screen::Width(), Screen::Height());
+    // A hidden capture window has exactly the screen's size; a visible one may be high-DPI.
+    const glm::ivec2 size = m_visible ? m_window->DrawableSize() : logical;
+    m_impl->dpi = logical.x > 0 ? float(size.x) / float(logical.x) : 1.0f;
+    DrawScene(size);
+    DrawUI(size);
+    m_impl->lastStats = m_renderer->Stats();
+}
+
+void RenderSystem::DrawScene(glm::ivec2 size)
+{
+    Impl& impl = *m_impl;
+    World& world = World::Current();
+    std::vector<Camera*> cameras = world.FindObjectsOfType<Camera>();
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
+
+    SceneLighting lighting;
+    if (auto* settings = world.FindObjectOfType<RenderSettings>()) {
+        lighting.ambient = settings->ambientColor;
+        lighting.fog = settings->fog;
+        lighting.fogColor = settings->fogColor;
+        lighting.fogStart = settings->fogStartDistance;
+        lighting.fogEnd = settings->fogEndDistance;
+    } else {
+        const RenderSettings defaults;
+        lighting.ambient = defaults.ambientColor;
+        lighting.fog = defaults.fog;
+        lighting.fogColor = defaults.fogColor;
+        lighting.fogStart = defaults.fogStartDistance;
+        lighting.fogEnd = defaults.fogEndDistance;
+    }
+    if (auto* light = world.FindObjectOfType<Light>()) {
+        lighting.lightDirection = light->GetTransform()->Forward();
+        lighting.lightColor = light->Color() * light->Intensity();
+    } else {
+        lighting.lightColor = glm::vec3(0.0f);
+    }
+
+    const glm::vec4 clear = cameras.empty() ? glm::vec4(lighting.fogColor, 1.0f) : cameras.front()->BackgroundColor();
+    m_renderer->BeginFrame(size, clear);
+    if (cameras.empty())
+        return;
+
+    impl.particles.clear();
+    for (ParticleEffect* effect : m_effects)
+        if (!effect->Simulation().Particles().empty())
+            impl.particles.push_back(&effect->Simulation());
+
+    bool first = true;
+    for (Camera* camera : cameras) {
+        if (!first && camera->ClearFlags() != CameraClearFlags::Nothing)
+            m_renderer->ClearDepth();
+        first = false;
+        impl.draws.clear();
+        for (MeshRenderer* renderer : m_meshes) {
+            GameObject* go = renderer->GetGameObject();
+            if (!(camera->CullingMask() & (1 << (go->Layer() & 31))))
+                continue;
+            const glm::mat4 model = go->GetTransform()->LocalToWorld();
+            const Material* material = renderer->SharedMaterial().get();
+            for (const auto& mesh : renderer->Meshes())
+                impl.draws.push_back({mesh.get(), material, model});
+        }
+        const glm::vec3 eye = camera->GetTransform()->Position();
+        m_renderer->DrawScene(camera->ViewMatrix(), camera->ProjectionMatrix(glm::vec2(size)), eye, lighting, impl.draws,
+                              impl.particles);
+    }
+}
+
+void RenderSystem::DrawUI(glm::ivec2 size)
+{
+    Impl& impl = *m_impl;
+    World& world = World::Current();
+    impl.batcher.Clear();
+
+    // Canvases that draw on their own: roots, and nested ones that override the sorting.
+    std::vector<Canvas*> layers;
+    for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) {
+        GameObject* parent = canvas->GetGameObject()->Parent();
+        if (!parent || canvas->OverrideSorting() || !parent->GetComponentInParent<Canvas>())
+            layers.push_back(canvas);
+    }
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](Canvas* a, Canvas* b) { return a->EffectiveSortingOrder() < b->EffectiveSortingOrder(); });
+
+    GlyphAtlas* font = Font();
+    const float dpi = impl.dpi;
+    auto emit = [&](GameObject& go, const std::shared_ptr<Texture>& texture, float alpha) {
+        impl.effects = go.GetComponents<MeshEffect>();
+        for (MeshEffect* effect : impl.effects)
+            if (effect->IsActiveAndEnabled())
+                effect->ModifyMesh(impl.mesh);
+        impl.mesh.MultiplyAlpha(alpha);
+        impl.batcher.Add(impl.mesh, texture);
+    };
+
+    // Depth-first in hierarchy order: later siblings draw over earlier ones.
+    std::function<void(GameObject&, Canvas&)> visit = [&](GameObject& go, Canvas& layer) {
+        if (!go.ActiveInHierarchy())
+            return;
+        if (auto* nested = go.GetComponent<Canvas>(); nested && nested != &layer && nested->OverrideSorting())
+            return; // drawn as its own layer
+        auto* rt = go.GetComponent<RectTransform>();
+        if (rt) {
+            const float alpha = AlphaGroup::EffectiveAlpha(go);
+            const ScreenRect r = UIScreen::Rect(*rt);
+            const glm::vec4 rect(r.min.x * dpi, r.min.y * dpi, r.max.x * dpi, r.max.y * dpi);
+            if (alpha > 0.0f) {
+                if (auto* image = go.GetComponent<Image>(); image && image->IsActiveAndEnabled()) {
+                    std::shared_ptr<Texture> texture;
+                    glm::vec4 uv(0, 0, 1, 1);
+                    if (!image->sprite.empty())
+                        texture = SpriteTexture(image->sprite);
+                    if (!texture && font) {
+                        texture = font->FirstPage();
+                        uv = font->WhiteUV();
+                    }
+                    ImageFill fill = ImageFill::None;
+                    int origin = 0;
+                    if (image->type == ImageType::Filled) {
+                        fill = image->fillMethod == FillMethod::Horizontal ? ImageFill::Horizontal
+                               : image->fillMethod == FillMethod::Vertical ? ImageFill::Vertical
+                                                                           : ImageFill::Radial360;
+                        origin = fill == ImageFill::Radial360 ? 2 : 0; // radial masks start at the top
+                    }
+                    impl.mesh.Clear();
+                    impl.mesh.AddImage(rect, uv, ToColor32(image->color), fill, image->FillAmount(), origin,
+                                       image->fillClockwise);
+                    emit(go, texture, alpha);
+                }
+                if (auto* text = go.GetComponent<Text>(); text && text->IsActiveAndEnabled() && font && !text->text.empty()) {
+                    const float scale = UIScreen::ScaleFactor(go) * dpi;
+                    TextStyle style;
+                    style.pixelSize = std::max(4, int(std::lround(float(text->fontSize) * scale)));
+                    style.alignment = TextAlignment(int(text->alignment));
+                    style.wrap = text->wrap;
+                    const int w = int(std::lround(rect.z - rect.x)), h = int(std::lround(rect.w - rect.y));
+                    Impl::LayoutKey key{text->text, style.pixelSize, w, h, int(style.alignment), style.wrap};
+                    auto it = impl.layouts.find(key);
+                    if (it == impl.layouts.end()) {
+                        if (impl.layouts.size() > 2048)
+                            impl.layouts.clear();
+                        it = impl.layouts.emplace(key, LayoutText(*font, text->text, style, {0, 0, float(w), float(h)})).first;
+                    }
+                    const glm::u8vec4 color = ToColor32(text->color);
+                    const glm::vec2 at(std::round(rect.x), std::round(rect.y));
+                    for (int page = 0; page < font->PageCount(); ++page) {
+                        impl.mesh.Clear();
+                        for (const GlyphQuad& q : it->second.quads)
+                            if (q.page == page)
+                                impl.mesh.AddQuad({q.rect.x + at.x, q.rect.y + at.y, q.rect.z + at.x, q.rect.w + at.y}, q.uv, color);
+                        if (impl.mesh.VertexCount() > 0)
+                            emit(go, font->Page(page), alpha);
+                    }
+                }
+            }
+        }
+        for (GameObject* child : go.Children())
+            visit(*child, layer);
+    };
+    for (Canvas* layer : layers)
+        visit(*layer->GetGameObject(), *layer);
+    m_renderer->DrawUI(impl.batcher);
+}
+
+} // namespace engine

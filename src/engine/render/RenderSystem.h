@@ -1,0 +1,83 @@
+#pragma once
+// The render slot of the frame. Windowed runs: opens the window (settings "window.width",
+// "window.height", default 1280 x 720, or 720 x 1280 with "window.portrait"), feeds SDL's
+// keyboard, mouse, touch and gamepad events to Input at frame step 1, applies cursor lock,
+// and draws every frame: each camera's scene (meshes, particles, light, fog), then the
+// canvases in sorting order. Headless runs draw nothing, except the frames asked for as
+// screenshots (a hidden window on the offscreen driver or Xvfb). Particle effects advance in
+// every run. Screenshots: RequestScreenshot (the "screenshot" scenario step) and the setting
+// "screenshot" (written at exit). Main thread only.
+#include "engine/core/System.h"
+
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class MeshRenderer;
+class ParticleEffect;
+class Window;
+class Renderer;
+class GlyphAtlas;
+struct RenderStats;
+
+class RenderSystem : public System {
+public:
+    RenderSystem();
+    ~RenderSystem() override;
+
+    void BeginFrame() override;
+    void Animate(float dt) override;
+    void Render() override;
+    void Shutdown() override;
+
+    // Live renderers and effects register here (their OnEnable/OnDisable do it).
+    void Add(MeshRenderer* renderer);
+    void Remove(MeshRenderer* renderer);
+    void Add(ParticleEffect* effect);
+    void Remove(ParticleEffect* effect);
+
+    // Saves the frame being made now (this frame's render) to a PNG file.
+    void RequestScreenshot(const std::string& path);
+    // Screenshot state of a path: 0 pending, 1 written, -1 failed (error says why).
+    int ScreenshotState(const std::string& path, std::string& error) const;
+    // Draws a frame now and writes it to path (opens a hidden window if none is open).
+    bool CaptureNow(const std::string& path, std::string& error);
+
+    // Counters of the last frame drawn (zeros before the first).
+    const RenderStats& Stats() const;
+    // The window, when one is open.
+    Window* GetWindow() const { return m_window.get(); }
+    // The font's glyph atlas (opened on first use; nullptr when the font cannot be read).
+    GlyphAtlas* Font();
+
+private:
+    bool EnsureWindow(bool visible, std::string& error);
+    void PollEvents();
+    void DrawFrame();
+    void DrawScene(glm::ivec2 size);
+    void DrawUI(glm::ivec2 size);
+
+    struct Capture {
+        std::string path;
+        int state = 0;
+        std::string error;
+    };
+
+    std::unique_ptr<Window> m_window;
+    std::unique_ptr<Renderer> m_renderer;
+    std::unique_ptr<GlyphAtlas> m_font;
+    bool m_fontTried = false;
+    bool m_visible = false;
+    bool m_windowFailed = false;
+    std::vector<MeshRenderer*> m_meshes;
+    std::vector<ParticleEffect*> m_effects;
+    std::vector<Capture> m_captures;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace engine

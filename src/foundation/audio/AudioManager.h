@@ -1,0 +1,71 @@
+#pragma once
+// AudioManager: plays sound effects by name from "Audio/" on pooled sources, and music with
+// cross-fades. Placed on a scene object in the content; the first one created becomes
+// Instance() and survives scene changes, later ones destroy their object. Main thread only.
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+class AudioManager : public engine::Component {
+    ENGINE_TYPE(AudioManager, ::engine::Component)
+public:
+    // Resource folder of every clip: clip N is "Audio/" + N.
+    static constexpr const char* AUDIO_RESOURCES_PATH = "Audio/";
+
+    // The one audio manager, or nullptr when none is alive.
+    static AudioManager* Instance();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Plays the named effect once after `delay` game seconds, for `duration` seconds (0 or
+    // less: the clip's length), fading to silence over `duration` when fadeOut.
+    void PlaySFX(const std::string& clipName, float volume = 1.0f, float delay = 0.0f, float duration = 0.0f,
+                 bool fadeOut = false);
+    // Cross-fades the music to the named clip over fadeInTime seconds out and as many in.
+    void PlayMusic(const std::string& clipName, float fadeInTime = 1.0f);
+    // Cross-fades the music to silence (no clip).
+    void StopMusic(float fadeOutTime = 1.0f);
+    // Volumes 0-1 (clamped); each applies masterVolume x musicVolume to the music at once.
+    void SetMasterVolume(float volume);
+    void SetMusicVolume(float volume);
+    void SetSFXVolume(float volume);
+    // The named clip, loaded from "Audio/" on first use and kept; nullptr (with a warning,
+    // every time) when there is none.
+    std::shared_ptr<engine::AudioClip> GetAudioClip(const std::string& clipName);
+
+    float MasterVolume() const { return masterVolume; }
+    float MusicVolume() const { return musicVolume; }
+    float SFXVolume() const { return sfxVolume; }
+    engine::AudioSource* MusicSource() const { return musicSource.Get(); }
+    engine::Transform* SfxParent() const { return sfxParent.Get(); }
+    // Idle pooled effect sources.
+    int PoolCount() const { return int(audioSourcePool.size()); }
+    // Every pooled effect source made so far (idle or playing).
+    int PooledSourceCount() const;
+
+private:
+    engine::Routine PlaySFXRoutine(std::shared_ptr<engine::AudioClip> clip, float volume, float delay, float duration,
+                                   bool fadeOut);
+    engine::Routine CrossFade(std::shared_ptr<engine::AudioClip> clip, float fadeTime);
+    engine::AudioSource* CreatePooledSource();
+    void ReturnToPool(engine::AudioSource* source);
+    void ApplyMusicVolume();
+
+    float masterVolume = 1.0f;
+    float musicVolume = 1.0f;
+    float sfxVolume = 1.0f;
+    engine::Ref<engine::AudioSource> musicSource;
+    engine::Ref<engine::Transform> sfxParent;
+    int initialPoolSize = 10;
+    std::deque<engine::Ref<engine::AudioSource>> audioSourcePool;
+    std::map<std::string, std::shared_ptr<engine::AudioClip>> audioClips;
+};
