@@ -14,13 +14,6 @@ float NextPitch(float pitch, float deltaY, float sensitivity, bool invertY, floa
     return std::clamp(pitch + deltaY * sensitivity * sign, minPitch, maxPitch);
 }
 
-float SignedAngle(float degrees) {
-    float a = std::fmod(degrees, 360.0f);
-    if (a > 180.0f) a -= 360.0f;
-    if (a < -180.0f) a += 360.0f;
-    return a;
-}
-
 float JumpSpeed(float jumpForce, float gravity) {
     const float squared = jumpForce * -2.0f * gravity;
     return squared > 0.0f ? std::sqrt(squared) : 0.0f;

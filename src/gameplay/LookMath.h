@@ -15,10 +15,6 @@ float NextYaw(float yaw, float deltaX, float sensitivity);
 // view, the other way round with invertY; the result is clamped to minPitch..maxPitch.
 float NextPitch(float pitch, float deltaY, float sensitivity, bool invertY, float minPitch, float maxPitch);
 
-// An angle in degrees brought to -180..180 (350 -> -10), for reading Euler angles that a
-// rotation reports within 0..360.
-float SignedAngle(float degrees);
-
 // Upward speed that lifts a body jumpForce units under gravity (gravity < 0):
 // sqrt(jumpForce * -2 * gravity); zero when the product is not positive.
 float JumpSpeed(float jumpForce, float gravity);

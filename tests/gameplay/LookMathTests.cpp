@@ -45,10 +45,4 @@ TEST(LookMath, JumpSpeedLiftsJumpForceUnits) {
     EXPECT_EQ(LookMath::JumpSpeed(5.0f, 9.81f), 0.0f);
 }
 
-TEST(LookMath, SignedAngleReadsReportedEulerAngles) {
-    EXPECT_FLOAT_EQ(LookMath::SignedAngle(350.0f), -10.0f);
-    EXPECT_FLOAT_EQ(LookMath::SignedAngle(30.0f), 30.0f);
-    EXPECT_FLOAT_EQ(LookMath::SignedAngle(-190.0f), 170.0f);
-}
-
 }  // namespace

@@ -1,7 +1,33 @@
 #pragma once
-// The in-level control window (stick, look pad, buttons).
+// ControllerWnd: the in-level window carrying the touch controls (movement stick, look pad,
+// crosshair, jump, interact and scream buttons). The player tells it when a switch is
+// targeted: the interaction panel shows, the crosshair turns green and the interact button
+// becomes clickable.
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "ui/UIWindowEntity.h"
+
+#include <glm/vec4.hpp>
+
+#include <string>
 
 class ControllerWnd : public UIWindowEntity {
     ENGINE_TYPE(ControllerWnd, UIWindowEntity)
+public:
+    void OnInit() override;
+    // Shows or hides the interaction state; text is the hint for it (this window has no label
+    // for it and does not show it). Called by the player whenever the targeted switch changes.
+    void SetInteractionVisible(bool visible, const std::string& text = "");
+    bool IsInteractable() const { return isInteractable; }
+
+    engine::Ref<engine::GameObject> interactionPanel;
+    engine::Ref<engine::Button> interactButton;
+    engine::Ref<engine::Image> interactIcon;
+    engine::Ref<engine::Image> crosshair;
+    glm::vec4 normalColor{1.0f, 1.0f, 1.0f, 1.0f};
+    glm::vec4 interactableColor{0.0f, 1.0f, 0.0f, 1.0f};
+    float crosshairSize = 20.0f;
+
+private:
+    bool isInteractable = false;
 };
