@@ -3,13 +3,18 @@
 // the framework's class-level state reset before and after, a captured log, and frame
 // stepping that lets real loopback requests finish.
 #include "ads/AdMgr.h"
+#include "ads/AdButtonHooks.h"
 #include "ads/AdParamScriptObject.h"
+#include "ads/TTSliderWnd.h"
+#include "ui/hud/HUDMgr.h"
 
 #include "engine/content/Resources.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Config.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/storage/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +30,27 @@ protected:
     // Settings that must be in place before the world's systems start (net.*) go here.
     virtual void Configure() {}
 
+    // Every piece of class-level state the advertising and dialog code keeps.
+    static void ResetAll() {
+        Varn::AdFrame::AdMgr::ResetClassStateForTests();
+        HUDMgr::ResetClassStateForTests();
+        LoopBannerBtn::hasLoop = false;
+        TTSliderWnd::instance.Reset();
+        engine::Settings::DeleteAll();
+    }
+
     void SetUp() override {
+        engine::Random::Seed(1234);
         engine::Config::Clear();
         engine::Clock::UseSystem();
         engine::Resources::SetContentDir(std::string(GAME_SOURCE_DIR) + "/content");
-        Varn::AdFrame::AdMgr::ResetClassStateForTests();
+        ResetAll();
         Configure();
         world = std::make_unique<engine::World>();
     }
     void TearDown() override {
         world.reset();
-        Varn::AdFrame::AdMgr::ResetClassStateForTests();
+        ResetAll();
         engine::Config::Clear();
         engine::Clock::UseSystem();
         engine::Resources::SetContentDir(std::string(GAME_SOURCE_DIR) + "/content");
