@@ -37,7 +37,12 @@ engine::Routine ScenarioMgr::LoadScenario(ScenarioEnum target, float delayTime, 
         loadingWnd = wnd;
         engine::World::Current().DontDestroyOnLoad(go);
     }
-    loadingWnd->GetGameObject()->SetActive(true);
+    // Activation runs the window's show step. A window still playing its hide animation
+    // from the previous switch is active already; it gets the show step explicitly, or its
+    // open animation would never report and the switch would wait forever.
+    engine::GameObject* wndObject = loadingWnd->GetGameObject();
+    if (wndObject->ActiveSelf()) loadingWnd->OnShow();
+    else wndObject->SetActive(true);
     if (LoadingWnd* w = loadingWnd.Get()) w->Refresh(0.0f);
 
     // The open animation's end lets the load begin.

@@ -149,3 +149,11 @@ TEST_F(ScenarioFlowTest, MissingLoadingWindowTemplateStopsTheSwitch) {
     EXPECT_TRUE(t.log.Contains("没有找到LoadingWnd"));
     EXPECT_NE(engine::SceneManager::ActiveSceneIndex(), 2);
 }
+
+TEST_F(ScenarioFlowTest, ASwitchAskedForWhileTheLoadingWindowIsStillHidingCompletes) {
+    ASSERT_TRUE(t.RunUntil([] { return engine::SceneManager::ActiveSceneIndex() == 1 && UIMgr::GetWindow<MenuWnd>()->Visible(); }, 10.0f));
+    LoadingWnd* w = TheLoadingWnd();
+    ASSERT_TRUE(w->GetGameObject()->ActiveSelf()) << "the hide animation is still running";
+    ScenarioMgr::Instance()->SwitchTo(2);
+    EXPECT_TRUE(t.RunUntil([] { return engine::SceneManager::ActiveSceneIndex() == 2; }, 10.0f));
+}
