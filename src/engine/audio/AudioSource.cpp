@@ -125,6 +125,11 @@ bool AudioSource::IsPlaying() const
     return m_voice && m_device == AudioDevice::CurrentSerial() && m_voice->IsPlaying();
 }
 
+int AudioSource::OneShotsPlaying() const
+{
+    return m_voice && m_device == AudioDevice::CurrentSerial() ? m_voice->ActiveOneShots() : 0;
+}
+
 float AudioSource::Time() const
 {
     return m_voice && m_device == AudioDevice::CurrentSerial() ? m_voice->PlaybackTime() : 0.0f;

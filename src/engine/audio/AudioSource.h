@@ -32,6 +32,8 @@ public:
     bool IsPlaying() const;
     // Seconds into the clip.
     float Time() const;
+    // One-shots still sounding.
+    int OneShotsPlaying() const;
 
     const std::shared_ptr<AudioClip>& Clip() const { return clip; }
     // Changes the clip; a playing source stops.

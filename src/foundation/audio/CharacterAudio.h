@@ -24,9 +24,7 @@ public:
     // Loops running now.
     int RunningLoops() const { return int(m_loops.size()); }
 
-private:
-    engine::Routine Loop();
-
+    // Content fields (set in scenes and templates).
     engine::Ref<engine::AudioSource> audioSource;
     std::vector<std::shared_ptr<engine::AudioClip>> audioClips;
     float minInterval = 5.0f;
@@ -34,6 +32,9 @@ private:
     float minDistance = 1.0f;
     float maxDistance = 20.0f;
     bool playOnStart = true;
+
+private:
+    engine::Routine Loop();
 
     std::vector<int> m_loops;
 };

@@ -17,7 +17,7 @@ public:
 
     engine::AudioSource* Source() const { return audioSource.Get(); }
 
-private:
+    // Content fields (set in scenes and templates).
     engine::Ref<engine::AudioSource> audioSource;
     std::shared_ptr<engine::AudioClip> footstepSound;
 };
