@@ -62,9 +62,10 @@ static void BM_EventRaise(benchmark::State& state) {
     for (auto _ : state) e.Raise(1);
     const long before = g_allocations;
     for (int i = 0; i < 1000; ++i) e.Raise(1);
+    const long allocations = g_allocations - before;
     state.counters["handlers"] = n;
     state.counters["ns_per_handler"] = benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_raise"] = static_cast<double>(g_allocations - before) / 1000.0;
+    state.counters["allocs_per_raise"] = static_cast<double>(allocations) / 1000.0;
     benchmark::DoNotOptimize(sink.sum);
 }
 BENCHMARK(BM_EventRaise)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
@@ -94,9 +95,10 @@ static void FrameBench(benchmark::State& state, bool routines) {
     // Allocations of steady-state frames alone, outside the harness's own bookkeeping.
     const long before = g_allocations;
     for (int i = 0; i < 1000; ++i) world.RunFrame(1.0f / 60.0f);
+    const long allocations = g_allocations - before;
     state.counters["objects"] = n;
     state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations - before) / 1000.0;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / 1000.0;
 }
 
 static void BM_FrameUpdateHooks(benchmark::State& state) { FrameBench<Ticker>(state, false); }
