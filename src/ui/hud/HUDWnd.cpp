@@ -100,7 +100,8 @@ engine::Routine HUDWnd::OnHideAnimation() {
             isFading = false;
         }
     }
-    co_await engine::WaitUntil([this] { return !isFading; });
+    // Another fade of this dialog may still be running; deactivate once none is.
+    if (isFading) co_await engine::WaitUntil([this] { return !isFading; });
     GetGameObject()->SetActive(false);
 }
 
