@@ -1,9 +1,9 @@
 #include "controls/CDimage.h"
 
-#include "controls/SoundEffects.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
+#include "foundation/audio/AudioManager.h"
 
 #include <cstdio>
 
@@ -24,7 +24,7 @@ void CDimage::OnCryStick() {
     _cdTimer = cdInterval;
     statCD = true;
     if (engine::Text* text = cdText.Get()) text->GetGameObject()->SetActive(true);
-    SoundEffects::Play("尖叫");
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX("尖叫", 1.0f, 0.0f, 0.0f, false);
 }
 
 void CDimage::Update() {
