@@ -90,19 +90,15 @@ TEST_F(LayoutTest, ScalerIsFoundOnTheObjectThenOnTheCanvasAboveElseAddedWithAnIn
 
 TEST_F(LayoutTest, PlatformMonoShowsTheAndroidVariantAndHidesTheWebOne)
 {
-    engine::GameObject* web = t.world->CreateGameObject("Web");
-    engine::GameObject* android = t.world->CreateGameObject("Android");
-    android->SetActive(false);
-
-    // Fields come from content; the loader resolves object paths.
-    const engine::Json desc = {{"objects", {{{"name", "Switcher"},
-                                             {"components", {{{"type", "PlatformMono"},
-                                                              {"WebGLGO", {{"path", "Web"}}},
-                                                              {"AndroidGO", {{"path", "Android"}}}}}}}}}};
-    engine::Prefab prefab{"test", "test", desc["objects"]};
-    ASSERT_NE(engine::Instantiate(prefab), nullptr);
-    EXPECT_FALSE(web->ActiveSelf());
-    EXPECT_TRUE(android->ActiveSelf());
+    // As content has it: both variants under the switcher, the Android one saved inactive.
+    const engine::Json desc = engine::Json::parse(R"([{"name": "Switcher",
+        "components": [{"type": "PlatformMono", "WebGLGO": {"path": "Switcher/Web"}, "AndroidGO": {"path": "Switcher/Android"}}],
+        "children": [{"name": "Web"}, {"name": "Android", "active": false}]}])");
+    engine::Prefab prefab{"test", "test", desc};
+    engine::GameObject* switcher = engine::Instantiate(prefab);
+    ASSERT_NE(switcher, nullptr);
+    EXPECT_FALSE(switcher->GetTransform()->Find("Web")->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(switcher->GetTransform()->Find("Android")->GetGameObject()->ActiveSelf());
 
     // Empty fields are skipped.
     engine::GameObject* bare = t.world->CreateGameObject("Bare");
