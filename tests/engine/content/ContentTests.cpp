@@ -111,6 +111,8 @@ TEST_F(ContentTest, BadContentIsLoggedAndTheRestLoads) {
          "component 'Holder' field 'peer': reference to missing object 'ghost'"},
         {"wrong value type", R"({"objects":[{"name":"R","components":[{"type":"Holder","count":7,"speed":"fast"}]}]})",
          "field 'speed': expected a number, found string"},
+        {"missing nested template", R"({"objects":[{"name":"R","components":[{"type":"Holder","count":7}],"children":[{"name":"K","template":"T/Gone"}]}]})",
+         "object 'R/K': template 'T/Gone' not found"},
     };
     int n = 0;
     for (const Case& c : cases) {
