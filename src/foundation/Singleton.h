@@ -16,27 +16,32 @@
 #include <memory>
 #include <mutex>
 
+namespace detail {
+// The first live T, else (when asked) a copy of the template "Singleton/<T's full name>",
+// else a new scene object named after T carrying a new T (logged).
+template <class T>
+T* FindOrCreateSingleton(bool useTemplate) {
+    engine::World& world = engine::World::Current();
+    if (T* found = world.template FindObjectOfType<T>()) return found;
+    const std::string name = T::StaticType().fullName;
+    if (useTemplate)
+        if (auto prefab = engine::Resources::LoadPrefab("Singleton/" + name))
+            if (engine::GameObject* go = engine::Instantiate(*prefab))
+                if (T* t = go->template GetComponent<T>()) return t;
+    GameLog::Log("Singleton===临时创建的单例===");
+    return world.CreateGameObject(name)->template AddComponent<T>();
+}
+} // namespace detail
+
 template <class T>
 class SingletonMono : public engine::Component {
 public:
     static T* Instance() {
         if (T* i = instance.Get(); i && !i->IsDestroying()) return i;
         std::lock_guard<std::recursive_mutex> lock(instanceLock);
-        engine::World& world = engine::World::Current();
-        T* found = world.template FindObjectOfType<T>();
-        if (!found) {
-            const std::string name = T::StaticType().fullName;
-            if (auto prefab = engine::Resources::LoadPrefab("Singleton/" + name)) {
-                if (engine::GameObject* go = engine::Instantiate(*prefab)) found = go->template GetComponent<T>();
-            }
-            if (!found) {
-                GameLog::Log("Singleton===临时创建的单例===");
-                engine::GameObject* go = world.CreateGameObject(name);
-                found = go->template AddComponent<T>();
-            }
-        }
+        T* found = detail::FindOrCreateSingleton<T>(true);
         instance = found;
-        world.DontDestroyOnLoad(found->GetGameObject());
+        engine::World::Current().DontDestroyOnLoad(found->GetGameObject());
         return found;
     }
     // True when an instance exists now (without creating one).
@@ -62,14 +67,8 @@ public:
     static T* Instance() {
         if (T* i = instance.Get(); i && !i->IsDestroying()) return i;
         std::lock_guard<std::recursive_mutex> lock(instanceLock);
-        engine::World& world = engine::World::Current();
-        T* found = world.template FindObjectOfType<T>();
-        if (!found) {
-            GameLog::Log("Singleton===临时创建的单例===");
-            found = world.CreateGameObject(T::StaticType().fullName)->template AddComponent<T>();
-        }
-        instance = found;
-        return found;
+        instance = detail::FindOrCreateSingleton<T>(false);
+        return instance.Get();
     }
 
     void Awake() override {
