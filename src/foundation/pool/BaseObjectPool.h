@@ -132,7 +132,9 @@ T BaseObjectPool<T>::Acquire(engine::Transform* _parent, AcquireTypeWhenOverflow
 
 template <PoolHandle T>
 void BaseObjectPool<T>::Release(const T& _releaseObj) {
-    const size_t inUse = acquiredQueue.IndexOf(_releaseObj);
+    // An object is in the in-use list at most once, so any match is the one; objects are
+    // usually released soon after they are acquired or in the order they were.
+    const size_t inUse = acquiredQueue.IndexOfNearEnds(_releaseObj);
     if (inUse == acquiredQueue.Count() && waitAcquireQueue.Contains(_releaseObj)) {
         // A second release would put it in the idle list twice, and two callers would then
         // be handed the same object.

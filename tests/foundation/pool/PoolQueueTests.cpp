@@ -49,6 +49,16 @@ TEST(PoolQueue, KeepsOrderWhenEntriesAreRemovedOrAddedAcrossTheWrap) {
     }
 }
 
+TEST(PoolQueue, SearchFromBothEndsFindsEveryEntryOfAWrappedRing) {
+    PoolQueue<int> q;
+    for (int i = 1; i <= 8; ++i) q.PushBack(i);
+    for (int i = 1; i <= 5; ++i) q.PopFront();
+    for (int i = 9; i <= 12; ++i) q.PushBack(i); // 6..12, wrapped
+    for (int v = 6; v <= 12; ++v) EXPECT_EQ(q.IndexOfNearEnds(v), q.IndexOf(v)) << v;
+    EXPECT_EQ(q.IndexOfNearEnds(5), q.Count());
+    EXPECT_EQ(PoolQueue<int>().IndexOfNearEnds(1), 0u);
+}
+
 TEST(PoolQueue, StorageStopsGrowingOnceItFits) {
     PoolQueue<int> q;
     for (int i = 0; i < 1000; ++i) q.PushBack(i);

@@ -37,6 +37,17 @@ public:
             if (m_slots[Slot(i)] == value) return i;
         return m_count;
     }
+    // Position of an entry equal to value, looking inwards from both ends at once (so entries
+    // near either end are found quickly), or Count() when there is none. Any match when
+    // several entries are equal.
+    size_t IndexOfNearEnds(const T& value) const {
+        for (size_t lo = 0, hi = m_count; lo < hi;) {
+            if (m_slots[Slot(lo)] == value) return lo;
+            if (m_slots[Slot(--hi)] == value) return hi;
+            ++lo;
+        }
+        return m_count;
+    }
     bool Contains(const T& value) const { return IndexOf(value) < m_count; }
     // Removes the first entry equal to value, keeping the order of the rest; false when none is.
     bool RemoveFirst(const T& value) {

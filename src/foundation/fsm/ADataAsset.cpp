@@ -1,0 +1,5 @@
+#include "foundation/fsm/ADataAsset.h"
+
+#include "engine/core/Reflect.h"
+
+ENGINE_REFLECT(ADataAsset) {}
