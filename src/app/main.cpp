@@ -5,7 +5,6 @@
 #include "engine/core/Config.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/storage/Settings.h"
@@ -107,7 +106,6 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         engine::World world;
-        engine::Time::SetFixedDeltaTime(engine::Config::GetFloat("physics.fixedDt", 0.02f));
         if (!engine::SceneManager::LoadScene(scene) && engine::SceneManager::SceneCount() == 0) {
             std::cerr << "no scenes found in " << contentDir << "\n";
             return 2;
