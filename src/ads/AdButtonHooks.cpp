@@ -77,4 +77,7 @@ ENGINE_REFLECT(NativeAdToggle) {
     Field("nativeType", &NativeAdToggle::nativeType);
 }
 ENGINE_REFLECT(RewardAdBtn) { Field("btn", &RewardAdBtn::btn); }
-ENGINE_REFLECT(TreasureBtn) { Field("btn", &TreasureBtn::btn); }
+ENGINE_REFLECT(TreasureBtn) {
+    Field("btn", &TreasureBtn::btn);
+    Method("OnClick", &TreasureBtn::OnClick);
+}
