@@ -21,6 +21,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/UIBatcher.h"
 #include "engine/render/Window.h"
+#include "engine/render/detail/GL.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -234,6 +235,12 @@ void RenderSystem::Add(ParticleEffect* effect)
 }
 
 void RenderSystem::Remove(ParticleEffect* effect) { std::erase(m_effects, effect); }
+
+void RenderSystem::Finish()
+{
+    if (m_renderer)
+        glFinish();
+}
 
 const RenderStats& RenderSystem::Stats() const { return m_impl->lastStats; }
 

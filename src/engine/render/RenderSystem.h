@@ -47,6 +47,8 @@ public:
     // Draws a frame now and writes it to path (opens a hidden window if none is open).
     bool CaptureNow(const std::string& path, std::string& error);
 
+    // Waits until the GPU has finished the frames drawn so far (benchmarks time whole frames).
+    void Finish();
     // Counters of the last frame drawn (zeros before the first).
     const RenderStats& Stats() const;
     // The window, when one is open.

@@ -1,0 +1,233 @@
+// Rendering cost: whole frames of level 1 and of a level-sized synthetic night scene at
+// 1280 x 720 (Mesa's llvmpipe under Xvfb, or SDL's offscreen driver without a display), with
+// draw calls per frame, and the text layout cost of a 200-glyph Chinese label with its glyphs
+// rasterised anew, with glyphs cached, and with the layout itself cached by the UI pass.
+#include "engine/content/Resources.h"
+#include "engine/content/SceneManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/Config.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextLayout.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// A world that draws every frame into a 1280 x 720 window.
+std::unique_ptr<engine::World> DrawingWorld()
+{
+    engine::Log::SetConsole(false);
+    engine::Config::Set("window.width", "1280");
+    engine::Config::Set("window.height", "720");
+    engine::Config::Set("window.vsync", "0");
+    engine::Config::Set("audio.backend", "loopback");
+    engine::Config::Set("sim.deterministic", "1");
+    engine::Resources::SetContentDir(std::string(GAME_SOURCE_DIR) + "/content");
+    engine::SceneManager::Reset();
+    engine::Application::SetHeadless(false);
+    auto world = std::make_unique<engine::World>();
+    engine::Application::SetHeadless(true);
+    return world;
+}
+
+void Frames(benchmark::State& state, engine::World& world)
+{
+    auto* render = world.GetSystem<engine::RenderSystem>();
+    if (!render || !render->GetWindow()) {
+        state.SkipWithError("no window: GL could not start");
+        return;
+    }
+    for (int i = 0; i < 30; ++i)
+        world.RunFrame(kDt); // warm-up: uploads, glyphs
+    render->Finish();
+    for (auto _ : state) {
+        world.RunFrame(kDt);
+        render->Finish();
+    }
+    state.counters["draw_calls"] = render->Stats().drawCalls;
+    state.counters["triangles"] = render->Stats().triangles;
+    state.counters["meshes"] = render->Stats().meshes;
+}
+
+void BM_Level1Frame(benchmark::State& state)
+{
+    auto world = DrawingWorld();
+    if (!engine::SceneManager::LoadScene(2)) {
+        state.SkipWithError("level 1 did not load");
+        return;
+    }
+    Frames(state, *world);
+}
+BENCHMARK(BM_Level1Frame)->Unit(benchmark::kMillisecond);
+
+engine::GameObject* Box(engine::World& world, glm::vec3 at, glm::vec3 size, glm::vec4 color, float glow = 0.0f)
+{
+    engine::GameObject* go = world.CreateGameObject("Box");
+    go->GetTransform()->SetPosition(at);
+    go->GetTransform()->SetLocalScale(size);
+    auto* r = go->AddComponent<engine::MeshRenderer>();
+    r->GetMaterial()->SetColor(color);
+    if (glow > 0.0f)
+        r->GetMaterial()->SetFloat(engine::Material::GLOW_INTENSITY, glow);
+    return go;
+}
+
+engine::RectTransform* Rect(engine::GameObject* go, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size)
+{
+    auto* rt = go->AddComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return rt;
+}
+
+// About what level 1 holds: a 60 x 60 ground, walls and obstacles, seven glowing totems,
+// four characters, a lightning effect, and the in-game controls with their labels.
+void BM_SyntheticLevelFrame(benchmark::State& state)
+{
+    auto world = DrawingWorld();
+    engine::World& w = *world;
+    engine::GameObject* cam = w.CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->GetTransform()->SetPosition({0, 1.7f, -25});
+    cam->AddComponent<engine::Camera>();
+    engine::GameObject* moon = w.CreateGameObject("Moon");
+    moon->GetTransform()->SetEulerAngles({50, 30, 0});
+    moon->AddComponent<engine::Light>()->SetColor({0.5f, 0.55f, 0.8f});
+    w.CreateGameObject("Night")->AddComponent<engine::RenderSettings>();
+
+    Box(w, {0, -0.5f, 0}, {60, 1, 60}, {0.2f, 0.25f, 0.2f, 1});
+    for (int i = 0; i < 4; ++i) {
+        const float s = i < 2 ? 1.0f : -1.0f;
+        const bool alongX = i % 2 == 0;
+        Box(w, alongX ? glm::vec3(0, 1.5f, 30 * s) : glm::vec3(30 * s, 1.5f, 0), alongX ? glm::vec3(60, 3, 1) : glm::vec3(1, 3, 60),
+            {0.35f, 0.3f, 0.3f, 1});
+    }
+    for (int i = 0; i < int(state.range(0)); ++i)
+        Box(w, {float((i * 37) % 50 - 25), 1.0f, float((i * 53) % 50 - 25)}, {2, 2 + float(i % 3), 2}, {0.4f, 0.35f, 0.3f, 1});
+    for (int i = 0; i < 7; ++i) {
+        engine::GameObject* totem = Box(w, {float(i * 7 - 21), 1.5f, 10.0f + float(i % 2) * 8}, {0.8f, 3, 0.8f}, {0.3f, 0.8f, 1.0f, 1}, 0.5f);
+        totem->GetComponent<engine::MeshRenderer>()->SetMesh("Cylinder");
+    }
+    for (int i = 0; i < 4; ++i) {
+        engine::GameObject* who = Box(w, {float(i * 3 - 5), 1.0f, -10.0f}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1});
+        who->GetComponent<engine::MeshRenderer>()->SetMesh("Capsule");
+    }
+    auto* bolt = w.CreateGameObject("Lightning")->AddComponent<engine::ParticleEffect>();
+    (void)bolt;
+
+    engine::GameObject* canvas = w.CreateGameObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    Rect(canvas, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    const char* labels[] = {"距离终点: 128米", "0 / 7", "按 E 交互", "跳", "尖叫"};
+    for (int i = 0; i < 5; ++i) {
+        engine::GameObject* b = w.CreateGameObject("Button", canvas->GetTransform());
+        Rect(b, {1, 0}, {-100.0f - float(i) * 130.0f, 120}, {110, 110});
+        b->AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.15f, 0.7f};
+        engine::GameObject* l = w.CreateGameObject("Label", b->GetTransform());
+        Rect(l, {0.5f, 0.5f}, {0, 0}, {300, 60});
+        l->AddComponent<engine::Text>()->text = labels[i];
+    }
+    Frames(state, w);
+}
+BENCHMARK(BM_SyntheticLevelFrame)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+
+const std::string& ChineseLabel()
+{
+    // 200 different-enough glyphs: the game's own Chinese, repeated to length.
+    static const std::string text = [] {
+        const std::u32string pool = U"距离终点米图腾系统初始化完成共个激活顺序错误当前索引尝试注册到位置发现重复的为空观看视频获得金币钻石体力"
+                                    U"是否前往广告添加成功获取一点通过侧边复访问游戏进入栏奖励确定取消提示内容注销后将退出并清除所有数据";
+        std::u32string out;
+        while (out.size() < 200)
+            out += pool;
+        out.resize(200);
+        std::string utf8;
+        for (char32_t c : out) {
+            utf8 += char(0xE0 | (c >> 12));
+            utf8 += char(0x80 | ((c >> 6) & 0x3F));
+            utf8 += char(0x80 | (c & 0x3F));
+        }
+        return utf8;
+    }();
+    return text;
+}
+
+void BM_TextLayout200(benchmark::State& state)
+{
+    std::string error;
+    auto atlas = engine::GlyphAtlas::Open(engine::DEFAULT_FONT_PATH, 0, &error);
+    if (!atlas) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const bool cached = state.range(0) != 0;
+    engine::TextStyle style;
+    style.pixelSize = 32;
+    const glm::vec4 rect(0, 0, 600, 800);
+    engine::LayoutText(*atlas, ChineseLabel(), style, rect);
+    for (auto _ : state) {
+        if (!cached) {
+            state.PauseTiming();
+            atlas->Clear();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(engine::LayoutText(*atlas, ChineseLabel(), style, rect));
+    }
+    state.SetLabel(cached ? "glyphs cached" : "glyphs rasterised");
+}
+BENCHMARK(BM_TextLayout200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The UI pass keeps layouts by content: a label that does not change costs a lookup per frame.
+void BM_TextLabelFrame(benchmark::State& state)
+{
+    auto world = DrawingWorld();
+    engine::World& w = *world;
+    engine::GameObject* canvas = w.CreateGameObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* label = w.CreateGameObject("Label", canvas->GetTransform());
+    Rect(label, {0.5f, 0.5f}, {0, 0}, {600, 800});
+    auto* text = label->AddComponent<engine::Text>();
+    text->text = ChineseLabel();
+    const bool changing = state.range(0) != 0;
+    auto* render = w.GetSystem<engine::RenderSystem>();
+    if (!render || !render->GetWindow()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    int n = 0;
+    for (int i = 0; i < 10; ++i)
+        w.RunFrame(kDt);
+    for (auto _ : state) {
+        if (changing)
+            text->text = ChineseLabel().substr(0, 597) + std::to_string(n++ % 1000);
+        w.RunFrame(kDt);
+        render->Finish();
+    }
+    state.SetLabel(changing ? "text changes every frame" : "same text");
+}
+BENCHMARK(BM_TextLabelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
