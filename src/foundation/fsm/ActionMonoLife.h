@@ -19,6 +19,7 @@ public:
     // Raised on destruction.
     ActionEvent OnDestroyAction;
 
+    // The hooks, each raising its event.
     void Awake() override;
     void OnEnable() override;
     void Start() override;
