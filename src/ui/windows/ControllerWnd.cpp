@@ -1,6 +1,9 @@
 #include "ui/windows/ControllerWnd.h"
 
+#include "controls/MoveStick.h"
+#include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/ui/RectTransform.h"
 
@@ -12,11 +15,40 @@ ENGINE_REFLECT(ControllerWnd) {
     Field("normalColor", &ControllerWnd::normalColor);
     Field("interactableColor", &ControllerWnd::interactableColor);
     Field("crosshairSize", &ControllerWnd::crosshairSize);
+    Field("controlsTemplate", &ControllerWnd::controlsTemplate);
     Field("isInteractable", &ControllerWnd::isInteractable);
 }
 
+namespace {
+
+engine::GameObject* FindDescendant(engine::GameObject* root, const std::string& name) {
+    for (engine::GameObject* child : root->Children()) {
+        if (child->IsDestroying()) continue;
+        if (child->Name() == name) return child;
+        if (engine::GameObject* found = FindDescendant(child, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void ControllerWnd::OnInit() {
     UIWindowEntity::OnInit();
+    // OnInit runs on creation and again on registration: build the controls only once.
+    if (!controlsTemplate.empty() && !GetGameObject()->GetComponentInChildren<MoveStick>(true)) {
+        if (auto prefab = engine::Resources::LoadPrefab(controlsTemplate))
+            engine::Instantiate(*prefab, GetTransform());
+        else
+            engine::Log::Warning("ControllerWnd: controls template '" + controlsTemplate + "' not found");
+    }
+    engine::GameObject* self = GetGameObject();
+    if (!crosshair)
+        if (engine::GameObject* g = FindDescendant(self, "Crosshair")) crosshair = g->GetComponent<engine::Image>();
+    if (!interactionPanel) interactionPanel = FindDescendant(self, "InteractionPanel");
+    if (!interactButton)
+        if (engine::GameObject* g = FindDescendant(self, "InteractBtn")) interactButton = g->GetComponent<engine::Button>();
+    if (!interactIcon)
+        if (engine::GameObject* g = FindDescendant(self, "InteractIcon")) interactIcon = g->GetComponent<engine::Image>();
     if (engine::Image* mark = crosshair.Get()) {
         if (auto* rect = mark->GetComponent<engine::RectTransform>()) rect->sizeDelta = {crosshairSize, crosshairSize};
         mark->SetColor(normalColor);

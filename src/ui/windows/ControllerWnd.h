@@ -2,7 +2,9 @@
 // ControllerWnd: the in-level window carrying the touch controls (movement stick, look pad,
 // crosshair, jump, interact and scream buttons). The player tells it when a switch is
 // targeted: the interaction panel shows, the crosshair turns green and the interact button
-// becomes clickable.
+// becomes clickable. A window whose object carries no controls yet builds them from
+// controlsTemplate; parts not referenced in the content are found by child name
+// ("Crosshair", "InteractionPanel", "InteractBtn", "InteractIcon").
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "ui/UIWindowEntity.h"
@@ -27,6 +29,8 @@ public:
     glm::vec4 normalColor{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec4 interactableColor{0.0f, 1.0f, 0.0f, 1.0f};
     float crosshairSize = 20.0f;
+    // Template of the stick, look pad, crosshair and buttons ("" builds nothing).
+    std::string controlsTemplate = "UI/Controls/ControlPanel";
 
 private:
     bool isInteractable = false;

@@ -1,0 +1,50 @@
+#include "gameplay/DeathZone.h"
+
+#include "engine/content/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
+#include "engine/physics/BoxCollider.h"
+#include "gameplay/EnemyController.h"
+#include "gameplay/TotemManager.h"
+#include "ui/UIMgr.h"
+#include "ui/windows/WinWnd.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+ENGINE_REFLECT(DeathZone) {
+    Field("lightningEffect", &DeathZone::lightningEffect);
+    Field("strikes", &DeathZone::strikes);
+}
+
+void DeathZone::Awake() {
+    if (GetComponent<engine::Collider>()) return;
+    GetGameObject()->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+}
+
+void DeathZone::OnTriggerEnter(engine::Collider* other) {
+    if (!other || !other->GetGameObject()->CompareTag("Enemy")) return;
+    TotemManager* manager = TotemManager::Instance();
+    if (!manager || manager->CurrentActiveIndex() != ARMING_TOTEM_INDEX) return;
+    EnemyController* enemy = other->GetGameObject()->GetComponent<EnemyController>();
+    if (enemy) enemy->StopChasing();
+    StartRoutine(Strike(enemy ? engine::Ref<EnemyController>(enemy) : engine::Ref<EnemyController>()));
+}
+
+engine::Routine DeathZone::Strike(engine::Ref<EnemyController> enemy) {
+    auto prefab = lightningEffect.empty() ? nullptr : engine::Resources::LoadPrefab(lightningEffect);
+    if (!lightningEffect.empty() && !prefab) engine::Log::Error("DeathZone: lightning effect template '" + lightningEffect + "' not found");
+    glm::vec3 at = enemy ? enemy->GetTransform()->Position() : GetTransform()->Position();
+    for (int i = 0; i < STRIKES; ++i) {
+        // A chaser destroyed meanwhile is struck where it was last seen.
+        if (EnemyController* e = enemy.Get()) at = e->GetTransform()->Position();
+        if (prefab)
+            if (engine::GameObject* bolt = engine::Instantiate(*prefab)) {
+                bolt->GetTransform()->SetPosition(at);
+                bolt->GetTransform()->SetRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));
+            }
+        ++strikes;
+        co_await engine::WaitForSeconds(STRIKE_INTERVAL);
+    }
+    UIMgr::OpenWnd<WinWnd>();
+}

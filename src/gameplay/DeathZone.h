@@ -1,0 +1,33 @@
+#pragma once
+// DeathZone: the finish trap. Once the totem sequence is complete (index 6 active), a chaser
+// that enters it is stopped and struck by lightning seven times, two seconds apart; 14 s
+// after its entry the win window opens. Each entering chaser gets its own strikes.
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+#include <string>
+
+class EnemyController;
+
+class DeathZone : public engine::Component {
+    ENGINE_TYPE(DeathZone, ::engine::Component)
+public:
+    // Index of the totem whose activation arms the zone.
+    static constexpr int ARMING_TOTEM_INDEX = 6;
+    // Strikes per chaser, and game seconds after each.
+    static constexpr int STRIKES = 7;
+    static constexpr float STRIKE_INTERVAL = 2.0f;
+
+    void Awake() override;
+    void OnTriggerEnter(engine::Collider* other) override;
+
+    // Strikes made so far (all chasers).
+    int Strikes() const { return strikes; }
+
+    std::string lightningEffect;  // template of one strike
+
+private:
+    engine::Routine Strike(engine::Ref<EnemyController> enemy);
+
+    int strikes = 0;
+};

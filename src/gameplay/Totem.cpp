@@ -1,0 +1,33 @@
+#include "gameplay/Totem.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/World.h"
+#include "gameplay/TotemManager.h"
+
+ENGINE_REFLECT(Totem) {
+    Field("totemIndex", &Totem::totemIndex);
+    Field("activateEffect", &Totem::activateEffect);
+    Field("totemManager", &Totem::totemManager);
+    Field("hasActivated", &Totem::hasActivated);
+}
+
+void Totem::Start() {
+    Switch::Start();
+    if (!totemManager) totemManager = engine::World::Current().FindObjectOfType<TotemManager>(true);
+    if (!totemManager) engine::Log::Error("图腾 " + Name() + " 没有设置TotemManager引用!");
+}
+
+void Totem::Toggle() {
+    if (hasActivated) return;
+    hasActivated = true;
+    Switch::Toggle();
+    if (engine::ParticleEffect* effect = activateEffect.Get()) effect->Play();
+    if (TotemManager* manager = totemManager.Get())
+        manager->OnTotemActivated(this, totemIndex);
+    else
+        engine::Log::Error("图腾 " + Name() + " 无法通知TotemManager，因为引用为空!");
+}
+
+glm::vec3 Totem::GetTotemPosition() const { return GetTransform()->Position(); }
