@@ -15,6 +15,12 @@ ENGINE_REFLECT(AudioManager) {
     Field("sfxVolume", &AudioManager::sfxVolume);
     Field("musicSource", &AudioManager::musicSource);
     Field("initialPoolSize", &AudioManager::initialPoolSize);
+    Method("PlaySFX", &AudioManager::PlaySFX);
+    Method("PlayMusic", &AudioManager::PlayMusic);
+    Method("StopMusic", &AudioManager::StopMusic);
+    Method("SetMasterVolume", &AudioManager::SetMasterVolume);
+    Method("SetMusicVolume", &AudioManager::SetMusicVolume);
+    Method("SetSFXVolume", &AudioManager::SetSFXVolume);
 }
 
 namespace {

@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{engine::PrimitiveShape::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
                       ShapeCase{engine::PrimitiveShape::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
                       ShapeCase{engine::PrimitiveShape::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-                      ShapeCase{engine::PrimitiveShape::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}}));
+                      ShapeCase{engine::PrimitiveShape::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}}),
+    [](const auto& info) { return engine::MeshData::Primitive(info.param.shape).name; });
 
 std::string Base64(const void* data, size_t size)
 {

@@ -1,0 +1,71 @@
+// OpenAL Soft's wave-file writer as the output: what a headless machine without a sound card
+// can use to record what the game plays. The driver is chosen before the first audio call of
+// a process, so the check runs in a fresh process of its own (a re-executed death test).
+#include "engine/audio/AudioBuffer.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioVoice.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Plays a 440 Hz tone for `seconds` of real time on the wave backend; exits 0 when it could.
+[[noreturn]] void PlayToWaveFile(const std::string& file, float seconds)
+{
+    engine::AudioDeviceSettings settings;
+    settings.backend = engine::AudioBackend::Wave;
+    settings.waveFile = file;
+    std::string error;
+    auto device = engine::AudioDevice::Open(settings, &error);
+    if (!device || device->Backend() != engine::AudioBackend::Wave)
+        std::_Exit(2);
+    std::vector<float> tone(44100);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * float(std::sin(2.0 * std::numbers::pi * 440.0 * double(i) / 44100.0));
+    auto buffer = engine::AudioBuffer::FromSamples(tone.data(), int(tone.size()), 1, 44100, &error);
+    if (!buffer)
+        std::_Exit(3);
+    {
+        engine::AudioVoice voice;
+        voice.SetBuffer(buffer);
+        voice.SetLoop(true);
+        voice.Play();
+        std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000)));
+    }
+    buffer.reset();
+    device.reset(); // closing finishes the file
+    std::_Exit(0);
+}
+
+TEST(AudioWaveBackend, WritesWhatIsPlayedToTheWaveFile)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The same name in the re-executed child (whose process id differs).
+    const auto file = std::filesystem::temp_directory_path() / "nightchase_wave_backend_test.wav";
+    std::filesystem::remove(file);
+    EXPECT_EXIT(PlayToWaveFile(file.string(), 0.5f), ::testing::ExitedWithCode(0), "");
+
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
+    ASSERT_NE(sf, nullptr) << "no wave file at " << file;
+    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
+    sf_readf_float(sf, samples.data(), info.frames);
+    sf_close(sf);
+    std::filesystem::remove(file);
+    EXPECT_GT(double(info.frames) / info.samplerate, 0.3) << "about half a second was written in real time";
+    float peak = 0.0f;
+    for (float s : samples)
+        peak = std::max(peak, std::abs(s));
+    EXPECT_GT(peak, 0.2f) << "the tone is in the file";
+}
+
+} // namespace
