@@ -154,14 +154,29 @@ void World::OnComponentAttached(GameObject* go, Component* c) {
 
 void World::PropagateActive(GameObject* go, bool active) {
     if (go->IsDestroying()) return;
+    // Hooks may add components or children (those get their hooks from their own
+    // attachment), deactivate the object, or destroy things, so walk a snapshot. The
+    // snapshots live on shared scratch stacks (nested activations push above ours), so a
+    // warmed-up world activates objects without allocating.
+    const size_t compBase = m_scratchComponents.size();
+    for (auto& c : go->m_components) m_scratchComponents.push_back(c.get());
+    const size_t compEnd = m_scratchComponents.size();
+    const size_t kidBase = m_scratchObjects.size();
+    for (GameObject* child : go->m_children) m_scratchObjects.push_back(child);
+    const size_t kidEnd = m_scratchObjects.size();
+    struct Pop {
+        World& w;
+        size_t comps, kids;
+        ~Pop() {
+            w.m_scratchComponents.resize(comps);
+            w.m_scratchObjects.resize(kids);
+        }
+    } pop{*this, compBase, kidBase};
+
     if (active) {
         go->m_activeInHierarchy = true;
-        // Walk a snapshot: hooks may add components or children (those get their hooks
-        // from their own attachment), deactivate the object, or destroy things.
-        std::vector<Component*> comps;
-        comps.reserve(go->m_components.size());
-        for (auto& c : go->m_components) comps.push_back(c.get());
-        for (Component* c : comps) {
+        for (size_t i = compBase; i < compEnd; ++i) {
+            Component* c = m_scratchComponents[i];
             if (!go->m_activeInHierarchy || go->IsDestroying()) return;
             if (c->IsDestroying()) continue;
             if (!c->m_awoken) {
@@ -170,20 +185,20 @@ void World::PropagateActive(GameObject* go, bool active) {
             }
             if (c->m_enabled && !c->m_live && go->m_activeInHierarchy && !c->IsDestroying()) EnableComponent(c);
         }
-        std::vector<GameObject*> kids = go->m_children;
-        for (GameObject* child : kids) {
+        for (size_t i = kidBase; i < kidEnd; ++i) {
+            GameObject* child = m_scratchObjects[i];
             if (!go->m_activeInHierarchy || go->IsDestroying()) return;
             if (child->m_parent != go || !child->m_activeSelf || child->m_activeInHierarchy) continue;
             PropagateActive(child, true);
         }
     } else {
         go->m_activeInHierarchy = false;
-        std::vector<Component*> comps;
-        for (auto& c : go->m_components) comps.push_back(c.get());
-        for (Component* c : comps)
+        for (size_t i = compBase; i < compEnd; ++i) {
+            Component* c = m_scratchComponents[i];
             if (c->m_live) DisableComponent(c);
-        std::vector<GameObject*> kids = go->m_children;
-        for (GameObject* child : kids) {
+        }
+        for (size_t i = kidBase; i < kidEnd; ++i) {
+            GameObject* child = m_scratchObjects[i];
             if (go->m_activeInHierarchy) return; // re-activated by a hook
             if (child->m_parent != go || !child->m_activeInHierarchy) continue;
             PropagateActive(child, false);
@@ -581,9 +596,9 @@ void World::RunInvokes() {
 
 void World::RunStarts() {
     if (m_startQueue.empty()) return;
-    std::vector<Ref<Component>> queue = std::move(m_startQueue);
-    m_startQueue.clear();
-    for (const Ref<Component>& ref : queue) {
+    // Swap with a kept buffer: Start hooks may queue more, and both keep their capacity.
+    m_startRunning.swap(m_startQueue);
+    for (const Ref<Component>& ref : m_startRunning) {
         Component* c = ref.Get();
         if (!c) continue;
         c->m_startQueued = false;
@@ -592,6 +607,7 @@ void World::RunStarts() {
         c->m_started = true;
         SafeCall(c, "Start", [&] { c->Start(); });
     }
+    m_startRunning.clear();
 }
 
 void World::RunFrame(float dt) {

@@ -195,8 +195,11 @@ private:
     TimeState m_time;
 
     std::vector<Component*> m_update, m_late, m_fixed;
+    std::vector<Component*> m_scratchComponents; // snapshots of PropagateActive (a stack)
+    std::vector<GameObject*> m_scratchObjects;
     bool m_listsDirty = false;
     std::vector<Ref<Component>> m_startQueue;
+    std::vector<Ref<Component>> m_startRunning;
     std::vector<Object*> m_destroyQueue;
     std::vector<RoutineEntry> m_routines;
     int m_nextRoutineId = 1;
