@@ -26,6 +26,8 @@ const std::shared_ptr<Mesh>& Mesh::Primitive(PrimitiveShape shape)
 
 Mesh::~Mesh()
 {
+    if (m_context != detail::GLContextGeneration())
+        return;
     if (m_vao) glDeleteVertexArrays(1, &m_vao);
     if (m_vbo) glDeleteBuffers(1, &m_vbo);
     if (m_ibo) glDeleteBuffers(1, &m_ibo);
@@ -33,6 +35,10 @@ Mesh::~Mesh()
 
 void Mesh::Bind(unsigned instanceBuffer)
 {
+    if (m_context != detail::GLContextGeneration()) {
+        m_vao = m_vbo = m_ibo = m_boundInstances = 0;
+        m_context = detail::GLContextGeneration();
+    }
     if (!m_vao) {
         glGenVertexArrays(1, &m_vao);
         glGenBuffers(1, &m_vbo);

@@ -3,6 +3,7 @@
 // Shared by every renderer that shows it. Main thread only.
 #include "engine/render/MeshData.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ private:
     unsigned m_vbo = 0;
     unsigned m_ibo = 0;
     unsigned m_boundInstances = 0;
+    uint64_t m_context = 0; // GL context generation of the names above
 };
 
 } // namespace engine

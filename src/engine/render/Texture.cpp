@@ -42,7 +42,7 @@ const std::shared_ptr<Texture>& Texture::White()
 Texture::~Texture()
 {
     // The GL context may already be gone at process exit; GL ignores deletes without one.
-    if (m_handle)
+    if (m_handle && m_context == detail::GLContextGeneration())
         glDeleteTextures(1, &m_handle);
 }
 
@@ -69,11 +69,19 @@ void Texture::Update(int x, int y, int width, int height, const uint8_t* rgba)
 
 unsigned Texture::GLHandle()
 {
+    if (m_handle && m_context != detail::GLContextGeneration()) {
+        // Made in a context that is gone: make it again, whole.
+        m_handle = 0;
+        m_dirty = true;
+        m_dirtyTop = 0;
+        m_dirtyBottom = m_height;
+    }
     if (m_handle && !m_dirty)
         return m_handle;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (!m_handle) {
         glGenTextures(1, &m_handle);
+        m_context = detail::GLContextGeneration();
         glBindTexture(GL_TEXTURE_2D, m_handle);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

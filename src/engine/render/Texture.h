@@ -38,6 +38,7 @@ private:
     int m_height = 0;
     std::vector<uint8_t> m_pixels;
     unsigned m_handle = 0;
+    uint64_t m_context = 0; // GL context generation of m_handle
     bool m_dirty = true;
     bool m_linear = true;
     int m_dirtyTop = 0;

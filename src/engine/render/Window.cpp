@@ -12,6 +12,12 @@ namespace {
 SDL_Window* AsWindow(void* p) { return static_cast<SDL_Window*>(p); }
 } // namespace
 
+uint64_t& detail::GLContextGeneration()
+{
+    static uint64_t generation = 0;
+    return generation;
+}
+
 bool Window::DisplayAvailable()
 {
     auto set = [](const char* name) {
@@ -60,6 +66,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     if (!self->m_context)
         return fail("no OpenGL 3.3 core context");
     SDL_GL_MakeCurrent(AsWindow(self->m_window), self->m_context);
+    ++detail::GLContextGeneration();
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
     return self;
 }
@@ -68,7 +75,11 @@ Window::~Window()
 {
     if (m_pointerLocked)
         SDL_SetRelativeMouseMode(SDL_FALSE);
-    if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    if (m_context) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+        // Nothing made in it may be used or freed any more.
+        ++detail::GLContextGeneration();
+    }
     if (m_window) SDL_DestroyWindow(AsWindow(m_window));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }

@@ -148,6 +148,27 @@ TEST_F(RenderSystemTest, SceneIsLitAndCanvasesDrawBySortingOrderWithAlphaGroupsA
     EXPECT_LE(system->Stats().drawCalls, 4) << "one scene draw and few UI batches";
 }
 
+TEST_F(RenderSystemTest, SharedMeshesAndTexturesDrawAgainInTheNextWorldsWindow)
+{
+    // Shapes and sprites are shared for the whole run; every world has its own GL context.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            t.world.reset();
+            t.world = std::make_unique<engine::World>();
+            system = t.world->GetSystem<engine::RenderSystem>();
+        }
+        CameraAt({0, 1, -5});
+        auto* box = t.world->CreateGameObject("Box")->AddComponent<engine::MeshRenderer>();
+        box->GetTransform()->SetPosition({0, 1, 0});
+        box->GetMaterial()->SetColor({0, 1, 0, 1});
+        box->GetMaterial()->SetUnlit(true);
+        ImageAt(Canvas("Canvas", 0), {0, 0, 40, 40}, {1, 0, 1, 1});
+        Shoot();
+        EXPECT_EQ(At(kW / 2, kH / 2), glm::ivec3(0, 255, 0)) << "round " << round;
+        EXPECT_EQ(At(20, 20), glm::ivec3(255, 0, 255)) << "round " << round;
+    }
+}
+
 TEST_F(RenderSystemTest, GradientEffectRecoloursAnImageInTheUIPass)
 {
     engine::GameObject* canvas = Canvas("Canvas", 0);
