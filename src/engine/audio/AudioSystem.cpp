@@ -57,8 +57,14 @@ void AudioSystem::CompleteAsync()
 {
     if (!m_device)
         return;
-    if (auto* listener = World::Current().FindObjectOfType<AudioListener>()) {
-        const Transform* t = listener->GetTransform();
+    // The ears are the listener's object, else the main camera's.
+    GameObject* ears = nullptr;
+    if (auto* listener = World::Current().FindObjectOfType<AudioListener>())
+        ears = listener->GetGameObject();
+    else
+        ears = World::Current().FindWithTag("MainCamera");
+    if (ears) {
+        const Transform* t = ears->GetTransform();
         m_device->SetListener(t->Position(), t->Forward(), t->Up());
     }
     for (AudioSource* source : m_sources)

@@ -1,8 +1,9 @@
 #pragma once
 // The audio slot of the frame: opens the device when the world starts (setting "audio.backend":
 // "device", "loopback", "null" or "wave" with "audio.waveFile"; default loopback when headless,
-// else device), mixes headless runs with the frame time, and moves the listener and the
-// positional sources after every LateUpdate. Main thread only.
+// else device), mixes headless runs with the frame time, and moves the listener (the first
+// AudioListener, else the object tagged "MainCamera") and the positional sources after every
+// LateUpdate. Main thread only.
 #include "engine/core/System.h"
 
 #include <memory>
