@@ -9,6 +9,7 @@
 #include "ui/hud/HUDMgr.h"
 
 #include "engine/content/Resources.h"
+#include "engine/content/SceneManager.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Config.h"
 #include "engine/core/Log.h"
@@ -40,8 +41,11 @@ protected:
     }
 
     void SetUp() override {
+        engine::Log::SetConsole(false);
         engine::Random::Seed(1234);
         engine::Config::Clear();
+        engine::Config::Set("sim.deterministic", "1");
+        engine::SceneManager::Reset();
         engine::Clock::UseSystem();
         engine::Resources::SetContentDir(std::string(GAME_SOURCE_DIR) + "/content");
         ResetAll();
@@ -54,6 +58,7 @@ protected:
         engine::Config::Clear();
         engine::Clock::UseSystem();
         engine::Resources::SetContentDir(std::string(GAME_SOURCE_DIR) + "/content");
+        engine::Log::SetConsole(true);
     }
 
     // Runs n frames of dt game seconds.

@@ -15,10 +15,14 @@
 
 namespace testnet {
 
-LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>()) {}
+// One request per connection: clients that keep their connection pooled (the game's shared
+// web client) would otherwise hold the server's stop for its keep-alive time-out.
+LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>()) { m_server->set_keep_alive_max_count(1); }
 
 LoopbackServer::LoopbackServer(const std::string& certFile, const std::string& keyFile)
-    : m_server(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())), m_tls(true) {}
+    : m_server(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())), m_tls(true) {
+    m_server->set_keep_alive_max_count(1);
+}
 
 LoopbackServer::~LoopbackServer() {
     m_server->stop();
