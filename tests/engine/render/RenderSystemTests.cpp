@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialAsset.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderSettings.h"
@@ -201,6 +202,30 @@ TEST_F(RenderSystemTest, RendererMaterialCopiesChangeOnlyTheirOwnRenderer)
     b->SetMesh("Models/NoSuchThing");
     EXPECT_TRUE(b->Meshes().empty());
     EXPECT_TRUE(t.log.Contains("no shape or model named \"Models/NoSuchThing\""));
+}
+
+TEST_F(RenderSystemTest, EveryContentMaterialLoadsAndRenderersNamingOneShareIt)
+{
+    const auto all = engine::Resources::LoadAll<engine::MaterialAsset>("Materials");
+    ASSERT_GE(all.size(), 10u);
+    for (const auto& asset : all) {
+        const auto& material = asset->Get();
+        EXPECT_GT(material->Color().a, 0.0f) << asset->ResourcePath();
+    }
+    EXPECT_FALSE(t.log.Contains("Materials/")) << "no material file has a problem";
+    const auto glow = engine::Resources::Load<engine::MaterialAsset>("Materials/TotemActive");
+    ASSERT_TRUE(glow);
+    EXPECT_GT(glow->Get()->GetFloat(engine::Material::GLOW_INTENSITY), 1.0f);
+
+    const engine::Json desc = engine::Json::parse(R"([{"name": "Totems", "children": [
+        {"name": "T0", "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "material": "Materials/Totem"}]},
+        {"name": "T1", "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "material": "Materials/Totem"}]}]}])");
+    engine::GameObject* totems = engine::Instantiate(engine::Prefab{"test", "test", desc});
+    ASSERT_NE(totems, nullptr);
+    auto* a = totems->GetTransform()->Find("T0")->GetGameObject()->GetComponent<engine::MeshRenderer>();
+    auto* b = totems->GetTransform()->Find("T1")->GetGameObject()->GetComponent<engine::MeshRenderer>();
+    EXPECT_EQ(a->SharedMaterial(), b->SharedMaterial());
+    EXPECT_EQ(a->Meshes().size(), 1u);
 }
 
 TEST_F(RenderSystemTest, ParticleEffectsPlayInGameTimeWithoutAWindow)
