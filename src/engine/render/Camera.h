@@ -41,7 +41,7 @@ private:
     float nearClipPlane = 0.1f;  // world units
     float farClipPlane = 500.0f; // world units
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
-    glm::vec4 backgroundColor{0.02f, 0.03f, 0.07f, 1.0f};
+    glm::vec4 backgroundColor{0.03f, 0.04f, 0.08f, 1.0f};
     float depth = 0.0f;
     int cullingMask = -1;
 };

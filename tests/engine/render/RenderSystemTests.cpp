@@ -140,7 +140,7 @@ TEST_F(RenderSystemTest, SceneIsLitAndCanvasesDrawBySortingOrderWithAlphaGroupsA
     EXPECT_EQ(At(kW / 2, kH / 2), glm::ivec3(255, 255, 255)) << "the box's lit face (0.2 ambient + 1 light, clamped)";
     EXPECT_EQ(At(30, 30), glm::ivec3(0, 0, 255)) << "sorting order 5 draws over 1";
     const glm::ivec3 halfGreen = At(290, 30);
-    EXPECT_NEAR(halfGreen.g, 128 + 4, 3) << "alpha 0.5 over the night background (0.03 green)";
+    EXPECT_NEAR(halfGreen.g, 128 + 5, 3) << "alpha 0.5 over the night background (0.04 green)";
     int ink = 0;
     for (int y = kH - 60; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
