@@ -95,6 +95,26 @@ void Transform::SetParent(Transform* parent, bool keepWorldPosition) {
     if (nowActive != wasActive) w.PropagateActive(go, nowActive);
 }
 
+std::vector<GameObject*>& Transform::Siblings(GameObject* go) {
+    return go->m_parent ? go->m_parent->m_children : World::Current().m_roots;
+}
+
+int Transform::GetSiblingIndex() const {
+    GameObject* go = GetGameObject();
+    auto& sib = Siblings(go);
+    return static_cast<int>(std::find(sib.begin(), sib.end(), go) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    GameObject* go = GetGameObject();
+    auto& sib = Siblings(go);
+    auto it = std::find(sib.begin(), sib.end(), go);
+    if (it == sib.end()) return;
+    sib.erase(it);
+    const size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), sib.size());
+    sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(at), go);
+}
+
 int Transform::ChildCount() const { return static_cast<int>(GetGameObject()->Children().size()); }
 
 Transform* Transform::GetChild(int index) const {

@@ -45,11 +45,18 @@ public:
     // Re-parents the scene object (nullptr: make it a root). Keeps world position when asked.
     void SetParent(Transform* parent, bool keepWorldPosition = true);
     int ChildCount() const;
+    // Position among the parent's children (or among the roots); drawn and found in that order.
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    // Moves to the end of its siblings (drawn last, on top).
+    void SetAsLastSibling() { SetSiblingIndex(INT32_MAX); }
     Transform* GetChild(int index) const;
     // A descendant by name or path "A/B" (inactive ones included); nullptr if none.
     Transform* Find(std::string_view path) const;
 
 private:
+    static std::vector<GameObject*>& Siblings(GameObject* go);
+
     glm::vec3 localPosition{0.0f};
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale{1.0f};

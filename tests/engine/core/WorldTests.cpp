@@ -253,3 +253,14 @@ TEST(EventTest, HandlerRemovingItselfWhileRaisingIsSafe) {
     e.Raise();
     EXPECT_EQ(calls, 2);
 }
+
+TEST_F(WorldTest, SiblingOrderCanBeChanged) {
+    engine::GameObject* parent = w().CreateGameObject("p");
+    engine::GameObject* a = w().CreateGameObject("a", parent->GetTransform());
+    engine::GameObject* b = w().CreateGameObject("b", parent->GetTransform());
+    a->GetTransform()->SetAsLastSibling();
+    EXPECT_EQ(parent->Children(), (std::vector<engine::GameObject*>{b, a}));
+    EXPECT_EQ(a->GetTransform()->GetSiblingIndex(), 1);
+    a->GetTransform()->SetSiblingIndex(0);
+    EXPECT_EQ(parent->Children(), (std::vector<engine::GameObject*>{a, b}));
+}
