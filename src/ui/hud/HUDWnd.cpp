@@ -57,13 +57,9 @@ void HUDWnd::ShowWnd(const HUDMessage& _hudMessage) {
     scale = _hudMessage.Scale;
     closeEnable = _hudMessage.CloseEnable;
 
-    // Last among its siblings, so it draws over the other dialogs. Children are appended when
-    // parented, so leaving and rejoining the parent moves it to the end.
+    // Last among its siblings, so it draws over the other dialogs.
     engine::Transform* self = GetTransform();
-    if (engine::Transform* parent = self->Parent()) {
-        self->SetParent(nullptr, false);
-        self->SetParent(parent, false);
-    }
+    self->SetAsLastSibling();
     self->SetLocalScale(glm::vec3(1.0f) * (static_cast<float>(scale) * 0.5f));
     if (engine::AlphaGroup* group = ThisGroup()) group->alpha = 1.0f;
 
