@@ -1,5 +1,7 @@
 #include "ads/DataCentreAnswer.h"
 
+#include "engine/net/WebRequest.h"
+
 #include <climits>
 #include <vector>
 
@@ -81,10 +83,12 @@ std::string DataCentreAnswer::QueryUrl(std::string_view host, std::string_view p
     if (host.empty()) return "";
     std::string url = "http://";
     url.append(host);
+    // Package and channel come from the parameter asset and the host: encoded, so neither can
+    // add query parameters or cut the query short.
     url += ":" + std::to_string(DATA_CENTRE_PORT) + "/api/index/params?pkm=";
-    url.append(package);
+    url += engine::WebRequest::EscapeQueryValue(package);
     url += "&canshu=";
-    url.append(channel);
+    url += engine::WebRequest::EscapeQueryValue(channel);
     url += "&url=new&yys=yd";
     return url;
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -26,6 +27,8 @@ class WebRequest : public AsyncOperation {
 public:
     // Starts a GET on the default client; the handle is never null. Main thread only.
     static std::shared_ptr<WebRequest> Get(const std::string& url);
+    // Percent-encodes text for use as one query value (everything but A-Z a-z 0-9 - . _ ~).
+    static std::string EscapeQueryValue(std::string_view text);
 
     // The address as given.
     const std::string& Url() const { return m_url; }
