@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/BuiltinSprites.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/Light.h"
@@ -102,6 +103,12 @@ std::shared_ptr<Texture> SpriteTexture(const std::string& sprite)
     static std::map<std::string, std::shared_ptr<Texture>> cache;
     if (auto it = cache.find(sprite); it != cache.end())
         return it->second;
+    if (sprite.rfind(BUILTIN_SPRITE_PREFIX, 0) == 0) {
+        auto builtin = BuiltinSprite(sprite);
+        if (!builtin)
+            Log::Warning("no built-in sprite \"" + sprite + "\" (circle, ring, rounded, crosshair, glow)");
+        return cache[sprite] = builtin;
+    }
     std::string file = Resources::Locate(sprite);
     if (file.empty())
         file = Resources::Locate(sprite + ".png");
