@@ -201,6 +201,7 @@ void PlayerController::OnCryBtnPressed() {
 void PlayerController::OnTriggerEnter(engine::Collider* other) {
     if (isDead || !other || !other->GetGameObject()->CompareTag("Enemy")) return;
     isDead = true;
+    engine::Log::Info("PlayerController: caught by '" + other->GetGameObject()->Path() + "'");
     if (engine::PlayerInput* input = playerInput.Get()) input->SetEnabled(false);
     moveInput = glm::vec2(0.0f);
     playerVelocity = glm::vec3(0.0f);

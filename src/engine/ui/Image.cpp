@@ -8,7 +8,8 @@
 ENGINE_REFLECT(engine::Image) {
     Field("color", &engine::Image::color);
     Field("sprite", &engine::Image::sprite);
-    Field("type", &engine::Image::type);
+    // "type" is the component key in content files, so the fill type goes by another name.
+    Field("imageType", &engine::Image::type);
     Field("fillMethod", &engine::Image::fillMethod);
     Field("fillAmount", &engine::Image::fillAmount);
     Field("fillClockwise", &engine::Image::fillClockwise);

@@ -1,0 +1,244 @@
+// Scenario steps that act like a player's fingers and keys:
+//   {"click": T}                       tap the element (down, next frame up)
+//   {"press": T, "at": [dx, dy]}       put a finger on it (offset from its centre, optional)
+//   {"drag": T, "by": [dx, dy], "frames": n}   move that finger by dx, dy over n frames
+//                                      (pressing first when no finger is on T)
+//   {"release": T}                     lift the finger from it
+//   {"key": "Space", "hold": s}        press a key, release after s game seconds (one frame
+//                                      when omitted)
+//   {"place": T, "at": [x, y, z]}      move an object, to stage a situation (or "near": T2,
+//                                      "by": [dx, dy, dz] to put it next to another one)
+// Conditions: "object:Path/Class.field" (a field of one object's component), "position:Path"
+// (an object's world position), "active:Path" and "logcount:text" (number of log lines
+// containing text).
+// T is "Class.field" or an object path. Everything goes through engine::Input, as real input does.
+#include "engine/core/JsonRecord.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/scenario/Scenario.h"
+#include "gameplay/pilot/ScriptedFingers.h"
+
+#include <glm/vec2.hpp>
+
+#include <cmath>
+
+namespace {
+
+using engine::StepContext;
+using engine::StepStatus;
+
+bool ReadTarget(StepContext& c, const char* step, std::string& target) {
+    if (!c.arg.is_string()) {
+        c.error = std::string("\"") + step + "\" takes a target: \"Class.field\" or an object path";
+        return false;
+    }
+    target = c.arg.get<std::string>();
+    return true;
+}
+
+bool ReadVec2(const engine::Json& j, glm::vec2& out) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>()};
+    return true;
+}
+
+StepStatus Click(StepContext& c) {
+    std::string target;
+    if (!ReadTarget(c, "click", target)) return StepStatus::Failed;
+    const std::string key = "click:" + target;
+    if (c.frames == 0) {
+        auto at = ScriptedFingers::ElementCentre(target, c.error);
+        if (!at) return StepStatus::Failed;
+        ScriptedFingers::Press(key, *at);
+        return StepStatus::Running;
+    }
+    ScriptedFingers::Release(key);
+    return StepStatus::Done;
+}
+
+StepStatus Press(StepContext& c) {
+    std::string target;
+    if (!ReadTarget(c, "press", target)) return StepStatus::Failed;
+    auto at = ScriptedFingers::ElementCentre(target, c.error);
+    if (!at) return StepStatus::Failed;
+    glm::vec2 offset(0.0f);
+    if (c.step.contains("at") && !ReadVec2(c.step["at"], offset)) {
+        c.error = "\"at\" takes [dx, dy] pixels";
+        return StepStatus::Failed;
+    }
+    ScriptedFingers::Press(target, *at + offset);
+    return StepStatus::Done;
+}
+
+StepStatus Drag(StepContext& c) {
+    std::string target;
+    if (!ReadTarget(c, "drag", target)) return StepStatus::Failed;
+    glm::vec2 by;
+    if (!ReadVec2(c.step.value("by", engine::Json()), by)) {
+        c.error = "\"drag\" needs \"by\": [dx, dy] pixels";
+        return StepStatus::Failed;
+    }
+    const int frames = c.step.value("frames", 1);
+    if (frames < 1) {
+        c.error = "\"frames\" must be at least 1";
+        return StepStatus::Failed;
+    }
+    if (c.frames == 0) {
+        c.state["pressedHere"] = false;
+        if (!ScriptedFingers::Held(target)) {
+            auto at = ScriptedFingers::ElementCentre(target, c.error);
+            if (!at) return StepStatus::Failed;
+            ScriptedFingers::Press(target, *at);
+            c.state["pressedHere"] = true;
+            return StepStatus::Running;
+        }
+    }
+    const int moveIndex = c.frames - (c.state["pressedHere"].get<bool>() ? 1 : 0);
+    ScriptedFingers::Move(target, by / static_cast<float>(frames));
+    return moveIndex + 1 >= frames ? StepStatus::Done : StepStatus::Running;
+}
+
+StepStatus Release(StepContext& c) {
+    std::string target;
+    if (!ReadTarget(c, "release", target)) return StepStatus::Failed;
+    if (!ScriptedFingers::Release(target)) {
+        c.error = "expected a finger on '" + target + "', found none (press or drag it first)";
+        return StepStatus::Failed;
+    }
+    return StepStatus::Done;
+}
+
+StepStatus KeyStep(StepContext& c) {
+    if (!c.arg.is_string()) {
+        c.error = "\"key\" takes a key name (\"Space\", \"E\", \"Escape\" ...)";
+        return StepStatus::Failed;
+    }
+    const auto key = engine::KeyFromName(c.arg.get<std::string>());
+    if (!key) {
+        c.error = "unknown key '" + c.arg.get<std::string>() + "'";
+        return StepStatus::Failed;
+    }
+    if (c.frames == 0) {
+        engine::Input::FeedKey(*key, true);
+        return StepStatus::Running;
+    }
+    const double hold = c.step.value("hold", 0.0);
+    if (engine::Time::GameTime() - c.startTime + 1e-9 < hold) return StepStatus::Running;
+    engine::Input::FeedKey(*key, false);
+    return StepStatus::Done;
+}
+
+}  // namespace
+
+ENGINE_SCENARIO_STEP("click", Click);
+ENGINE_SCENARIO_STEP("press", Press);
+ENGINE_SCENARIO_STEP("drag", Drag);
+ENGINE_SCENARIO_STEP("release", Release);
+ENGINE_SCENARIO_STEP("key", KeyStep);
+
+// ---- setting up and reading a level ---------------------------------------------------
+
+namespace {
+
+bool ReadVec3(const engine::Json& j, glm::vec3& out) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return true;
+}
+
+// {"place": "Chasers/Chaser0", "at": [x, y, z]} or {"place": T, "near": T2, "by": [dx, dy, dz]}:
+// moves an object (an agent follows its transform) to stage a situation, such as two chasers
+// reaching the player in the same frame.
+StepStatus Place(StepContext& c) {
+    std::string target;
+    if (!ReadTarget(c, "place", target)) return StepStatus::Failed;
+    glm::vec3 at(0.0f);
+    if (c.step.contains("near")) {
+        glm::vec3 by(0.0f);
+        if (!c.step["near"].is_string() || (c.step.contains("by") && !ReadVec3(c.step["by"], by))) {
+            c.error = "\"near\" takes a target and \"by\" an offset [dx, dy, dz]";
+            return StepStatus::Failed;
+        }
+        engine::GameObject* anchor = engine::ResolveTarget(c.step["near"].get<std::string>(), c.error);
+        if (!anchor) return StepStatus::Failed;
+        at = anchor->GetTransform()->Position() + by;
+    } else if (!ReadVec3(c.step.value("at", engine::Json()), at)) {
+        c.error = "\"place\" needs \"at\": [x, y, z] or \"near\": T";
+        return StepStatus::Failed;
+    }
+    engine::GameObject* go = engine::ResolveTarget(target, c.error);
+    if (!go) return StepStatus::Failed;
+    go->GetTransform()->SetPosition(at);
+    return StepStatus::Done;
+}
+
+const bool s_conditions = [] {
+    // "object:Path/To/Object/Class.field": a field of a component of one object ("enabled":
+    // whether the component is switched on).
+    engine::ScenarioConditions::Register("object:", [](const std::string& key, std::string& error)
+                                                        -> std::optional<engine::OrderedJson> {
+        const std::string rest = key.substr(7);
+        const size_t slash = rest.rfind('/');
+        const size_t dot = rest.find('.', slash == std::string::npos ? 0 : slash);
+        if (slash == std::string::npos || dot == std::string::npos) {
+            error = "expected object:Path/Class.field, found '" + key + "'";
+            return std::nullopt;
+        }
+        engine::GameObject* go = engine::World::Current().FindByPath(rest.substr(0, slash));
+        if (!go) {
+            error = "no object at '" + rest.substr(0, slash) + "'";
+            return std::nullopt;
+        }
+        const std::string cls = rest.substr(slash + 1, dot - slash - 1);
+        for (const auto& comp : go->Components()) {
+            const engine::TypeInfo& type = comp->GetType();
+            if (type.name != cls && type.fullName != cls) continue;
+            if (rest.substr(dot + 1) == "enabled") return engine::OrderedJson(comp->Enabled());
+            const engine::FieldInfo* f = type.FindField(rest.substr(dot + 1));
+            if (!f) {
+                error = cls + " has no field '" + rest.substr(dot + 1) + "'";
+                return std::nullopt;
+            }
+            engine::detail::PlainSaveContext ctx;
+            return f->save(comp.get(), ctx);
+        }
+        error = "'" + rest.substr(0, slash) + "' has no " + cls;
+        return std::nullopt;
+    });
+    // "position:Path": an object's world position [x, y, z].
+    engine::ScenarioConditions::Register("position:", [](const std::string& key, std::string& error)
+                                                          -> std::optional<engine::OrderedJson> {
+        engine::GameObject* go = engine::World::Current().FindByPath(key.substr(9));
+        if (!go) {
+            error = "no object at '" + key.substr(9) + "'";
+            return std::nullopt;
+        }
+        const glm::vec3 p = go->GetTransform()->Position();
+        return engine::OrderedJson::array({p.x, p.y, p.z});
+    });
+    // "active:Path": whether an object is active in the hierarchy.
+    engine::ScenarioConditions::Register("active:", [](const std::string& key, std::string& error)
+                                                        -> std::optional<engine::OrderedJson> {
+        engine::GameObject* go = engine::World::Current().FindByPath(key.substr(7));
+        if (!go) {
+            error = "no object at '" + key.substr(7) + "'";
+            return std::nullopt;
+        }
+        return engine::OrderedJson(go->ActiveInHierarchy());
+    });
+    // "logcount:text": how many log lines so far contain the text.
+    engine::ScenarioConditions::Register("logcount:", [](const std::string& key, std::string&)
+                                                          -> std::optional<engine::OrderedJson> {
+        const std::string text = key.substr(9);
+        int n = 0;
+        for (const engine::LogLine& l : engine::Log::History()) n += l.text.find(text) != std::string::npos;
+        return engine::OrderedJson(n);
+    });
+    return true;
+}();
+
+}  // namespace
+
+ENGINE_SCENARIO_STEP("place", Place);
