@@ -23,17 +23,32 @@ struct Orientation {
 
 class ScreenshotScenario : public ::testing::TestWithParam<Orientation> {};
 
-// Share of pixels in a region brighter than the night background (text, lit surfaces).
-float Lit(const engine::Texture& shot, int x0, int y0, int x1, int y1)
+// Share of pixels in a region (fractions of the screen, y from the top) whose r + g + b
+// exceeds `threshold` (text, buttons, lit surfaces against the night).
+float Lit(const engine::Texture& shot, float x0, float y0, float x1, float y1, int threshold = 300)
 {
     int lit = 0, all = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
+    for (int y = int(y0 * float(shot.Height())); y < int(y1 * float(shot.Height())); ++y)
+        for (int x = int(x0 * float(shot.Width())); x < int(x1 * float(shot.Width())); ++x) {
             const uint8_t* p = &shot.Pixels()[(size_t(y) * size_t(shot.Width()) + size_t(x)) * 4];
-            lit += p[0] + p[1] + p[2] > 3 * 100;
+            lit += p[0] + p[1] + p[2] > threshold;
             ++all;
         }
     return all ? float(lit) / float(all) : 0.0f;
+}
+
+// Mean brightness (0-255) of a region given as in Lit.
+float Mean(const engine::Texture& shot, float x0, float y0, float x1, float y1)
+{
+    double sum = 0.0;
+    int all = 0;
+    for (int y = int(y0 * float(shot.Height())); y < int(y1 * float(shot.Height())); ++y)
+        for (int x = int(x0 * float(shot.Width())); x < int(x1 * float(shot.Width())); ++x) {
+            const uint8_t* p = &shot.Pixels()[(size_t(y) * size_t(shot.Width()) + size_t(x)) * 4];
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+            ++all;
+        }
+    return all ? float(sum / all) : 0.0f;
 }
 
 TEST_P(ScreenshotScenario, MenuLoadingAndLevelShotsAreWrittenAtTheScreenSize)
@@ -60,10 +75,18 @@ TEST_P(ScreenshotScenario, MenuLoadingAndLevelShotsAreWrittenAtTheScreenSize)
         ASSERT_TRUE(shot) << error << "\n" << output;
         EXPECT_EQ(shot->Width(), o.width) << name;
         EXPECT_EQ(shot->Height(), o.height) << name;
-        // Chinese labels show in the middle band of every screen; the corners stay dark night.
-        const float middle = Lit(*shot, 0, o.height / 5, o.width, o.height * 4 / 5);
+        // Chinese labels show in the middle band of every screen.
+        const float middle = Lit(*shot, 0.0f, 0.2f, 1.0f, 0.8f);
         EXPECT_GT(middle, 0.002f) << name << ": readable text in the middle";
         EXPECT_LT(middle, 0.9f) << name;
+        if (std::string(name) != "level1")
+            continue;
+        // In play: the crosshair on the screen's centre, the control buttons at the bottom
+        // right, the totem progress at the top, and a lit ground under a dark, fogged sky.
+        EXPECT_GT(Lit(*shot, 0.497f, 0.495f, 0.503f, 0.505f, 600), 0.0f) << "crosshair";
+        EXPECT_GT(Lit(*shot, 0.6f, 0.55f, 1.0f, 1.0f, 180), 0.08f) << "control buttons";
+        EXPECT_GT(Lit(*shot, 0.4f, 0.0f, 0.6f, 0.08f), 0.01f) << "totem progress label";
+        EXPECT_GT(Mean(*shot, 0.0f, 0.75f, 0.4f, 1.0f), Mean(*shot, 0.0f, 0.0f, 0.3f, 0.15f) + 8.0f) << "lit ground, night sky";
     }
     std::filesystem::remove_all(dir);
 }
