@@ -42,6 +42,31 @@ void PrepareEnvironment(const AudioDeviceSettings& settings)
     }
 }
 
+// Whether the machine has anything OpenAL could play to. Asking OpenAL itself when there is
+// nothing fills the log with the sound libraries' complaints before it gives up.
+bool OutputAvailable()
+{
+#ifdef __ANDROID__
+    return true;
+#else
+    namespace fs = std::filesystem;
+    if (const char* drivers = std::getenv("ALSOFT_DRIVERS"); drivers && *drivers)
+        return true; // chosen by hand
+    if (const char* pulse = std::getenv("PULSE_SERVER"); pulse && *pulse)
+        return true;
+    std::error_code ec;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        if (fs::exists(fs::path(runtime) / "pulse" / "native", ec) || fs::exists(fs::path(runtime) / "pipewire-0", ec))
+            return true;
+    if (fs::exists("/dev/dsp", ec))
+        return true;
+    for (const auto& entry : fs::directory_iterator("/dev/snd", ec))
+        if (entry.path().filename().string().rfind("pcmC", 0) == 0)
+            return true;
+    return false;
+#endif
+}
+
 } // namespace
 
 struct AudioDevice::Impl {
@@ -83,6 +108,8 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioDeviceSettings& settin
     Impl& impl = *self->m_impl;
 
     AudioBackend backend = settings.backend;
+    if (backend == AudioBackend::Device && !OutputAvailable())
+        backend = AudioBackend::Loopback; // no sound card: keep every source working, silent
     if (backend != AudioBackend::Loopback) {
         impl.device = alcOpenDevice(nullptr);
         if (!impl.device) {

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/BuiltinSprites.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlyphAtlas.h"
@@ -40,8 +41,9 @@
 
 namespace engine {
 
-// Last in the frame: it draws what every other system has settled.
-ENGINE_SYSTEM(RenderSystem, 1000);
+// Early, so the window's events are fed before the input system applies them in the same
+// frame step; drawing happens in the render step, after every system has settled.
+ENGINE_SYSTEM(RenderSystem, INPUT_SYSTEM_ORDER - 10);
 
 namespace {
 
