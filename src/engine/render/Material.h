@@ -24,15 +24,15 @@ public:
     void SetName(std::string name) { m_name = std::move(name); }
 
     const glm::vec4& Color() const { return m_color; }
-    void SetColor(const glm::vec4& color) { m_color = color; ++m_version; }
+    void SetColor(const glm::vec4& color) { m_color = color; }
 
     // The texture multiplied with the colour; nullptr for plain colour.
     const std::shared_ptr<Texture>& MainTexture() const { return m_texture; }
-    void SetMainTexture(std::shared_ptr<Texture> texture) { m_texture = std::move(texture); ++m_version; }
+    void SetMainTexture(std::shared_ptr<Texture> texture) { m_texture = std::move(texture); }
 
     // Unlit surfaces ignore the lights (markers, effects) but still take the fog.
     bool Unlit() const { return m_unlit; }
-    void SetUnlit(bool unlit) { m_unlit = unlit; ++m_version; }
+    void SetUnlit(bool unlit) { m_unlit = unlit; }
 
     // Named float parameters; reading an unset one gives 0.
     void SetFloat(const std::string& name, float value);
@@ -40,19 +40,12 @@ public:
     bool HasFloat(const std::string& name) const { return m_floats.count(name) != 0; }
     const std::map<std::string, float>& Floats() const { return m_floats; }
 
-    // True when two materials draw the same, so their meshes can share one draw call.
-    bool SameLook(const Material& other) const;
-
-    // Grows on every change (the renderer's batch keys use it).
-    unsigned Version() const { return m_version; }
-
 private:
     std::string m_name;
     glm::vec4 m_color{1.0f};
     std::shared_ptr<Texture> m_texture;
     bool m_unlit = false;
     std::map<std::string, float> m_floats;
-    unsigned m_version = 0;
 };
 
 } // namespace engine
