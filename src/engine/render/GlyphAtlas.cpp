@@ -77,8 +77,25 @@ FontMetrics GlyphAtlas::Metrics(int pixelSize)
     return m;
 }
 
+const Glyph* GlyphAtlas::PackImage(const std::string& key, const Texture& image)
+{
+    if (auto it = m_images.find(key); it != m_images.end())
+        return &it->second;
+    int page = 0, x = 0, y = 0;
+    if (!Pack(image.Width(), image.Height(), page, x, y))
+        return nullptr;
+    m_pages[size_t(page)]->Update(x, y, image.Width(), image.Height(), image.Pixels().data());
+    Glyph g;
+    const float s = 1.0f / float(PAGE_SIZE);
+    g.page = page;
+    g.uv = {float(x) * s, float(y) * s, float(x + image.Width()) * s, float(y + image.Height()) * s};
+    g.size = {image.Width(), image.Height()};
+    return &m_images.emplace(key, g).first->second;
+}
+
 void GlyphAtlas::Clear()
 {
+    m_images.clear();
     m_glyphs.clear();
     m_missing.clear();
     m_shelfX = m_shelfY = m_shelfHeight = 0;

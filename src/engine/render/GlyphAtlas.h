@@ -52,6 +52,10 @@ public:
     // Atlas pages in use (1024 x 1024 each).
     int PageCount() const { return int(m_pages.size()); }
     const std::shared_ptr<Texture>& Page(int index) const { return m_pages[size_t(index)]; }
+    // Packs a small RGBA image (a built-in sprite) into the pages under `key`, once, so images
+    // drawn with it batch with text; nullptr when it does not fit a page.
+    const Glyph* PackImage(const std::string& key, const Texture& image);
+
     // Page 0, made now if needed; it holds a white block for plain-colour quads (see WhiteUV).
     const std::shared_ptr<Texture>& FirstPage();
     // Texture coords (u0, v0, u1, v1) of pure white on FirstPage().
@@ -74,6 +78,7 @@ private:
     std::unordered_map<int, void*> m_fonts;
     std::unordered_map<uint64_t, Glyph> m_glyphs;
     std::unordered_map<uint64_t, bool> m_missing;
+    std::unordered_map<std::string, Glyph> m_images;
     std::vector<std::shared_ptr<Texture>> m_pages;
     // Shelf packer state of the last page.
     int m_shelfX = 0;

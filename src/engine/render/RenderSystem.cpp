@@ -528,6 +528,12 @@ void RenderSystem::DrawUI(glm::ivec2 size)
                     glm::vec4 uv(0, 0, 1, 1);
                     if (!image->sprite.empty())
                         texture = SpriteTexture(image->sprite);
+                    // Built-in shapes live in the glyph pages, so buttons and labels share a batch.
+                    if (texture && font && image->sprite.rfind(BUILTIN_SPRITE_PREFIX, 0) == 0)
+                        if (const Glyph* packed = font->PackImage(image->sprite, *texture)) {
+                            texture = font->Page(packed->page);
+                            uv = packed->uv;
+                        }
                     if (!texture && font) {
                         texture = font->FirstPage();
                         uv = font->WhiteUV();

@@ -170,6 +170,28 @@ TEST_F(RenderSystemTest, SharedMeshesAndTexturesDrawAgainInTheNextWorldsWindow)
     }
 }
 
+TEST_F(RenderSystemTest, BuiltInSpritesPlainImagesAndTextShareOneUIBatch)
+{
+    engine::GameObject* canvas = Canvas("Controls", 0);
+    engine::Image* button = ImageAt(canvas, {200, 20, 300, 120}, {1, 0.5f, 0, 1});
+    button->sprite = "builtin:circle";
+    ImageAt(canvas, {10, 10, 60, 60}, {0, 1, 0, 1});
+    engine::Image* ring = ImageAt(canvas, {100, 150, 160, 210}, {1, 1, 1, 1});
+    ring->sprite = "builtin:ring";
+    engine::GameObject* label = t.world->CreateGameObject("Label", button->GetGameObject()->GetTransform());
+    auto* rt = label->AddComponent<engine::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    label->AddComponent<engine::Text>()->text = "跳跃";
+    Shoot();
+    EXPECT_EQ(system->Stats().drawCalls, 1) << "no camera, and the whole UI in one batch";
+    EXPECT_EQ(At(205, 25), glm::ivec3(8, 10, 20)) << "outside the disc: the background shows";
+    EXPECT_EQ(At(250, 110), glm::ivec3(255, 128, 0)) << "inside the disc, tinted";
+    EXPECT_EQ(At(30, 30), glm::ivec3(0, 255, 0));
+    EXPECT_EQ(At(130, 180), glm::ivec3(8, 10, 20)) << "the ring is open in the middle";
+}
+
 TEST_F(RenderSystemTest, GradientEffectRecoloursAnImageInTheUIPass)
 {
     engine::GameObject* canvas = Canvas("Canvas", 0);
