@@ -53,6 +53,11 @@ TEST(Level1Scenario, TwoChasersInOneFrameKillThePlayerOnce) {
     EXPECT_EQ(Count(r.output, "PlayerController: caught by"), 1);
 }
 
+TEST(Level1Scenario, TouchControlsAndTheActionMapDriveThePlayer) {
+    const GameRun r = Play("level1_controls");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+}
+
 TEST(Level1Scenario, StandingStillGetsThePlayerCaught) {
     const GameRun r = Play("level1_standing_still");
     ASSERT_EQ(r.exitCode, 0) << r.output;

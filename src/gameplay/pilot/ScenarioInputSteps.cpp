@@ -11,7 +11,8 @@
 // Conditions: "object:Path/Class.field" (a field of one object's component), "position:Path"
 // (an object's world position), "active:Path" and "logcount:text" (number of log lines
 // containing text).
-// T is "Class.field" or an object path. Everything goes through engine::Input, as real input does.
+// T is "Class.field" or an object path. Everything goes through engine::Input, as real input does,
+// and a step ends on the frame after its last event, when the event has been delivered.
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -54,13 +55,17 @@ StepStatus Click(StepContext& c) {
         ScriptedFingers::Press(key, *at);
         return StepStatus::Running;
     }
-    ScriptedFingers::Release(key);
+    if (c.frames == 1) {
+        ScriptedFingers::Release(key);
+        return StepStatus::Running;
+    }
     return StepStatus::Done;
 }
 
 StepStatus Press(StepContext& c) {
     std::string target;
     if (!ReadTarget(c, "press", target)) return StepStatus::Failed;
+    if (c.frames > 0) return StepStatus::Done;
     auto at = ScriptedFingers::ElementCentre(target, c.error);
     if (!at) return StepStatus::Failed;
     glm::vec2 offset(0.0f);
@@ -69,7 +74,7 @@ StepStatus Press(StepContext& c) {
         return StepStatus::Failed;
     }
     ScriptedFingers::Press(target, *at + offset);
-    return StepStatus::Done;
+    return StepStatus::Running;
 }
 
 StepStatus Drag(StepContext& c) {
@@ -96,18 +101,20 @@ StepStatus Drag(StepContext& c) {
         }
     }
     const int moveIndex = c.frames - (c.state["pressedHere"].get<bool>() ? 1 : 0);
+    if (moveIndex >= frames) return StepStatus::Done;
     ScriptedFingers::Move(target, by / static_cast<float>(frames));
-    return moveIndex + 1 >= frames ? StepStatus::Done : StepStatus::Running;
+    return StepStatus::Running;
 }
 
 StepStatus Release(StepContext& c) {
     std::string target;
     if (!ReadTarget(c, "release", target)) return StepStatus::Failed;
+    if (c.frames > 0) return StepStatus::Done;
     if (!ScriptedFingers::Release(target)) {
         c.error = "expected a finger on '" + target + "', found none (press or drag it first)";
         return StepStatus::Failed;
     }
-    return StepStatus::Done;
+    return StepStatus::Running;
 }
 
 StepStatus KeyStep(StepContext& c) {
@@ -124,10 +131,12 @@ StepStatus KeyStep(StepContext& c) {
         engine::Input::FeedKey(*key, true);
         return StepStatus::Running;
     }
+    if (c.state.contains("released")) return StepStatus::Done;
     const double hold = c.step.value("hold", 0.0);
     if (engine::Time::GameTime() - c.startTime + 1e-9 < hold) return StepStatus::Running;
     engine::Input::FeedKey(*key, false);
-    return StepStatus::Done;
+    c.state["released"] = true;
+    return StepStatus::Running;
 }
 
 }  // namespace
