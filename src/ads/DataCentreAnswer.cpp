@@ -85,7 +85,9 @@ std::string DataCentreAnswer::QueryUrl(std::string_view host, std::string_view p
     url.append(host);
     // Package and channel come from the parameter asset and the host: encoded, so neither can
     // add query parameters or cut the query short.
-    url += ":" + std::to_string(DATA_CENTRE_PORT) + "/api/index/params?pkm=";
+    url += ':';
+    url += std::to_string(DATA_CENTRE_PORT);
+    url += "/api/index/params?pkm=";
     url += engine::WebRequest::EscapeQueryValue(package);
     url += "&canshu=";
     url += engine::WebRequest::EscapeQueryValue(channel);
