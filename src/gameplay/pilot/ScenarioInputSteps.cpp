@@ -13,7 +13,7 @@
 // containing text).
 // T is "Class.field" or an object path. Everything goes through engine::Input, as real input does,
 // and a step ends on the frame after its last event, when the event has been delivered.
-#include "engine/core/JsonRecord.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -183,6 +183,16 @@ StepStatus Place(StepContext& c) {
     return StepStatus::Done;
 }
 
+// Writes references as object paths, as the state dump does.
+class PathSaveContext final : public engine::SaveContext {
+public:
+    engine::OrderedJson SaveRef(const engine::Object* target) override {
+        if (auto* go = dynamic_cast<const engine::GameObject*>(target)) return go->Path();
+        if (auto* c = dynamic_cast<const engine::Component*>(target)) return c->GetGameObject()->Path();
+        return nullptr;
+    }
+};
+
 const bool s_conditions = [] {
     // "object:Path/To/Object/Class.field": a field of a component of one object ("enabled":
     // whether the component is switched on).
@@ -210,7 +220,7 @@ const bool s_conditions = [] {
                 error = cls + " has no field '" + rest.substr(dot + 1) + "'";
                 return std::nullopt;
             }
-            engine::detail::PlainSaveContext ctx;
+            PathSaveContext ctx;
             return f->save(comp.get(), ctx);
         }
         error = "'" + rest.substr(0, slash) + "' has no " + cls;
