@@ -333,7 +333,6 @@ public:
             if constexpr (!std::is_abstract_v<T>) info.createAsset = [] { return std::shared_ptr<Asset>(std::make_shared<T>()); };
         } else {
             info.kind = TypeKind::Record;
-            if constexpr (std::is_default_constructible_v<T>) info.createRecord = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
         }
         TypeBuilder<T> b(info);
         b.Describe();

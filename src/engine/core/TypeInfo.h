@@ -77,7 +77,6 @@ struct TypeInfo {
     // Factories (whichever fits the kind).
     std::function<Component*(GameObject&)> addComponent;
     std::function<std::shared_ptr<Asset>()> createAsset;
-    std::function<std::shared_ptr<void>()> createRecord;
 
     bool IsA(const TypeInfo& other) const {
         for (const TypeInfo* t = this; t; t = t->base)
