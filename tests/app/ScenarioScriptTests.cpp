@@ -88,3 +88,9 @@ TEST(ScenarioScriptTest, HeadlessRunOfSixHundredFramesExitsCleanlyAndDumpsState)
     EXPECT_TRUE(d["objects"].is_array());
     EXPECT_FALSE(d["objects"].empty());
 }
+
+TEST(ScenarioScriptTest, FlowWindowsPauseReviveAndRestart) {
+    const std::string dir = FreshDir("flow");
+    RunResult r = RunGame(dir, "--script '" GAME_SOURCE_DIR "/tests/scenarios/flow_windows.jsonl'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+}

@@ -6,6 +6,7 @@
 #include "ui/MenuGroup.h"
 #include "ui/UIMgr.h"
 #include "ui/windows/ControllerWnd.h"
+#include "ui/windows/CurrencyWnd.h"
 #include "ui/windows/FailWnd.h"
 #include "ui/windows/InGameWnd.h"
 #include "ui/windows/PauseWnd.h"
@@ -13,14 +14,14 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A group with three windows: InGameWnd and ControllerWnd are in its open list, PauseWnd
-// animates (its hide waits for the hide state's end), the others show and hide at once.
+// A group with three windows: InGameWnd is in its open list and CurrencyWnd in its close list;
+// CurrencyWnd animates (its hide waits for the hide state's end), the others show and hide at once.
 const char* kGroup = R"({"name":"InGameGroup","components":[{"type":"Canvas"},{"type":"InGameGroup",
-  "OpenWindowArr":[{"ref":"ingame"}],"CloseWindowArr":[{"ref":"pause"}]}],
+  "OpenWindowArr":[{"ref":"ingame"}],"CloseWindowArr":[{"ref":"anim"}]}],
   "children":[
     {"name":"InGameWnd","id":"ingame","components":[{"type":"InGameWnd"}]},
     {"name":"FailWnd","components":[{"type":"FailWnd"}]},
-    {"name":"PauseWnd","id":"pause","components":[{"type":"PauseWnd"},{"type":"Animator","states":[
+    {"name":"CurrencyWnd","id":"anim","components":[{"type":"CurrencyWnd"},{"type":"Animator","states":[
       {"name":"OnShow","length":0.5,"next":"Opened"},{"name":"Opened","behaviours":["OnUIOpen"]},
       {"name":"OnHide","length":0.5,"next":"Closed"},{"name":"Closed","behaviours":["OnUIClose"]}]}]}]})";
 } // namespace
@@ -54,25 +55,25 @@ TEST_F(UIMgrTest, GroupStartUpRegistersHidesAndShowsItsOpenList) {
 
 TEST_F(UIMgrTest, AnimatedWindowStaysUpUntilItsHideStateEnds) {
     Load(kGroup);
-    PauseWnd* pause = UIMgr::GetWindow<PauseWnd>();
+    CurrencyWnd* wnd = UIMgr::GetWindow<CurrencyWnd>();
     t.log.Clear();
-    UIMgr::OpenWnd<PauseWnd>();
-    EXPECT_TRUE(pause->Visible());
-    EXPECT_EQ(pause->Anim()->CurrentState(), "OnShow");
+    UIMgr::OpenWnd<CurrencyWnd>();
+    EXPECT_TRUE(wnd->Visible());
+    EXPECT_EQ(wnd->Anim()->CurrentState(), "OnShow");
     t.Frames(40);
-    EXPECT_EQ(t.log.Count("PauseWnd打开界面动画结束"), 1);
-    UIMgr::CloseWnd<PauseWnd>();
+    EXPECT_EQ(t.log.Count("CurrencyWnd打开界面动画结束"), 1);
+    UIMgr::CloseWnd<CurrencyWnd>();
     t.Frames(10);
-    EXPECT_TRUE(pause->GetGameObject()->ActiveSelf()) << "still closing";
+    EXPECT_TRUE(wnd->GetGameObject()->ActiveSelf()) << "still closing";
     t.Frames(30);
-    EXPECT_FALSE(pause->Visible());
-    EXPECT_FALSE(pause->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(wnd->Visible());
+    EXPECT_FALSE(wnd->GetGameObject()->ActiveSelf());
     // Opening an open window asks for its show state again.
-    UIMgr::OpenWnd<PauseWnd>();
+    UIMgr::OpenWnd<CurrencyWnd>();
     t.Frames(40);
-    pause->Anim()->Play("Opened");
-    UIMgr::OpenWnd<PauseWnd>();
-    EXPECT_EQ(pause->Anim()->CurrentState(), "OnShow");
+    wnd->Anim()->Play("Opened");
+    UIMgr::OpenWnd<CurrencyWnd>();
+    EXPECT_EQ(wnd->Anim()->CurrentState(), "OnShow");
 }
 
 TEST_F(UIMgrTest, WindowWithoutAnimatorShowsAndHidesAtOnce) {

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/System.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ ENGINE_REFLECT(engine::AnimState) {
 ENGINE_REFLECT(engine::Animator) {
     Field("states", &engine::Animator::states);
     Field("entryState", &engine::Animator::entryState);
+    Field("unscaledTime", &engine::Animator::unscaledTime);
 }
 
 namespace engine {
@@ -153,6 +155,7 @@ void Animator::ApplyTracks(const AnimState& s, float t) {
 
 void Animator::Step(float dt) {
     if (m_current.empty()) return;
+    if (unscaledTime) dt = Time::UnscaledDeltaTime();
     // Enter hooks of the state entered since the last step; they may Play another state
     // or deactivate the object, so re-check after each.
     for (int guard = 0; guard < 16 && m_enterPending; ++guard) {

@@ -85,6 +85,7 @@ private:
 
     std::vector<AnimState> states;
     std::string entryState;   // played when the object is first enabled ("" none)
+    bool unscaledTime = false; // advance with real time (windows that animate while paused)
     std::map<std::string, bool> m_bools;
     std::string m_current;
     float m_time = 0.0f;

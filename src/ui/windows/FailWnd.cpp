@@ -1,5 +1,53 @@
 #include "ui/windows/FailWnd.h"
 
+#include "ads/AdMgr.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/World.h"
+#include "foundation/ScenarioMgr.h"
+#include "gameplay/EnemyController.h"
+#include "gameplay/PlayerController.h"
+#include "ui/UIMgr.h"
+#include "ui/windows/LevelResult.h"
 
-ENGINE_REFLECT(FailWnd) {}
+ENGINE_REFLECT(FailWnd) {
+    Field("btn_Retry", &FailWnd::btn_Retry);
+    Field("btn_Revive", &FailWnd::btn_Revive);
+    Method("OnBtnRetryClick", &FailWnd::OnBtnRetryClick);
+    Method("OnBtnReviveClick", &FailWnd::OnBtnReviveClick);
+}
+
+void FailWnd::Awake() {
+    OnInit();
+    if (bound) return;
+    bound = true;
+    if (engine::Button* b = btn_Retry.Get()) b->onClick += engine::MakeDelegate<&FailWnd::OnBtnRetryClick>(this);
+    if (engine::Button* b = btn_Revive.Get()) b->onClick += engine::MakeDelegate<&FailWnd::OnBtnReviveClick>(this);
+}
+
+void FailWnd::OnShow() {
+    SetVisible(true);
+    OnOpenAnimation();
+    OpenTreasureIfOffered();
+}
+
+void FailWnd::OnBtnRetryClick() {
+    UIMgr::CloseWnd<FailWnd>();
+    ScenarioMgr::Instance()->RestartCurrentScenario();
+}
+
+void FailWnd::OnBtnReviveClick() {
+    // One callback object for every revive, made on first use.
+    static const std::function<void()> revive = &FailWnd::ReviveCallback;
+    if (auto* ads = Varn::AdFrame::AdMgr::Instance()) ads->ShowReward(revive);
+}
+
+void FailWnd::ReviveCallback() {
+    engine::World& world = engine::World::Current();
+    engine::GameObject* player = world.FindWithTag("Player");
+    if (!player) return;
+    auto* controller = player->GetComponent<PlayerController>();
+    if (!controller) return;
+    controller->Revive();
+    UIMgr::CloseWnd<FailWnd>();
+    for (EnemyController* enemy : world.FindObjectsOfType<EnemyController>()) enemy->Revive();
+}

@@ -1,7 +1,23 @@
 #pragma once
 // The win window, opened by the death zone when a level is won.
+#include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
 #include "ui/UIWindowEntity.h"
 
 class WinWnd : public UIWindowEntity {
     ENGINE_TYPE(WinWnd, UIWindowEntity)
+public:
+    // Binds the buttons (empty fields are skipped).
+    void Start() override;
+    void OnEnable() override { OnShow(); }
+    void OnDisable() override {}
+    void OnShow() override;
+    void ReturnToMainMenu();
+    void RestartGame();
+    void ContinueGame();
+
+private:
+    engine::Ref<engine::Button> returnToMainMenuButton;
+    engine::Ref<engine::Button> restartGameButton;
+    engine::Ref<engine::Button> continueGameButton;
 };

@@ -1,0 +1,9 @@
+#include "ui/windows/LevelResult.h"
+
+#include "ads/AdMgr.h"
+#include "ads/TreasureWnd.h"
+
+void OpenTreasureIfOffered() {
+    auto* ads = Varn::AdFrame::AdMgr::Instance();
+    if (ads && ads->Platform() == Platform::VivoApk && ads->CanShowTreasure()) TreasureWnd::Open();
+}

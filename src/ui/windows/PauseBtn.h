@@ -1,0 +1,18 @@
+#pragma once
+// The in-level pause button: opens the pause window.
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
+
+class PauseBtn : public engine::Component {
+    ENGINE_TYPE(PauseBtn, ::engine::Component)
+public:
+    // Takes the button on its own object when the field is empty.
+    void Awake() override;
+    // Binds the button.
+    void Start() override;
+    void OnClick();
+
+private:
+    engine::Ref<engine::Button> button;
+};
