@@ -15,13 +15,25 @@
 
 namespace testnet {
 
+namespace {
 // One request per connection: clients that keep their connection pooled (the game's shared
-// web client) would otherwise hold the server's stop for its keep-alive time-out.
-LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>()) { m_server->set_keep_alive_max_count(1); }
+// web client) would otherwise hold the server's stop for its keep-alive time-out. And no
+// SO_REUSEPORT (the library's default): with it, a second test process could bind the same
+// address and port and take half of this server's requests.
+void Configure(httplib::Server& server) {
+    server.set_keep_alive_max_count(1);
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+}
+} // namespace
+
+LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>()) { Configure(*m_server); }
 
 LoopbackServer::LoopbackServer(const std::string& certFile, const std::string& keyFile)
     : m_server(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())), m_tls(true) {
-    m_server->set_keep_alive_max_count(1);
+    Configure(*m_server);
 }
 
 LoopbackServer::~LoopbackServer() {
@@ -87,6 +99,9 @@ SilentListener::SilentListener() {
 SilentListener::SilentListener(const std::string& host, int port) : m_port(port), m_host(host) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return;
+    // Reuse an address whose last connections linger in TIME_WAIT (never a live listener's).
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
