@@ -58,6 +58,7 @@ struct Script {
     size_t current = 0;
     int frames = 0;
     double startTime = 0.0;
+    double startUnscaled = 0.0;
     Json state;
     bool loaded = false;
 };
@@ -94,9 +95,10 @@ public:
             }
             if (s.frames == 0) {
                 s.startTime = Time::GameTime();
+                s.startUnscaled = Time::UnscaledTime();
                 s.state = Json::object();
             }
-            StepContext ctx{step, step[key], line, s.frames, s.startTime, s.state, {}};
+            StepContext ctx{step, step[key], line, s.frames, s.startTime, s.startUnscaled, s.state, {}};
             StepStatus status = StepStatus::Failed;
             try {
                 status = (*handler)(ctx);
@@ -150,7 +152,7 @@ ENGINE_SCENARIO_STEP("until", [](StepContext& c) {
     std::string mismatch;
     if (ScenarioConditions::Check(c.arg, mismatch)) return StepStatus::Done;
     const double timeout = Seconds(c.step.value("timeout", Json(10.0)), 10.0);
-    if (Time::GameTime() - c.startTime > timeout) {
+    if (Time::UnscaledTime() - c.startUnscaled > timeout) {
         c.error = "timed out after " + std::to_string(timeout) + " s: " + mismatch;
         return StepStatus::Failed;
     }

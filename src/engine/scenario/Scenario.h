@@ -28,6 +28,7 @@ struct StepContext {
     int line;           // line number in the script
     int frames;         // frames this step has run before (0 on its first frame)
     double startTime;   // game time when it began
+    double startUnscaled; // unscaled time when it began (time-outs count it, so a pause cannot hang a run)
     Json& state;        // scratch space kept across frames of this step
     std::string error;  // set with Failed: "expected …, found …"
 };
