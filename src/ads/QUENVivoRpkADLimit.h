@@ -2,30 +2,12 @@
 // Mixed rule: banners and Other natives by protection date, working time and location; the
 // treasure offer by the remote switch (above 1). Not attached by the facade; the location query
 // is never started by it.
-#include "ads/AdLimit.h"
+#include "ads/detail/RemoteSwitchLimit.h"
 
-#include <cstdint>
-#include <string>
-
-class QUENVivoRpkADLimit : public Varn::AdFrame::AdLimit {
+class QUENVivoRpkADLimit : public Varn::AdFrame::detail::SingleSwitchLimit<QUENVivoRpkADLimit> {
     ENGINE_TYPE(QUENVivoRpkADLimit, ::Varn::AdFrame::AdLimit)
 public:
-    // Reads the parameters, then sends one data-centre query with the names as they are.
-    void OnInit(std::shared_ptr<Varn::AdFrame::AdParamScriptObject> param,
-                std::shared_ptr<Varn::AdFrame::SelectedDatesScriptObject> selected) override;
     bool CanShowBanner() override;
     bool CanShowOtherNative() override;
     bool CanShowTreasure() override;
-
-    // The query: GET url and store its switch value in getGGType.
-    engine::Routine MyHttpGet(std::string url);
-
-    // Switch value (0 until answered), the second value, the names sent.
-    static int32_t getGGType;
-    static int32_t GD;
-    static std::string HKT_PKG;
-    static std::string Changle;
-
-    // Back to the initial class state. Tests only.
-    static void ResetClassStateForTests();
 };
