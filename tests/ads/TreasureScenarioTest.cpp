@@ -1,5 +1,7 @@
 // Runs tests/scenarios/treasure.jsonl through the game binary, headless, on a small scene
 // that holds one treasure button (given to the game as a content overlay).
+#include "support/GameRun.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -25,23 +27,6 @@ const char* kTreasureScene = R"({"objects": [
      {"type": "Button"},
      {"type": "TreasureBtn"}]}]}]})";
 
-struct GameRun {
-    int exitCode;
-    std::string output;
-};
-
-GameRun RunGame(const std::string& dir, const std::string& args) {
-    const std::string cmd = "cd '" + dir + "' && ALSOFT_DRIVERS=null '" GAME_BINARY "' --headless --content '" GAME_SOURCE_DIR
-                            "/content' --data-dir '" + dir + "/data' " + args + " 2>&1";
-    std::array<char, 4096> buf{};
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, "popen failed"};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
 } // namespace
 
 TEST(TreasureScenario, ButtonOpensWindowTapsFillBarRewardIsRequestedAndWindowCloses) {
@@ -50,7 +35,7 @@ TEST(TreasureScenario, ButtonOpensWindowTapsFillBarRewardIsRequestedAndWindowClo
     std::filesystem::create_directories(dir / "overlay/Scenes");
     std::ofstream(dir / "overlay/Scenes/1_Menu.json") << kTreasureScene;
 
-    const GameRun r = RunGame(dir.string(), "--scene 1 --content-overlay '" + (dir / "overlay").string() + "' --script '" GAME_SOURCE_DIR
+    const test::GameRun r = test::RunGame(dir.string(), "--scene 1 --content-overlay '" + (dir / "overlay").string() + "' --script '" GAME_SOURCE_DIR
                                         "/tests/scenarios/treasure.jsonl'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(dir / "treasure-dump.json");

@@ -1,49 +1,22 @@
 // Runs committed scenario scripts through the game binary, headless, as CI and a tester would.
+#include "support/GameRun.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 
-namespace {
-
-struct RunResult {
-    int exitCode;
-    std::string output;
-};
-
-// Runs the game in dir with arguments; output is stdout and stderr.
-RunResult RunGame(const std::string& dir, const std::string& args) {
-    const std::string cmd = "cd '" + dir + "' && ALSOFT_DRIVERS=null '" GAME_BINARY "' --headless --content '" GAME_SOURCE_DIR
-                            "/content' --data-dir '" + dir + "/data' " + args + " 2>&1";
-    std::array<char, 4096> buf{};
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, "popen failed"};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::string FreshDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("nightchase-run-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
-} // namespace
+using test::FreshRunDir;
+using test::RunGame;
+using test::RunScript;
 
 TEST(ScenarioScriptTest, SpineScriptGoesStartMenuLevelMenu) {
-    const std::string dir = FreshDir("spine");
+    const std::string dir = FreshRunDir("spine");
     const auto start = std::chrono::steady_clock::now();
-    RunResult r = RunGame(dir, "--script '" GAME_SOURCE_DIR "/tests/scenarios/spine.jsonl'");
+    test::GameRun r = RunScript(dir, "spine");
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(dir + "/spine-dump.json");
@@ -57,17 +30,17 @@ TEST(ScenarioScriptTest, SpineScriptGoesStartMenuLevelMenu) {
 }
 
 TEST(ScenarioScriptTest, FailedExpectationEndsWithExitCodeThreeAndSaysWhatWasFound) {
-    const std::string dir = FreshDir("fail");
+    const std::string dir = FreshRunDir("fail");
     std::ofstream(dir + "/bad.jsonl") << "{\"until\": {\"scene\": 1}, \"timeout\": 10}\n{\"expect\": {\"window:MenuWnd\": false}}\n";
-    RunResult r = RunGame(dir, "--script bad.jsonl");
+    test::GameRun r = RunGame(dir, "--script bad.jsonl");
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.output.find("bad.jsonl:2: expected window:MenuWnd = false, found true"), std::string::npos) << r.output;
 }
 
 TEST(ScenarioScriptTest, BadCommandLinesAndScriptsAreRefused) {
-    const std::string dir = FreshDir("bad");
+    const std::string dir = FreshRunDir("bad");
     std::ofstream(dir + "/broken.jsonl") << "{\"wait\": 1}\nnot json\n";
-    RunResult r = RunGame(dir, "--script broken.jsonl");
+    test::GameRun r = RunGame(dir, "--script broken.jsonl");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.output.find("broken.jsonl:2: a step is one JSON object per line"), std::string::npos) << r.output;
     r = RunGame(dir, "--set novalue --frames 1");
@@ -79,8 +52,8 @@ TEST(ScenarioScriptTest, BadCommandLinesAndScriptsAreRefused) {
 }
 
 TEST(ScenarioScriptTest, HeadlessRunOfSixHundredFramesExitsCleanlyAndDumpsState) {
-    const std::string dir = FreshDir("frames");
-    RunResult r = RunGame(dir, "--frames 600 --dump state.json --set random.seed=7");
+    const std::string dir = FreshRunDir("frames");
+    test::GameRun r = RunGame(dir, "--frames 600 --dump state.json --set random.seed=7");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     nlohmann::json d = nlohmann::json::parse(std::ifstream(dir + "/state.json"));
     EXPECT_EQ(d["frame"], 600);
@@ -90,7 +63,7 @@ TEST(ScenarioScriptTest, HeadlessRunOfSixHundredFramesExitsCleanlyAndDumpsState)
 }
 
 TEST(ScenarioScriptTest, FlowWindowsPauseReviveAndRestart) {
-    const std::string dir = FreshDir("flow");
-    RunResult r = RunGame(dir, "--script '" GAME_SOURCE_DIR "/tests/scenarios/flow_windows.jsonl'");
+    const std::string dir = FreshRunDir("flow");
+    test::GameRun r = RunScript(dir, "flow_windows");
     ASSERT_EQ(r.exitCode, 0) << r.output;
 }

@@ -3,10 +3,10 @@
 // orientations. Checks sizes and a few regions, not whole images.
 #include "engine/render/Texture.h"
 
+#include "support/GameRun.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -54,20 +54,10 @@ float Mean(const engine::Texture& shot, float x0, float y0, float x1, float y1)
 TEST_P(ScreenshotScenario, MenuLoadingAndLevelShotsAreWrittenAtTheScreenSize)
 {
     const Orientation& o = GetParam();
-    const auto dir = std::filesystem::temp_directory_path() / ("nightchase-shots-" + std::string(o.name) + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string cmd = "cd '" + dir.string() + "' && '" GAME_BINARY "' --headless --content '" GAME_SOURCE_DIR
-                            "/content' --data-dir data " + o.flags + " --script '" GAME_SOURCE_DIR
-                            "/tests/scenarios/screenshots.jsonl' 2>&1";
-    std::string output;
-    std::array<char, 4096> buf{};
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    while (size_t n = fread(buf.data(), 1, buf.size(), p))
-        output.append(buf.data(), n);
-    const int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const std::filesystem::path dir = test::FreshRunDir(std::string("shots-") + o.name);
+    const test::GameRun run = test::RunScript(dir.string(), "screenshots", o.flags);
+    const std::string& output = run.output;
+    ASSERT_EQ(run.exitCode, 0) << output;
 
     for (const char* name : {"menu", "loading", "level1"}) {
         std::string error;
