@@ -62,13 +62,7 @@ public:
 ENGINE_SYSTEM(AnimationSystem, 60);
 
 const TypeInfo& StateBehaviour::StaticType() {
-    static TypeInfo info = [] {
-        TypeInfo t;
-        t.name = "StateBehaviour";
-        t.fullName = "engine.StateBehaviour";
-        t.kind = TypeKind::StateBehaviour;
-        return t;
-    }();
+    static const TypeInfo info{.name = "StateBehaviour", .fullName = "engine.StateBehaviour", .kind = TypeKind::StateBehaviour};
     return info;
 }
 

@@ -6,13 +6,7 @@
 namespace engine {
 
 const TypeInfo& GameObject::StaticType() {
-    static TypeInfo info = [] {
-        TypeInfo t;
-        t.name = "GameObject";
-        t.fullName = "engine.GameObject";
-        t.kind = TypeKind::Record;
-        return t;
-    }();
+    static const TypeInfo info{.name = "GameObject", .fullName = "engine.GameObject", .kind = TypeKind::Record};
     return info;
 }
 

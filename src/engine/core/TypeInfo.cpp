@@ -92,13 +92,7 @@ std::string DottedName(const char* qualified) {
 } // namespace detail
 
 const TypeInfo& Asset::StaticType() {
-    static TypeInfo info = [] {
-        TypeInfo t;
-        t.name = "Asset";
-        t.fullName = "engine.Asset";
-        t.kind = TypeKind::Asset;
-        return t;
-    }();
+    static const TypeInfo info{.name = "Asset", .fullName = "engine.Asset", .kind = TypeKind::Asset};
     static const bool registered = (TypeRegistry::Register(info), true);
     (void)registered;
     return info;

@@ -1,4 +1,5 @@
 #include "engine/core/World.h"
+#include "engine/core/SlotList.h"
 
 #include "engine/core/Log.h"
 
@@ -53,14 +54,7 @@ void World::NotifySceneLoaded(int buildIndex) {
 // ---- slots -------------------------------------------------------------------------
 
 void World::AddSlot(Object* o) {
-    uint32_t index;
-    if (!m_freeSlots.empty()) {
-        index = m_freeSlots.back();
-        m_freeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(m_slots.size());
-        m_slots.push_back({});
-    }
+    const uint32_t index = TakeSlot(m_slots, m_freeSlots);
     o->m_slot = index;
     o->m_serial = g_nextSerial++;
     m_slots[index] = {o, o->m_serial};
@@ -461,29 +455,29 @@ int World::StartRoutine(Component* owner, Routine routine) {
         return 0;
     }
     const int id = m_nextRoutineId++;
-    Routine::Handle h = routine.Release();
-    m_routines.push_back({id, Ref<Component>(owner), h, false});
+    m_routines.push_back({id, Ref<Component>(owner), routine.Release(), false});
     // Run at once up to the first wait, like any call.
+    return StepRoutine(m_routines.size() - 1, owner) ? id : 0;
+}
+
+bool World::StepRoutine(size_t index, Component* owner) {
     const int previous = m_runningRoutine;
-    m_runningRoutine = id;
+    m_runningRoutine = m_routines[index].id;
     bool finished = true;
     try {
-        finished = Routine::Advance(h);
+        finished = Routine::Advance(m_routines[index].handle);
     } catch (const std::exception& e) {
         Log::Error(std::string("exception in routine of ") + owner->GetType().name + " on '" + owner->m_gameObject->Path() + "': " + e.what());
     }
     m_runningRoutine = previous;
-    for (auto& r : m_routines)
-        if (r.id == id) {
-            if (finished || r.dead) {
-                Routine::Destroy(r.handle);
-                r.dead = true;
-                r.handle = {};
-                return finished ? 0 : id;
-            }
-            return id;
-        }
-    return id;
+    // The list may have grown while the routine ran (entries are only appended): index again.
+    RoutineEntry& r = m_routines[index];
+    if (finished || r.dead) {
+        if (r.handle) Routine::Destroy(r.handle);
+        r.handle = {};
+        r.dead = true;
+    }
+    return !r.dead;
 }
 
 void World::StopRoutine(int id) {
@@ -518,23 +512,7 @@ void World::RunRoutines() {
             StopRoutine(m_routines[i].id);
             continue;
         }
-        const int id = m_routines[i].id;
-        Routine::Handle h = m_routines[i].handle;
-        m_runningRoutine = id;
-        bool finished = true;
-        try {
-            finished = Routine::Advance(h);
-        } catch (const std::exception& e) {
-            Log::Error(std::string("exception in routine of ") + owner->GetType().name + " on '" + owner->m_gameObject->Path() + "': " + e.what());
-        }
-        m_runningRoutine = 0;
-        // The vector may have grown while the routine ran: index again.
-        RoutineEntry& r = m_routines[i];
-        if (finished || r.dead) {
-            if (r.handle) Routine::Destroy(r.handle);
-            r.handle = {};
-            r.dead = true;
-        }
+        StepRoutine(i, owner);
     }
     m_routines.erase(std::remove_if(m_routines.begin(), m_routines.end(), [](const RoutineEntry& r) { return r.dead; }), m_routines.end());
 }

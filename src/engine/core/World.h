@@ -175,6 +175,8 @@ private:
     void CallDestroyHooks(GameObject* go);
     void RunStarts();
     void RunRoutines();
+    // Advances routine entry index (owned by owner); frees it when it ended. False when it did.
+    bool StepRoutine(size_t index, Component* owner);
     void RunInvokes();
     void FlushDestroyed();
     void Compact(std::vector<Component*>& list, int Component::*index);

@@ -1,4 +1,5 @@
 #include "engine/nav/NavCrowd.h"
+#include "engine/core/SlotList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -304,14 +305,7 @@ NavAgentId NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params)
         d.maxRadius = p.radius;
         if (!d.Grow()) return {};
     }
-    uint32_t index;
-    if (!d.freeSlots.empty()) {
-        index = d.freeSlots.back();
-        d.freeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(d.slots.size());
-        d.slots.emplace_back();
-    }
+    const uint32_t index = TakeSlot(d.slots, d.freeSlots);
     Impl::Slot& s = d.slots[index];
     const uint32_t gen = s.generation;
     s = Impl::Slot{};

@@ -1,4 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/core/SlotList.h"
 
 #include <algorithm>
 #include <array>
@@ -36,6 +37,12 @@ ShapeDesc ShapeDesc::Capsule(float radius, float height)
     s.radius = radius;
     s.height = height;
     return s;
+}
+
+ShapeDesc ShapeDesc::ScaledCapsule(float radius, float height, const glm::vec3& scale)
+{
+    const float r = std::abs(radius) * std::max(scale.x, scale.z);
+    return Capsule(r, std::max(std::abs(height) * scale.y, 2.0f * r));
 }
 
 namespace {
@@ -310,14 +317,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 BodyId PhysicsWorld::CreateBody(const BodyDesc& desc)
 {
     Impl& d = *m_impl;
-    uint32_t index;
-    if (!d.freeSlots.empty()) {
-        index = d.freeSlots.back();
-        d.freeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(d.slots.size());
-        d.slots.emplace_back();
-    }
+    const uint32_t index = TakeSlot(d.slots, d.freeSlots);
     Impl::Slot& s = d.slots[index];
     s.alive = true;
     s.enabled = desc.enabled;
