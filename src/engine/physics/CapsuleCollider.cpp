@@ -1,8 +1,5 @@
 #include "engine/physics/CapsuleCollider.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/core/Reflect.h"
 
 namespace engine {
@@ -21,8 +18,7 @@ void CapsuleCollider::SetHeight(float h)
 
 ShapeDesc CapsuleCollider::WorldShape(const glm::vec3& s) const
 {
-    const float r = std::abs(radius) * std::max(s.x, s.z);
-    return ShapeDesc::Capsule(r, std::max(std::abs(height) * s.y, 2.0f * r));
+    return ShapeDesc::ScaledCapsule(radius, height, s);
 }
 
 } // namespace engine

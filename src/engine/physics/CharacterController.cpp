@@ -32,8 +32,7 @@ void CharacterController::SetHeight(float h)
 
 ShapeDesc CharacterController::WorldShape(const glm::vec3& s) const
 {
-    const float r = std::abs(radius) * std::max(s.x, s.z);
-    return ShapeDesc::Capsule(r, std::max(std::abs(height) * s.y, 2.0f * r));
+    return ShapeDesc::ScaledCapsule(radius, height, s);
 }
 
 CollisionFlags CharacterController::Move(const glm::vec3& delta)

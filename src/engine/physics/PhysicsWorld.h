@@ -45,6 +45,9 @@ struct ShapeDesc {
     static ShapeDesc Sphere(float radius);
     // A Y-axis capsule; height includes the caps.
     static ShapeDesc Capsule(float radius, float height);
+    // A capsule of local radius and height on an object of the given world scale: the radius
+    // follows the wider horizontal axis, the height Y (and never gets below the two caps).
+    static ShapeDesc ScaledCapsule(float radius, float height, const glm::vec3& scale);
 };
 
 // Everything a body is made from; validated by CreateBody.
