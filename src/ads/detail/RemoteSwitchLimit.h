@@ -16,6 +16,13 @@
 
 namespace Varn::AdFrame::detail {
 
+// The package and channel names of the parameter set in use ("" without one).
+inline void ReadNames(const AdParamScriptObject* param, std::string& packages, std::string& channels) {
+    const AdParam* current = param ? param->GetAdParam() : nullptr;
+    packages = current ? current->HKT_PKG : "";
+    channels = current ? current->Changle : "";
+}
+
 // One switch value for the build: one query with the names as they are.
 template <class Self>
 class SingleSwitchLimit : public AdLimit {
@@ -23,9 +30,7 @@ public:
     // Reads the parameters, then sends one data-centre query with the names as they are.
     void OnInit(std::shared_ptr<AdParamScriptObject> param, std::shared_ptr<SelectedDatesScriptObject> selected) override {
         AdLimit::OnInit(param, std::move(selected));
-        const AdParam* current = param ? param->GetAdParam() : nullptr;
-        HKT_PKG = current ? current->HKT_PKG : "";
-        Changle = current ? current->Changle : "";
+        ReadNames(param.get(), HKT_PKG, Changle);
         StartRoutine(MyHttpGet(DataCentreUrl(HKT_PKG, Changle)));
     }
 
@@ -64,9 +69,7 @@ public:
     // Reads the parameters, then sends one data-centre query per package and channel pair.
     void OnInit(std::shared_ptr<AdParamScriptObject> param, std::shared_ptr<SelectedDatesScriptObject> selected) override {
         AdLimit::OnInit(param, std::move(selected));
-        const AdParam* current = param ? param->GetAdParam() : nullptr;
-        HKT_PKG = current ? current->HKT_PKG : "";
-        Changle = current ? current->Changle : "";
+        ReadNames(param.get(), HKT_PKG, Changle);
         const auto packages = SplitNames(HKT_PKG);
         const auto channels = SplitNames(Changle);
         const std::size_t n = std::min(packages.size(), channels.size());
