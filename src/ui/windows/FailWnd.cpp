@@ -7,7 +7,7 @@
 #include "gameplay/EnemyController.h"
 #include "gameplay/PlayerController.h"
 #include "ui/UIMgr.h"
-#include "ui/windows/LevelResult.h"
+#include "ui/windows/FlowActions.h"
 
 ENGINE_REFLECT(FailWnd) {
     Field("btn_Retry", &FailWnd::btn_Retry);

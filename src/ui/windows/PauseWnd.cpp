@@ -3,9 +3,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
 #include "foundation/GameLog.h"
-#include "foundation/ScenarioMgr.h"
-#include "ui/InGameGroup.h"
-#include "ui/UIMgr.h"
+#include "ui/windows/FlowActions.h"
 
 ENGINE_REFLECT(PauseWnd) {
     Field("returnToMainMenuButton", &PauseWnd::returnToMainMenuButton);
@@ -35,15 +33,8 @@ void PauseWnd::OnHide() {
     engine::Time::SetTimeScale(1.0f);
 }
 
-void PauseWnd::ReturnToMainMenu() {
-    UIMgr::CloseWnd<PauseWnd>();
-    ScenarioMgr::Instance()->SwitchScenario(ScenarioEnum::Menu);
-}
+void PauseWnd::ReturnToMainMenu() { CloseAndReturnToMenu<PauseWnd>(); }
 
-void PauseWnd::RestartGame() {
-    UIMgr::CloseWnd<PauseWnd>();
-    UIMgr::OpenGroup<InGameGroup>();
-    ScenarioMgr::Instance()->SwitchScenario(ScenarioEnum::Level1);
-}
+void PauseWnd::RestartGame() { CloseAndRestartFirstLevel<PauseWnd>(); }
 
 void PauseWnd::ContinueGame() { UIMgr::CloseWnd<PauseWnd>(); }

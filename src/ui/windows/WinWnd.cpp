@@ -1,10 +1,7 @@
 #include "ui/windows/WinWnd.h"
 
 #include "engine/core/Reflect.h"
-#include "foundation/ScenarioMgr.h"
-#include "ui/InGameGroup.h"
-#include "ui/UIMgr.h"
-#include "ui/windows/LevelResult.h"
+#include "ui/windows/FlowActions.h"
 
 ENGINE_REFLECT(WinWnd) {
     Field("returnToMainMenuButton", &WinWnd::returnToMainMenuButton);
@@ -27,15 +24,8 @@ void WinWnd::OnShow() {
     OpenTreasureIfOffered();
 }
 
-void WinWnd::ReturnToMainMenu() {
-    UIMgr::CloseWnd<WinWnd>();
-    ScenarioMgr::Instance()->SwitchScenario(ScenarioEnum::Menu);
-}
+void WinWnd::ReturnToMainMenu() { CloseAndReturnToMenu<WinWnd>(); }
 
-void WinWnd::RestartGame() {
-    UIMgr::CloseWnd<WinWnd>();
-    UIMgr::OpenGroup<InGameGroup>();
-    ScenarioMgr::Instance()->SwitchScenario(ScenarioEnum::Level1);
-}
+void WinWnd::RestartGame() { CloseAndRestartFirstLevel<WinWnd>(); }
 
 void WinWnd::ContinueGame() { UIMgr::CloseWnd<WinWnd>(); }

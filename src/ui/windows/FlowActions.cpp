@@ -1,4 +1,4 @@
-#include "ui/windows/LevelResult.h"
+#include "ui/windows/FlowActions.h"
 
 #include "ads/AdMgr.h"
 #include "ads/TreasureWnd.h"
