@@ -13,6 +13,9 @@
 
 #include <ctime>
 
+// Settings read here.
+ENGINE_CONFIG_STRING("ads.ipLocationHost");
+
 namespace Varn::AdFrame {
 
 namespace {

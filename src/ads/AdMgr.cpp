@@ -18,6 +18,9 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/World.h"
 
+// Settings read here.
+ENGINE_CONFIG_INT("ads.paramIndex", 0, 1 << 20);
+
 namespace Varn::AdFrame {
 
 engine::Ref<AdMgr> AdMgr::instance;

@@ -17,6 +17,9 @@
 #include <iostream>
 #include <thread>
 
+// Settings read here.
+ENGINE_CONFIG_INT("random.seed", -2147483648.0, 2147483647.0);
+
 #ifndef GAME_CONTENT_DIR
 #define GAME_CONTENT_DIR "content"
 #endif
@@ -35,6 +38,12 @@ std::string DefaultContentDir() {
     std::error_code ec;
     if (fs::is_directory("content/Scenes", ec)) return "content";
     return GAME_CONTENT_DIR;
+}
+
+// A refusal found before the first frame: one line on standard error, exit code 2.
+int Refuse(const std::string& why) {
+    std::cerr << "nightchase: " << why << std::endl;
+    return 2;
 }
 
 bool HasDisplay() {
@@ -69,21 +78,26 @@ int main(int argc, char** argv) {
     app.add_option("--script", script, "Scenario script (JSON Lines)");
     app.add_option("--dump", dump, "Write a state dump here at exit");
     app.add_option("--screenshot", screenshot, "Save the last frame here at exit (windowed runs)");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return Refuse(e.what());
+    }
 
     if (!logFile.empty()) engine::Log::SetFile(logFile);
     if (!configFile.empty()) {
         const std::string err = engine::Config::LoadFile(configFile);
-        if (!err.empty()) {
-            std::cerr << err << "\n";
-            return 2;
-        }
+        if (!err.empty()) return Refuse(err);
     }
     for (const std::string& s : sets)
-        if (!engine::Config::SetPair(s)) {
-            std::cerr << "--set expects key=value, got '" << s << "'\n";
-            return 2;
-        }
+        if (!engine::Config::SetPair(s)) return Refuse("--set expects key=value, got '" + s + "'");
+    // Unknown keys, values of the wrong kind or out of range: refused before anything starts.
+    if (const std::string why = engine::Config::Validate(); !why.empty()) return Refuse(why);
+    if (fixedDt <= 0.0 || fixedDt > 1.0) return Refuse("--fixed-dt must be in (0, 1]");
     if (!headless && !HasDisplay()) {
         engine::Log::Info("no display found: running headless");
         headless = true;
@@ -92,22 +106,26 @@ int main(int argc, char** argv) {
     engine::Config::Set("headless", headless ? "1" : "0");
     if (!screenshot.empty()) engine::Config::Set("screenshot", screenshot);
     if (headless) engine::Config::Set("sim.deterministic", "1");
-    if (fixedDt <= 0.0 || fixedDt > 1.0) {
-        std::cerr << "--fixed-dt must be in (0, 1]\n";
-        return 2;
-    }
 
     engine::Resources::SetContentDir(contentDir);
     if (!overlay.empty()) engine::Resources::SetOverlayDir(overlay);
-    engine::Settings::Open((fs::path(dataDir) / "settings.db").string());
-    engine::Random::Seed(static_cast<uint64_t>(engine::Config::GetInt("random.seed", 20261223)));
+    if (engine::SceneManager::SceneCount() == 0) return Refuse("no scenes found in " + contentDir);
+    if (scene < 0 || scene >= engine::SceneManager::SceneCount())
+        return Refuse("--scene " + std::to_string(scene) + " is not in the build list (0-" +
+                      std::to_string(engine::SceneManager::SceneCount() - 1) + ")");
     if (!script.empty() && !engine::ScenarioRunner::Load(script)) return 2;
+    const std::string store = (fs::path(dataDir) / "settings.db").string();
+    if (engine::Settings::Open(store) == engine::SettingsOpen::Failed)
+        return Refuse("cannot open the settings store " + store + " (see the log above)");
+    engine::Random::Seed(static_cast<uint64_t>(engine::Config::GetInt("random.seed", 20261223)));
 
     int exitCode = 0;
     {
         engine::World world;
-        if (!engine::SceneManager::LoadScene(scene) && engine::SceneManager::SceneCount() == 0) {
-            std::cerr << "no scenes found in " << contentDir << "\n";
+        // A first scene that cannot be read ends the start (the engine logged file, line
+        // and column); so does a window that cannot open (the render system asks to quit).
+        if (!engine::SceneManager::LoadScene(scene)) {
+            engine::Settings::Close();
             return 2;
         }
         auto last = std::chrono::steady_clock::now();

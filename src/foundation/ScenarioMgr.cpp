@@ -4,11 +4,13 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
+#include "engine/storage/Settings.h"
 #include "foundation/EventMgr.h"
 #include "foundation/LoadingWnd.h"
 #include "ui/InGameGroup.h"
 #include "ui/MenuGroup.h"
 #include "ui/UIMgr.h"
+#include "ui/hud/Toast.h"
 
 ENGINE_REFLECT(ScenarioMgr) {
     Field("StartLoadTargetScene", &ScenarioMgr::StartLoadTargetScene);
@@ -57,6 +59,12 @@ engine::Routine ScenarioMgr::LoadScenario(ScenarioEnum target, float delayTime, 
         time += engine::Time::DeltaTime() * 0.5f;
         co_await engine::NextFrame();
     }
+    if (!load || !load->error.empty()) {
+        // The scene was not loaded (the engine logged why): the switch stops where it is.
+        GameLog::LogError("切换场景失败: " + (load ? load->error : "scene " + std::to_string(static_cast<int>(target)) + " is not in the build list"));
+        if (LoadingWnd* w = loadingWnd.Get()) w->OnHide();
+        co_return;
+    }
 
     EventMgr::CallEvent(EventId::AfterScenarioLoad);
     if (target == ScenarioEnum::Menu) {
@@ -68,7 +76,15 @@ engine::Routine ScenarioMgr::LoadScenario(ScenarioEnum target, float delayTime, 
     }
     if (after) after();
     if (LoadingWnd* w = loadingWnd.Get()) w->OnHide();
+    // A corrupt settings store was replaced at start-up: the player hears of it once, in the
+    // first scene they see.
+    if (const auto aside = engine::Settings::TakeReplacedNotice()) {
+        GameLog::LogWarning("settings store was corrupt and started afresh; the old file is " + *aside);
+        Toast::ShowToast(SETTINGS_RESET_TOAST, ToastLength::LENGTH_LONG);
+    }
 }
+
+const char* const ScenarioMgr::SETTINGS_RESET_TOAST = "存档文件已损坏，设置已重置";
 
 void ScenarioMgr::SwitchScenario(ScenarioEnum target, float delayTime, Callback before, Callback after) {
     StartRoutine(LoadScenario(target, delayTime, std::move(before), std::move(after)));

@@ -15,6 +15,8 @@ class ScenarioMgr : public SingletonMono<ScenarioMgr> {
     ENGINE_TYPE(ScenarioMgr, ::engine::Component)
 public:
     using Callback = std::function<void()>;
+    // Shown once after a switch when the settings store was found corrupt and started afresh.
+    static const char* const SETTINGS_RESET_TOAST;
 
     // Build index of the active scene.
     int CurrentScenario() const;

@@ -186,8 +186,8 @@ TEST_F(DataCentreTest, RuleWithoutAnyPairReportsTheEmptyArray) {
     EXPECT_TRUE(log.Contains("Varn_AD_Frame Block + Treasure getGGTypes数组为空或未初始化"));
 }
 
-TEST_F(DataCentreTest, MegabyteOfBinaryIsLoggedShortAndChangesNothing) {
-    std::string blob(1 << 20, '\0');
+TEST_F(DataCentreTest, LargeBinaryAnswerIsLoggedShortAndChangesNothing) {
+    std::string blob(200 << 10, '\0'); // within net.maxBodyBytes
     std::mt19937 rng(11);
     for (auto& ch : blob) {
         do ch = static_cast<char>(rng() & 0xff);
@@ -203,9 +203,20 @@ TEST_F(DataCentreTest, MegabyteOfBinaryIsLoggedShortAndChangesNothing) {
     for (const auto& l : log.Lines())
         if (l.text.rfind("请求返回: ", 0) == 0) line = l.text;
     EXPECT_LT(line.size(), 2000u);
-    EXPECT_NE(line.find("(1048576 bytes)"), std::string::npos);
+    EXPECT_NE(line.find("(204800 bytes)"), std::string::npos);
     // The logged text is valid UTF-8 (a JSON dump of the log must not fail on it).
     EXPECT_NO_THROW((void)engine::Json(line).dump());
+}
+
+// An answer over net.maxBodyBytes is not held: the request fails and the rule behaves as for
+// any failed request.
+TEST_F(DataCentreTest, AnAnswerOverTheBodyLimitIsAFailedRequest) {
+    Answer("huge", "GG1" + std::string(1 << 20, 'x'));
+    AdLimit* rule = Rule(AdLimitType::Quen, "huge", "c");
+    ASSERT_TRUE(Answered());
+    EXPECT_EQ(QuenAdLimit::getGGType, 0) << "nothing is read from a cut-off answer";
+    EXPECT_FALSE(rule->CanShowTreasure());
+    EXPECT_TRUE(log.Contains("larger than net.maxBodyBytes (262144 bytes)"));
 }
 
 TEST_F(DataCentreTest, NoHostFailsAtOnceAndKeepsRefusing) {

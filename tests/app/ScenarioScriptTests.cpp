@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -37,18 +38,80 @@ TEST(ScenarioScriptTest, FailedExpectationEndsWithExitCodeThreeAndSaysWhatWasFou
     EXPECT_NE(r.output.find("bad.jsonl:2: expected window:MenuWnd = false, found true"), std::string::npos) << r.output;
 }
 
-TEST(ScenarioScriptTest, BadCommandLinesAndScriptsAreRefused) {
+// Everything wrong with a command line, a config file or a script is found before the first
+// frame: exit code 2 and one line that names it.
+TEST(ScenarioScriptTest, BadCommandLinesConfigsAndScriptsAreRefusedBeforeTheFirstFrame) {
     const std::string dir = FreshRunDir("bad");
     std::ofstream(dir + "/broken.jsonl") << "{\"wait\": 1}\nnot json\n";
-    test::GameRun r = RunGame(dir, "--script broken.jsonl");
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.output.find("broken.jsonl:2: a step is one JSON object per line"), std::string::npos) << r.output;
-    r = RunGame(dir, "--set novalue --frames 1");
-    EXPECT_EQ(r.exitCode, 2);
-    std::ofstream(dir + "/unknown.jsonl") << "{\"fly\": 3}\n";
-    r = RunGame(dir, "--script unknown.jsonl");
-    EXPECT_EQ(r.exitCode, 3);
-    EXPECT_NE(r.output.find("unknown step"), std::string::npos) << r.output;
+    std::ofstream(dir + "/unknown.jsonl") << "{\"wait\": 1}\n{\"fly\": 3}\n";
+    std::ofstream(dir + "/badwait.jsonl") << "{\"wait\": \"soon\"}\n";
+    std::ofstream(dir + "/bad.json") << "{\"window.width\": 640,\n \"window.vsync\" false}";
+    std::ofstream(dir + "/range.cfg") << "window.width=0\n";
+    struct Case {
+        std::string args;
+        std::string expected;
+    } cases[] = {
+        {"--frames abc", "--frames"},
+        {"--bogus", "--bogus"},
+        {"--scene 99", "--scene 99 is not in the build list (0-9)"},
+        {"--scene -1", "--scene -1 is not in the build list"},
+        {"--set novalue --frames 1", "--set expects key=value, got 'novalue'"},
+        {"--set window.width=0 --frames 1", "setting window.width=0 is out of range"},
+        {"--set window.width=wide --frames 1", "setting window.width must be a whole number, got 'wide'"},
+        {"--set window.widht=640 --frames 1", "unknown setting 'window.widht' (nearest known: 'window.width')"},
+        {"--config bad.json --frames 1", "bad.json:2:17: syntax error"},
+        {"--config range.cfg --frames 1", "setting window.width=0 is out of range"},
+        {"--config missing.cfg --frames 1", "cannot open config file missing.cfg"},
+        {"--script broken.jsonl", "broken.jsonl:2:1: a step is one JSON object per line"},
+        {"--script unknown.jsonl", "unknown.jsonl:2: unknown step {\"fly\":3}"},
+        {"--script badwait.jsonl", "badwait.jsonl:1: \"wait\" takes game seconds"},
+    };
+    for (const Case& c : cases) {
+        const test::GameRun r = RunGame(dir, c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << ": one line\n" << r.output;
+    }
+}
+
+// A broken first scene ends the start; so does a window that cannot open in a windowed run.
+TEST(ScenarioScriptTest, ABrokenFirstSceneOrNoWindowEndsTheStartWithExitCodeTwo) {
+    const std::string dir = FreshRunDir("nostart");
+    std::filesystem::create_directories(dir + "/overlay/Scenes");
+    std::ofstream(dir + "/overlay/Scenes/0_Start.json") << "{\"objects\": [\n  {\"name\": \"Boot\",}\n]}";
+    test::GameRun r = RunGame(dir, "--content-overlay overlay --frames 5");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("0_Start.json:2:19: syntax error"), std::string::npos) << r.output;
+
+    // No --headless: a display driver that does not exist.
+    const std::string cmd = "cd '" + dir + "' && SDL_VIDEODRIVER=no-such-driver ALSOFT_DRIVERS=null '" GAME_BINARY
+                            "' --content '" GAME_SOURCE_DIR "/content' --data-dir data --frames 5 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof(buf), p)) out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out;
+    EXPECT_NE(out.find("no window"), std::string::npos) << out;
+}
+
+// A corrupt settings store is moved aside, a fresh one starts, and the player is told once.
+TEST(ScenarioScriptTest, ACorruptSettingsStoreIsReplacedAndThePlayerIsTold) {
+    const std::string dir = FreshRunDir("corrupt");
+    std::filesystem::create_directories(dir + "/data");
+    std::ofstream(dir + "/data/settings.db") << std::string(4096, 'z');
+    std::ofstream(dir + "/toast.jsonl") << "{\"until\": {\"scene\": 1}, \"timeout\": 20}\n"
+                                           "{\"until\": {\"log\": \"settings store was corrupt\"}, \"timeout\": 10}\n"
+                                           "{\"expect\": {\"logcount:settings store was corrupt and started afresh\": 1}}\n";
+    test::GameRun r = RunGame(dir, "--script toast.jsonl");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    bool kept = false;
+    for (const auto& e : std::filesystem::directory_iterator(dir + "/data"))
+        kept = kept || e.path().filename().string().rfind("settings.db.corrupt-", 0) == 0;
+    EXPECT_TRUE(kept) << "the broken file is kept beside the fresh store";
+    r = RunGame(dir, "--frames 2");
+    EXPECT_EQ(r.output.find("was corrupt"), std::string::npos) << "the fresh store opens cleanly\n" << r.output;
 }
 
 TEST(ScenarioScriptTest, HeadlessRunOfSixHundredFramesExitsCleanlyAndDumpsState) {

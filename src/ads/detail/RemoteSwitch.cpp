@@ -5,6 +5,9 @@
 #include "engine/core/Config.h"
 #include "engine/core/Log.h"
 
+// Settings read here.
+ENGINE_CONFIG_STRING("ads.dataCentreHost");
+
 namespace Varn::AdFrame::detail {
 
 namespace {

@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+// Settings read here.
+ENGINE_CONFIG_CHOICE("audio.backend", {"device", "loopback", "null", "wave"});
+ENGINE_CONFIG_STRING("audio.waveFile");
+
 namespace engine {
 
 // After physics and navigation (their systems come first), before render.

@@ -31,11 +31,15 @@ GameObject* ObjectLoader::Build(const Json& desc, GameObject* parent) {
         Problem("an object description must be a JSON object");
         return nullptr;
     }
-    std::string name = desc.value("name", std::string("GameObject"));
-    if (!desc.contains("name") || !desc["name"].is_string()) name = "GameObject";
+    // A name of another type must not throw out of the loader (it once ended the game).
+    std::string name = "GameObject";
+    const auto nameIt = desc.find("name");
+    const bool named = nameIt != desc.end() && nameIt->is_string();
+    if (named) name = nameIt->get<std::string>();
     m_objectPath = parentPath.empty() ? name : parentPath + "/" + name;
     m_componentType.clear();
     field.clear();
+    if (nameIt != desc.end() && !named) Problem("'name' must be a string");
 
     GameObject* go = nullptr;
     if (desc.contains("template")) {
@@ -50,7 +54,7 @@ GameObject* ObjectLoader::Build(const Json& desc, GameObject* parent) {
         }
     }
     if (!go) go = world.CreateUnattached(name, parent);
-    if (desc.contains("name") && desc["name"].is_string()) go->SetName(name);
+    if (named) go->SetName(name);
     if (parent == nullptr && std::find(m_roots.begin(), m_roots.end(), go) == m_roots.end()) m_roots.push_back(go);
 
     if (auto it = desc.find("tag"); it != desc.end() && it->is_string()) go->SetTag(it->get<std::string>());

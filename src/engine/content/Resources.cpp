@@ -1,6 +1,7 @@
 #include "engine/content/Resources.h"
 
 #include "engine/content/ObjectLoader.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 
@@ -33,21 +34,17 @@ bool SafeRelative(const std::string& p) {
     return true;
 }
 
-std::optional<Json> ReadJsonFile(const std::string& relative, std::string& foundAt) {
+std::optional<Json> ReadContentJson(const std::string& relative, std::string& foundAt, std::string* why = nullptr) {
     auto text = Resources::ReadText(relative, &foundAt);
-    if (!text) return std::nullopt;
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        // Re-parse with exceptions only to get the position for the message.
-        std::string why = "syntax error";
-        try {
-            Json unused = Json::parse(*text);
-            (void)unused;
-        } catch (const std::exception& e) {
-            why = e.what();
-        }
-        Log::Error(foundAt + ": malformed JSON (" + why + ")");
+    if (!text) {
+        if (why) *why = relative + ": not found in the content folder";
         return std::nullopt;
+    }
+    std::string error;
+    auto j = ParseJson(*text, foundAt, error);
+    if (!j) {
+        Log::Error(error);
+        if (why) *why = error;
     }
     return j;
 }
@@ -99,9 +96,9 @@ std::optional<std::string> Resources::ReadText(const std::string& relative, std:
     return ss.str();
 }
 
-std::shared_ptr<const Prefab> Resources::LoadObjectFile(const std::string& relative, const std::string& label) {
+std::shared_ptr<const Prefab> Resources::LoadObjectFile(const std::string& relative, const std::string& label, std::string* error) {
     std::string file;
-    auto j = ReadJsonFile(relative, file);
+    auto j = ReadContentJson(relative, file, error);
     if (!j) return nullptr;
     auto prefab = std::make_shared<Prefab>();
     prefab->path = label;
@@ -109,7 +106,9 @@ std::shared_ptr<const Prefab> Resources::LoadObjectFile(const std::string& relat
     if (j->is_object() && j->contains("objects") && (*j)["objects"].is_array()) prefab->objects = (*j)["objects"];
     else if (j->is_object() && j->contains("object")) prefab->objects = Json::array({(*j)["object"]});
     else {
-        Log::Error(file + ": expected {\"objects\": [...]} or {\"object\": {...}}");
+        const std::string why = file + ": expected {\"objects\": [...]} or {\"object\": {...}}";
+        Log::Error(why);
+        if (error) *error = why;
         return nullptr;
     }
     return prefab;
@@ -128,7 +127,7 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const TypeI
     if (auto it = s.assets.find(path); it != s.assets.end())
         return it->second->GetType().IsA(type) ? it->second : nullptr;
     std::string file;
-    auto j = ReadJsonFile("Resources/" + path + ".json", file);
+    auto j = ReadContentJson("Resources/" + path + ".json", file);
     if (!j) return nullptr;
     auto asset = BuildAsset(path, file, *j, type);
     if (asset) s.assets[path] = asset;
@@ -155,9 +154,14 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllAssets(const std::string& 
         // Peek at the type first so files of other types are skipped quietly.
         auto text = ReadText("Resources/" + path + ".json", &file);
         if (!text) continue;
-        Json j = Json::parse(*text, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("type") || !j["type"].is_string()) continue;
-        const TypeInfo* t = TypeRegistry::Find(j["type"].get<std::string>());
+        std::string error;
+        auto j = ParseJson(*text, file, error);
+        if (!j) {
+            Log::Error(error);
+            continue;
+        }
+        if (!j->is_object() || !j->contains("type") || !(*j)["type"].is_string()) continue;
+        const TypeInfo* t = TypeRegistry::Find((*j)["type"].get<std::string>());
         if (!t || !t->IsA(type)) continue;
         if (auto a = LoadAsset(path, type)) out.push_back(std::move(a));
     }

@@ -36,8 +36,10 @@ public:
 
     // Template by resource path; nullptr when missing or unreadable (malformed files are logged).
     static std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);
-    // Parses a content-relative JSON file holding objects (scenes); nullptr when missing/malformed.
-    static std::shared_ptr<const Prefab> LoadObjectFile(const std::string& relative, const std::string& label);
+    // Parses a content-relative JSON file holding objects (scenes); nullptr when missing or
+    // malformed, with the reason logged and in *error ("file:line:column: what").
+    static std::shared_ptr<const Prefab> LoadObjectFile(const std::string& relative, const std::string& label,
+                                                        std::string* error = nullptr);
 
     // Data asset by resource path, when its type is T (or derives from it); else nullptr.
     template <class T>

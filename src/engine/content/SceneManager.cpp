@@ -3,6 +3,7 @@
 #include "engine/content/ObjectLoader.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Config.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
@@ -13,6 +14,9 @@
 #include <sstream>
 #include <future>
 #include <vector>
+
+// Settings read here.
+ENGINE_CONFIG_BOOL("sim.deterministic");
 
 namespace engine {
 namespace {
@@ -58,12 +62,13 @@ const std::vector<SceneFile>& BuildList() {
         Log::Error("Scenes/BuildList.json not found in " + Resources::ContentDir());
         return s.list;
     }
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_array()) {
-        Log::Error(file + ": malformed build list (expected an array of scene names)");
+    std::string error;
+    auto j = ParseJson(*text, file, error);
+    if (!j || !j->is_array()) {
+        Log::Error(j ? file + ": malformed build list (expected an array of scene names)" : error);
         return s.list;
     }
-    for (const Json& e : j)
+    for (const Json& e : *j)
         if (e.is_string()) s.list.push_back({e.get<std::string>(), "Scenes/" + e.get<std::string>() + ".json"});
     return s.list;
 }
@@ -86,30 +91,28 @@ void Replace(int buildIndex, const std::shared_ptr<const Prefab>& prefab) {
     world.NotifySceneLoaded(buildIndex);
 }
 
-std::shared_ptr<const Prefab> ParseScene(const SceneFile& f) { return Resources::LoadObjectFile(f.file, f.name); }
-
 ParsedScene ReadAndParse(std::string name, std::string file) {
     ParsedScene out{std::move(name), std::move(file), nullptr, {}};
     if (out.file.empty()) {
-        out.error = "scene file not found";
+        out.error = "scene '" + out.name + "': file not found";
         return out;
     }
-    std::ifstream in(out.file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out.json = Json::parse(ss.str(), nullptr, false);
-    if (out.json.is_discarded()) out.error = "malformed JSON";
-    else if (!out.json.is_object() || !out.json.contains("objects") || !out.json["objects"].is_array())
-        out.error = "expected {\"objects\": [...]}";
+    auto j = ReadJsonFile(out.file, out.error);
+    if (!j) return out;
+    if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array())
+        out.error = out.file + ": expected {\"objects\": [...]}";
+    else out.json = std::move(*j);
     return out;
 }
 
-// Main thread: the parsed scene as a Prefab, logging what was wrong with it.
+// A scene that cannot be read is not loaded: the active scene stays as it is.
+void RefuseScene(const std::string& name, const std::string& why) {
+    Log::Error("scene '" + name + "' not loaded: " + why);
+}
+
+// Main thread: the parsed scene as a Prefab; nullptr when it could not be read.
 std::shared_ptr<const Prefab> ToPrefab(ParsedScene parsed) {
-    if (!parsed.error.empty()) {
-        Log::Error((parsed.file.empty() ? "scene '" + parsed.name + "'" : parsed.file) + ": " + parsed.error + "; the scene loads empty");
-        return nullptr;
-    }
+    if (!parsed.error.empty()) return nullptr;
     auto prefab = std::make_shared<Prefab>();
     prefab->path = parsed.name;
     prefab->file = parsed.file;
@@ -138,7 +141,13 @@ public:
                 s.pending.push_back(std::move(p));
                 continue;
             }
-            Replace(p.op->buildIndex, ToPrefab(p.parsed.get()));
+            ParsedScene parsed = p.parsed.get();
+            if (!parsed.error.empty()) {
+                RefuseScene(parsed.name, parsed.error);
+                p.op->error = parsed.error;
+            } else {
+                Replace(p.op->buildIndex, ToPrefab(std::move(parsed)));
+            }
             p.op->Complete();
         }
     }
@@ -156,16 +165,25 @@ std::string SceneManager::SceneName(int buildIndex) {
 
 int SceneManager::ActiveSceneIndex() { return State().activeIndex; }
 
-bool SceneManager::LoadScene(int buildIndex) {
+bool SceneManager::LoadScene(int buildIndex, std::string* error) {
     const auto& l = BuildList();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(l.size())) {
-        Log::Error("scene index " + std::to_string(buildIndex) + " is not in the build list");
+        const std::string why = "scene index " + std::to_string(buildIndex) + " is not in the build list (0-" +
+                                std::to_string(static_cast<int>(l.size()) - 1) + ")";
+        Log::Error(why);
+        if (error) *error = why;
         return false;
     }
-    auto prefab = ParseScene(l[static_cast<size_t>(buildIndex)]);
-    if (!prefab) Log::Error("scene '" + l[static_cast<size_t>(buildIndex)].name + "' could not be read; it loads empty");
+    std::string why;
+    const SceneFile& f = l[static_cast<size_t>(buildIndex)];
+    auto prefab = Resources::LoadObjectFile(f.file, f.name, &why);
+    if (!prefab) {
+        RefuseScene(f.name, why);
+        if (error) *error = why;
+        return false;
+    }
     Replace(buildIndex, prefab);
-    return prefab != nullptr;
+    return true;
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex) {

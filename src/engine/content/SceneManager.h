@@ -14,6 +14,9 @@ namespace engine {
 class SceneLoadOperation : public AsyncOperation {
 public:
     int buildIndex = -1;
+    // Why the scene was not loaded ("file:line:column: what"); empty when it was. A scene
+    // that cannot be read is never half loaded: the active scene stays.
+    std::string error;
 };
 
 class SceneManager {
@@ -24,8 +27,9 @@ public:
     static std::string SceneName(int buildIndex);
     // Build index of the active scene (-1 before any load).
     static int ActiveSceneIndex();
-    // Loads at once, inside this call (start-up). False when the index or file is bad.
-    static bool LoadScene(int buildIndex);
+    // Loads at once, inside this call (start-up). False when the index or file is bad, with
+    // the reason logged and in *error; the active scene then stays as it was.
+    static bool LoadScene(int buildIndex, std::string* error = nullptr);
     // Starts an asynchronous load; nullptr when the index is not in the build list.
     static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(int buildIndex);
     // Re-reads the build list (after the content folder changed).

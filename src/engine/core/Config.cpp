@@ -1,7 +1,12 @@
 #include "engine/core/Config.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/core/JsonRead.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +15,12 @@ namespace {
 std::map<std::string, std::string>& Values() {
     static std::map<std::string, std::string> v;
     return v;
+}
+constexpr std::size_t kMaxConfigBytes = 1u << 20;
+
+std::map<std::string, ConfigKey>& Keys() {
+    static std::map<std::string, ConfigKey> k;
+    return k;
 }
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r\n");
@@ -67,16 +78,24 @@ bool Config::SetPair(const std::string& pair) {
 }
 
 std::string Config::LoadFile(const std::string& path) {
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxConfigBytes)
+        return "config file " + path + ": " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(kMaxConfigBytes);
     std::ifstream in(path, std::ios::binary);
     if (!in) return "cannot open config file " + path;
     std::stringstream ss;
     ss << in.rdbuf();
-    const std::string text = ss.str();
+    return LoadText(ss.str(), path);
+}
+
+std::string Config::LoadText(const std::string& text, const std::string& path) {
     const std::string trimmed = Trim(text);
     if (!trimmed.empty() && trimmed.front() == '{') {
-        auto j = nlohmann::json::parse(text, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) return "config file " + path + " is not a valid JSON object";
-        for (auto it = j.begin(); it != j.end(); ++it) {
+        std::string error;
+        auto j = ParseJson(text, path, error, JsonLimits{kMaxConfigBytes, 16});
+        if (!j) return "config file " + error;
+        if (!j->is_object()) return "config file " + path + " is not a JSON object";
+        for (auto it = j->begin(); it != j->end(); ++it) {
             if (it.value().is_string()) Set(it.key(), it.value().get<std::string>());
             else Set(it.key(), it.value().dump());
         }
@@ -96,5 +115,102 @@ std::string Config::LoadFile(const std::string& path) {
 
 void Config::Clear() { Values().clear(); }
 const std::map<std::string, std::string>& Config::All() { return Values(); }
+
+bool Config::Declare(ConfigKey key) {
+    std::string name = key.name;
+    Keys()[name] = std::move(key);
+    return true;
+}
+
+const ConfigKey* Config::FindKey(const std::string& name) {
+    const auto& keys = Keys();
+    if (auto it = keys.find(name); it != keys.end()) return &it->second;
+    // Families: "physics.layer.*" covers "physics.layer.8".
+    for (const auto& [k, decl] : keys) {
+        if (k.size() < 2 || k.compare(k.size() - 2, 2, ".*") != 0) continue;
+        const std::string prefix = k.substr(0, k.size() - 1);
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) return &decl;
+    }
+    return nullptr;
+}
+
+std::string Config::NearestKey(const std::string& name) {
+    // Edit distance (insert, delete, substitute, each 1) to every declared name.
+    auto distance = [](const std::string& a, const std::string& b) {
+        std::vector<size_t> row(b.size() + 1);
+        for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+        for (size_t i = 1; i <= a.size(); ++i) {
+            size_t diagonal = row[0];
+            row[0] = i;
+            for (size_t j = 1; j <= b.size(); ++j) {
+                const size_t up = row[j];
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+                diagonal = up;
+            }
+        }
+        return row[b.size()];
+    };
+    std::string best;
+    size_t bestDistance = std::string::npos;
+    for (const auto& [k, decl] : Keys()) {
+        const size_t d = distance(name, k);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
+std::string Config::Check(const std::string& name, const std::string& value) {
+    const ConfigKey* key = FindKey(name);
+    if (!key) {
+        const std::string nearest = NearestKey(name);
+        return "unknown setting '" + name + "'" + (nearest.empty() ? "" : " (nearest known: '" + nearest + "')");
+    }
+    auto range = [&] {
+        std::ostringstream r;
+        r << key->min << " to " << key->max;
+        return r.str();
+    };
+    switch (key->kind) {
+    case ConfigKind::Int: {
+        long long v = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+        if (ec != std::errc() || end != value.data() + value.size() || v < std::numeric_limits<int>::min() ||
+            v > std::numeric_limits<int>::max())
+            return "setting " + name + " must be a whole number, got '" + value + "'";
+        if (static_cast<double>(v) < key->min || static_cast<double>(v) > key->max)
+            return "setting " + name + "=" + value + " is out of range (" + range() + ")";
+        return {};
+    }
+    case ConfigKind::Float: {
+        char* end = nullptr;
+        const double v = value.empty() ? 0.0 : std::strtod(value.c_str(), &end);
+        if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(v))
+            return "setting " + name + " must be a number, got '" + value + "'";
+        if (v < key->min || v > key->max) return "setting " + name + "=" + value + " is out of range (" + range() + ")";
+        return {};
+    }
+    case ConfigKind::Bool: {
+        static const char* const words[] = {"1", "0", "true", "false", "yes", "no", "on", "off"};
+        for (const char* w : words)
+            if (value == w) return {};
+        return "setting " + name + " must be true or false (1/0, yes/no, on/off), got '" + value + "'";
+    }
+    case ConfigKind::String:
+        if (key->choices.empty() || std::find(key->choices.begin(), key->choices.end(), value) != key->choices.end()) return {};
+        std::string list;
+        for (const std::string& c : key->choices) list += (list.empty() ? "" : ", ") + c;
+        return "setting " + name + " must be one of " + list + ", got '" + value + "'";
+    }
+    return {};
+}
+
+std::string Config::Validate() {
+    for (const auto& [name, value] : Values())
+        if (std::string why = Check(name, value); !why.empty()) return why;
+    return {};
+}
 
 } // namespace engine

@@ -7,6 +7,9 @@
 #include <bitset>
 #include <variant>
 
+// Settings read here.
+ENGINE_CONFIG_BOOL("input.touch");
+
 namespace engine {
 namespace {
 

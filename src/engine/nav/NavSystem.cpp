@@ -11,6 +11,14 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 
+// Settings read here.
+ENGINE_CONFIG_FLOAT("nav.cellSize", 0.01, 10.0);
+ENGINE_CONFIG_FLOAT("nav.agentRadius", 0.01, 100.0);
+ENGINE_CONFIG_FLOAT("nav.agentHeight", 0.01, 100.0);
+ENGINE_CONFIG_FLOAT("nav.agentMaxClimb", 0.0, 100.0);
+ENGINE_CONFIG_FLOAT("nav.agentMaxSlope", 0.0, 90.0);
+ENGINE_CONFIG_INT("nav.pathsPerUpdate", 1, 1 << 20);
+
 namespace engine {
 
 namespace {

@@ -10,11 +10,21 @@
 
 namespace engine {
 
+namespace {
+// Where curl writes an answer's body, and how much of it may be held.
+struct BodySink {
+    std::string* body = nullptr;
+    std::size_t maxBytes = 0;
+    bool tooLarge = false;
+};
+} // namespace
+
 struct WebClient::Transfer {
     std::shared_ptr<WebRequest> request;
     CURL* easy = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::string statusLine; // last "HTTP/..." header line, for readable protocol errors
+    BodySink sink;
 };
 
 namespace {
@@ -25,9 +35,15 @@ void GlobalInitOnce() {
 }
 
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<std::string*>(user);
-    body->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(user);
+    const size_t bytes = size * count;
+    if (bytes > sink->maxBytes - std::min(sink->body->size(), sink->maxBytes)) {
+        // Returning less than was handed over makes curl end the transfer (a write error).
+        sink->tooLarge = true;
+        return 0;
+    }
+    sink->body->append(data, bytes);
+    return bytes;
 }
 
 size_t KeepStatusLine(char* data, size_t size, size_t count, void* user) {
@@ -93,6 +109,7 @@ std::shared_ptr<WebRequest> WebClient::Get(const std::string& url) {
 
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
+    transfer->sink = {&request->m_body, m_settings.maxBodyBytes, false};
     CURL* easy = curl_easy_init();
     if (!easy) return fail("could not create a transfer");
     transfer->easy = easy;
@@ -113,7 +130,7 @@ std::shared_ptr<WebRequest> WebClient::Get(const std::string& url) {
     set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L));
     if (!m_settings.caFile.empty()) set(curl_easy_setopt(easy, CURLOPT_CAINFO, m_settings.caFile.c_str()));
     set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody));
-    set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request->m_body));
+    set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->sink));
     set(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &KeepStatusLine));
     set(curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer->statusLine));
     set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer));
@@ -171,6 +188,11 @@ void WebClient::Finish(Transfer& transfer, int curlCode) {
     if (code == CURLE_ABORTED_BY_CALLBACK && request.m_abortRequested) {
         request.m_result = WebRequestResult::ConnectionError;
         request.m_error = "request aborted";
+    } else if (transfer.sink.tooLarge) {
+        request.m_result = WebRequestResult::ConnectionError;
+        request.m_error = "answer from " + request.m_url + " is larger than net.maxBodyBytes (" +
+                          std::to_string(transfer.sink.maxBytes) + " bytes); stopped reading it";
+        request.m_body.clear();
     } else if (code != CURLE_OK) {
         request.m_result = WebRequestResult::ConnectionError;
         request.m_error = transfer.errorBuffer[0] != '\0' ? std::string(transfer.errorBuffer) : curl_easy_strerror(code);

@@ -5,6 +5,7 @@
 // Main thread only; not thread-safe.
 #include "engine/net/WebRequest.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ struct WebSettings {
     // Whole-request time limit in seconds, connecting included (default 10). A request still
     // running then ends as a connection error.
     double timeoutSeconds = 10.0;
+    // Largest answer body held in memory (default 256 KiB, far above any real answer). A
+    // longer answer stops being read at the limit and the request ends as a connection error
+    // naming it.
+    std::size_t maxBodyBytes = 256u << 10;
 };
 
 class WebClient {

@@ -6,6 +6,9 @@
 #include "engine/core/Config.h"
 #include "engine/core/Log.h"
 
+// Settings read here.
+ENGINE_CONFIG_STRING("physics.layer.*");
+
 namespace engine {
 
 namespace {

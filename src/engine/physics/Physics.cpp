@@ -5,6 +5,9 @@
 #include "engine/core/Config.h"
 #include "engine/physics/PhysicsSystem.h"
 
+// Settings read here.
+ENGINE_CONFIG_BOOL("physics.queriesHitTriggers");
+
 namespace engine {
 
 namespace {

@@ -7,6 +7,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 
+// Settings read here.
+ENGINE_CONFIG_FLOAT("physics.fixedDeltaTime", 0.0001, 1.0);
+
 namespace engine {
 
 namespace {

@@ -39,6 +39,15 @@
 #include <optional>
 #include <unordered_map>
 
+// Settings read here.
+ENGINE_CONFIG_INT("window.width", 1, 16384);
+ENGINE_CONFIG_INT("window.height", 1, 16384);
+ENGINE_CONFIG_BOOL("window.portrait");
+ENGINE_CONFIG_BOOL("window.vsync");
+ENGINE_CONFIG_STRING("render.font");
+ENGINE_CONFIG_INT("render.fontFace", 0, 1023);
+ENGINE_CONFIG_STRING("screenshot");
+
 namespace engine {
 
 // Early, so the window's events are fed before the input system applies them in the same
@@ -166,8 +175,11 @@ RenderSystem::RenderSystem() : m_impl(std::make_unique<Impl>())
     Screen::SetSize(size.x, size.y);
     if (!Application::Headless()) {
         std::string error;
-        if (!EnsureWindow(true, error))
+        // A windowed run without its window is an error, not a silent run without one.
+        if (!EnsureWindow(true, error)) {
             Log::Error("no window: " + error);
+            Application::Quit(2);
+        }
     }
 }
 

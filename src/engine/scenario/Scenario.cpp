@@ -2,6 +2,7 @@
 
 #include "engine/content/SceneManager.h"
 #include "engine/core/Application.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/System.h"
@@ -10,6 +11,7 @@
 #include "engine/storage/Settings.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -18,8 +20,12 @@
 namespace engine {
 namespace {
 
-std::map<std::string, StepHandler>& Steps() {
-    static std::map<std::string, StepHandler> m;
+struct StepEntry {
+    StepHandler handler;
+    StepCheck check;
+};
+std::map<std::string, StepEntry>& Steps() {
+    static std::map<std::string, StepEntry> m;
     return m;
 }
 std::vector<std::pair<std::string, ConditionReader>>& Conditions() {
@@ -125,13 +131,38 @@ double Seconds(const Json& j, double fallback) { return j.is_number() ? j.get<do
 
 // ---- built-in steps ----------------------------------------------------------------
 
+// Load-time checks of the built-in steps' values.
+std::string NeedsSeconds(const Json& arg, const Json&) {
+    return arg.is_number() && arg.get<double>() >= 0.0 ? "" : "\"wait\" takes game seconds";
+}
+std::string NeedsFrameCount(const Json& arg, const Json&) {
+    return arg.is_number_integer() && arg.get<int64_t>() >= 0 ? "" : "\"frames\" takes a frame count";
+}
+std::string NeedsCondition(const Json& arg, const Json& step) {
+    if (!arg.is_object() || arg.empty()) return "a condition is an object of key: expected value";
+    if (step.contains("timeout") && !(step["timeout"].is_number() && step["timeout"].get<double>() >= 0.0))
+        return "\"timeout\" takes seconds";
+    return "";
+}
+std::string NeedsFileName(const Json& arg, const Json&) {
+    return arg.is_string() && !arg.get<std::string>().empty() ? "" : "\"dump\" takes a file name";
+}
+std::string NeedsExitCode(const Json& arg, const Json&) {
+    return arg.is_number_integer() && arg.get<int64_t>() >= 0 && arg.get<int64_t>() <= 255 ? "" : "\"quit\" takes an exit code (0-255)";
+}
+std::string NeedsOperation(const Json& arg, const Json& step) {
+    if (!arg.is_string() || arg.get<std::string>().find('.') == std::string::npos) return "\"call\" takes \"Class.Operation\"";
+    if (step.contains("args") && !step["args"].is_array()) return "\"args\" must be an array";
+    return "";
+}
+
 ENGINE_SCENARIO_STEP("wait", [](StepContext& c) {
     if (!c.arg.is_number()) {
         c.error = "\"wait\" takes game seconds";
         return StepStatus::Failed;
     }
     return Time::GameTime() - c.startTime + 1e-9 >= c.arg.get<double>() ? StepStatus::Done : StepStatus::Running;
-});
+}, NeedsSeconds);
 
 ENGINE_SCENARIO_STEP("frames", [](StepContext& c) {
     if (!c.arg.is_number_integer()) {
@@ -139,14 +170,14 @@ ENGINE_SCENARIO_STEP("frames", [](StepContext& c) {
         return StepStatus::Failed;
     }
     return c.frames >= c.arg.get<int>() ? StepStatus::Done : StepStatus::Running;
-});
+}, NeedsFrameCount);
 
 ENGINE_SCENARIO_STEP("expect", [](StepContext& c) {
     std::string mismatch;
     if (ScenarioConditions::Check(c.arg, mismatch)) return StepStatus::Done;
     c.error = mismatch;
     return StepStatus::Failed;
-});
+}, NeedsCondition);
 
 ENGINE_SCENARIO_STEP("until", [](StepContext& c) {
     std::string mismatch;
@@ -157,7 +188,7 @@ ENGINE_SCENARIO_STEP("until", [](StepContext& c) {
         return StepStatus::Failed;
     }
     return StepStatus::Running;
-});
+}, NeedsCondition);
 
 ENGINE_SCENARIO_STEP("dump", [](StepContext& c) {
     if (!c.arg.is_string() || !ScenarioDump::WriteFile(c.arg.get<std::string>())) {
@@ -165,12 +196,12 @@ ENGINE_SCENARIO_STEP("dump", [](StepContext& c) {
         return StepStatus::Failed;
     }
     return StepStatus::Done;
-});
+}, NeedsFileName);
 
 ENGINE_SCENARIO_STEP("quit", [](StepContext& c) {
     Application::Quit(c.arg.is_number_integer() ? c.arg.get<int>() : 0);
     return StepStatus::Done;
-});
+}, NeedsExitCode);
 
 // {"call": "Class.Operation", "args": [...]}: calls a reflected operation of the first live
 // component of Class (for flows no button leads to yet).
@@ -192,7 +223,7 @@ ENGINE_SCENARIO_STEP("call", [](StepContext& c) {
         return StepStatus::Failed;
     }
     return StepStatus::Done;
-});
+}, NeedsOperation);
 
 // ---- built-in conditions ---------------------------------------------------------
 
@@ -214,11 +245,31 @@ const bool s_conditions = [] {
 
 } // namespace
 
-void ScenarioSteps::Register(const std::string& key, StepHandler handler) { Steps()[key] = std::move(handler); }
+void ScenarioSteps::Register(const std::string& key, StepHandler handler, StepCheck check) {
+    Steps()[key] = {std::move(handler), std::move(check)};
+}
 
 const StepHandler* ScenarioSteps::Find(const std::string& key) {
     auto it = Steps().find(key);
-    return it == Steps().end() ? nullptr : &it->second;
+    return it == Steps().end() ? nullptr : &it->second.handler;
+}
+
+std::string ScenarioSteps::KeyOf(const Json& step) {
+    if (!step.is_object()) return {};
+    for (auto it = step.begin(); it != step.end(); ++it)
+        if (Steps().count(it.key())) return it.key();
+    return {};
+}
+
+std::string ScenarioSteps::Check(const Json& step) {
+    const std::string key = KeyOf(step);
+    if (key.empty()) {
+        std::string known;
+        for (const auto& [k, e] : Steps()) known += (known.empty() ? "" : ", ") + k;
+        return "unknown step " + step.dump() + " (steps: " + known + ")";
+    }
+    const StepEntry& e = Steps().at(key);
+    return e.check ? e.check(step[key], step) : std::string();
 }
 
 void ScenarioConditions::Register(const std::string& prefix, ConditionReader reader) {
@@ -374,31 +425,64 @@ bool ScenarioDump::WriteFile(const std::string& path) {
     return static_cast<bool>(out);
 }
 
+constexpr std::size_t kMaxScriptBytes = 4u << 20;
+
 bool ScenarioRunner::Load(const std::string& path) {
-    Script& s = TheScript();
-    s = Script{};
-    s.path = path;
+    TheScript() = Script{};
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxScriptBytes) {
+        Log::Error("scenario " + path + ": " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(kMaxScriptBytes));
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::Error("cannot read scenario script " + path);
         return false;
     }
+    std::stringstream text;
+    text << in.rdbuf();
+    return LoadText(text.str(), path);
+}
+
+bool ScenarioRunner::LoadText(const std::string& text, const std::string& path) {
+    Script& s = TheScript();
+    s = Script{};
+    s.path = path;
+    auto refuse = [&](int lineNo, const std::string& why, const std::string& column = "") {
+        Log::Error("scenario " + path + ":" + std::to_string(lineNo) + (column.empty() ? "" : ":" + column) + ": " + why);
+        s = Script{};
+        return false;
+    };
+    if (text.size() > kMaxScriptBytes)
+        return refuse(1, std::to_string(text.size()) + " bytes, more than the limit of " + std::to_string(kMaxScriptBytes));
+    std::istringstream in(text);
     std::string line;
     int n = 0;
     while (std::getline(in, line)) {
         ++n;
         const size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
-        Json j = Json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || j.empty()) {
-            Log::Error("scenario " + path + ":" + std::to_string(n) + ": a step is one JSON object per line");
-            return false;
+        std::string error;
+        auto j = ParseJson(line, "L", error, JsonLimits{kMaxScriptBytes, 32});
+        if (!j) {
+            // "L:1:12: what" -> "scenario x.jsonl:4:12: ... (what)": the column within the line.
+            const std::string where = error.rfind("L:1:", 0) == 0 ? error.substr(4) : error;
+            const size_t colon = where.find(": ");
+            const std::string column = colon == std::string::npos ? "" : where.substr(0, colon);
+            const std::string what = colon == std::string::npos ? where : where.substr(colon + 2);
+            return refuse(n, "a step is one JSON object per line (" + what + ")", column);
         }
-        s.steps.emplace_back(n, std::move(j));
+        if (!j->is_object() || j->empty()) return refuse(n, "a step is one JSON object per line");
+        if (std::string why = ScenarioSteps::Check(*j); !why.empty()) return refuse(n, why);
+        s.steps.emplace_back(n, std::move(*j));
     }
     s.loaded = true;
     return true;
 }
+
+void ScenarioRunner::Unload() { TheScript() = Script{}; }
+
+std::size_t ScenarioRunner::StepCount() { return TheScript().steps.size(); }
 
 bool ScenarioRunner::Active() { return TheScript().loaded; }
 bool ScenarioRunner::Finished() { return TheScript().loaded && TheScript().current >= TheScript().steps.size(); }

@@ -34,13 +34,20 @@ struct StepContext {
 };
 
 using StepHandler = std::function<StepStatus(StepContext&)>;
+// Checks a step's value when the script is loaded, before the first frame: "" when it is
+// usable, else what is wrong with it ("\"wait\" takes game seconds").
+using StepCheck = std::function<std::string(const Json& arg, const Json& step)>;
 // Reads the value a condition key names; nullopt with error when it cannot.
 using ConditionReader = std::function<std::optional<OrderedJson>(const std::string& key, std::string& error)>;
 
 class ScenarioSteps {
 public:
-    static void Register(const std::string& key, StepHandler handler);
+    static void Register(const std::string& key, StepHandler handler, StepCheck check = {});
     static const StepHandler* Find(const std::string& key);
+    // The registered key of a step object ("" when none of its keys is a step).
+    static std::string KeyOf(const Json& step);
+    // "" when the step is known and its value passes the step's check; else why not.
+    static std::string Check(const Json& step);
 };
 
 class ScenarioConditions {
@@ -70,8 +77,16 @@ Component* FirstLiveComponent(const std::string& className);
 
 class ScenarioRunner {
 public:
-    // Loads a script; false with a logged reason when it cannot be read or has a bad line.
+    // Loads a script; false with a logged reason when it cannot be read or has a bad line: a
+    // line that is not one JSON object, an unknown step, or a step value its check refuses.
+    // Every line is checked here, so a bad script fails before the first frame.
     static bool Load(const std::string& path);
+    // The same for a script already read; path names it in messages.
+    static bool LoadText(const std::string& text, const std::string& path);
+    // Forgets the script (tests).
+    static void Unload();
+    // Steps of the loaded script.
+    static std::size_t StepCount();
     static bool Active();
     // True when every step has finished.
     static bool Finished();
@@ -79,7 +94,7 @@ public:
 
 namespace detail {
 struct StepRegistrar {
-    StepRegistrar(const char* key, StepHandler h) { ScenarioSteps::Register(key, std::move(h)); }
+    StepRegistrar(const char* key, StepHandler h, StepCheck check = {}) { ScenarioSteps::Register(key, std::move(h), std::move(check)); }
 };
 } // namespace detail
 
@@ -87,5 +102,5 @@ struct StepRegistrar {
 
 #define ENGINE_SCENARIO_CONCAT2(a, b) a##b
 #define ENGINE_SCENARIO_CONCAT(a, b) ENGINE_SCENARIO_CONCAT2(a, b)
-#define ENGINE_SCENARIO_STEP(key, handler) \
-    static const ::engine::detail::StepRegistrar ENGINE_SCENARIO_CONCAT(s_scenarioStep_, __LINE__)(key, handler)
+#define ENGINE_SCENARIO_STEP(key, ...) \
+    static const ::engine::detail::StepRegistrar ENGINE_SCENARIO_CONCAT(s_scenarioStep_, __LINE__)(key, __VA_ARGS__)

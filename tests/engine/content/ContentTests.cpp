@@ -1,5 +1,6 @@
 #include "engine/content/ObjectLoader.h"
 #include "engine/content/Resources.h"
+#include "engine/content/SceneManager.h"
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Reflect.h"
 #include "support/TestWorld.h"
@@ -136,7 +137,7 @@ TEST_F(ContentTest, MalformedOrMissingFilesGiveNoTemplate) {
     Write(overlay + "/Resources/T/Broken.json", R"({"objects":[{"name": )");
     EXPECT_EQ(engine::Resources::LoadPrefab("T/Broken"), nullptr);
     ASSERT_EQ(t.log.Lines().size(), 1u);
-    EXPECT_NE(t.log.Lines()[0].text.find("Broken.json: malformed JSON"), std::string::npos);
+    EXPECT_NE(t.log.Lines()[0].text.find("Broken.json:1:22: syntax error"), std::string::npos) << t.log.Lines()[0].text;
     t.log.Clear();
     EXPECT_EQ(engine::Resources::LoadPrefab("T/Missing"), nullptr);
     EXPECT_EQ(engine::Resources::LoadPrefab("../../etc/passwd"), nullptr) << "paths stay inside the content folder";
@@ -160,4 +161,39 @@ TEST(JsonRecordTest, KeysInDeclarationOrderEnumsAsIntegersAndReadBack) {
     EXPECT_EQ(back.mode, Mode::A);
     EXPECT_FALSE(engine::FromJson(engine::Json::parse(R"({"alpha":"x"})"), back, &error));
     EXPECT_NE(error.find("alpha"), std::string::npos);
+}
+
+// A scene that cannot be read is not loaded, by either path, and the reason names the file,
+// line and column; the scene that was active stays.
+TEST(SceneLoadTest, ABrokenSceneIsNotLoadedAndSaysWhereItBreaks) {
+    test::TestWorld t{true};
+    const std::string overlay = test::TempDir("broken-scene");
+    engine::Resources::SetOverlayDir(overlay);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string expected; // in the reason
+    } cases[] = {
+        {"truncated", "{\"objects\": [\n  {\"name\": \"A\"", "3_Level2.json:2:15: syntax error"},
+        {"invalid UTF-8", "{\"objects\": [{\"name\": \"\xff\"}]}", "3_Level2.json:1:24: syntax error"},
+        {"wrong type", "{\"objects\": {\"name\": \"A\"}}", "3_Level2.json: expected {\"objects\": [...]}"},
+        {"too deep", "{\"objects\": " + std::string(100, '[') + std::string(100, ']') + "}", "nested deeper than 64 levels"},
+    };
+    for (const Case& c : cases) {
+        Write(overlay + "/Scenes/3_Level2.json", c.text);
+        engine::Resources::ClearCache();
+        ASSERT_TRUE(engine::SceneManager::LoadScene(0)) << c.what;
+        std::string error;
+        EXPECT_FALSE(engine::SceneManager::LoadScene(3, &error)) << c.what;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), 0) << c.what;
+
+        auto op = engine::SceneManager::LoadSceneAsync(3);
+        ASSERT_TRUE(op);
+        ASSERT_TRUE(t.RunUntil([&] { return op->IsDone(); }, 2.0f)) << c.what;
+        EXPECT_NE(op->error.find(c.expected), std::string::npos) << c.what << ": " << op->error;
+        EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), 0) << c.what << ": the active scene stays";
+        EXPECT_TRUE(t.log.Contains("scene '3_Level2' not loaded")) << c.what;
+    }
+    engine::Resources::SetOverlayDir("");
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -118,7 +119,9 @@ TEST(WebRequest, BinaryMegabyteBodyArrivesIntact) {
         res.set_content(blob, "application/octet-stream");
     });
     ASSERT_TRUE(server.Listen());
-    WebClient client;
+    WebSettings settings;
+    settings.maxBodyBytes = blob.size();
+    WebClient client(settings);
     auto request = client.Get(server.Url("/blob"));
     ASSERT_TRUE(PollUntilDone(client, *request));
     EXPECT_EQ(request->Result(), WebRequestResult::Success);
@@ -189,4 +192,45 @@ TEST_F(WebRequestTest, DroppedHandleStillCompletesSafely) {
     }
     EXPECT_EQ(client.InFlight(), 0u);
     EXPECT_TRUE(weak.expired());
+}
+
+// An answer is held in memory only up to the limit: one byte over ends the request as an
+// error naming the setting, and an endless answer is not read to its end.
+TEST(WebRequest, BodiesAreBoundedByTheLimit) {
+    constexpr std::size_t kLimit = 100000;
+    std::atomic<std::size_t> streamed{0};
+    testnet::LoopbackServer server;
+    server.Http().Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
+    });
+    server.Http().Get("/endless", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [&](size_t, httplib::DataSink& sink) {
+            const std::string chunk(64 << 10, 'y');
+            if (streamed >= (std::size_t{1} << 30) || !sink.write(chunk.data(), chunk.size())) return false;
+            streamed += chunk.size();
+            return true;
+        });
+    });
+    ASSERT_TRUE(server.Listen());
+    WebSettings settings;
+    settings.maxBodyBytes = kLimit;
+    WebClient client(settings);
+
+    struct Case {
+        std::string path;
+        bool fits;
+    } cases[] = {{"/bytes/100000", true}, {"/bytes/100001", false}, {"/endless", false}};
+    for (const Case& c : cases) {
+        auto request = client.Get(server.Url(c.path));
+        ASSERT_TRUE(PollUntilDone(client, *request, 20.0)) << c.path;
+        if (c.fits) {
+            EXPECT_EQ(request->Result(), WebRequestResult::Success) << c.path << ": " << request->Error();
+            EXPECT_EQ(request->Body().size(), kLimit) << c.path;
+        } else {
+            EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError) << c.path;
+            EXPECT_NE(request->Error().find("net.maxBodyBytes (100000 bytes)"), std::string::npos) << request->Error();
+            EXPECT_TRUE(request->Body().empty()) << "a cut-off answer is not handed on half read";
+        }
+    }
+    EXPECT_LT(streamed.load(), std::size_t{64} << 20) << "the endless answer was read on far past the limit";
 }

@@ -1,0 +1,111 @@
+#include "engine/core/JsonRead.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+// Offset of the first bracket that opens a level deeper than maxDepth, or npos. Strings are
+// skipped, so brackets inside them do not count; in text that is not JSON the answer may be
+// off, but such text fails to parse anyway.
+std::size_t TooDeepAt(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '{' || c == '[') {
+            if (++depth > maxDepth) return i;
+        } else if ((c == '}' || c == ']') && depth > 0) --depth;
+    }
+    return std::string_view::npos;
+}
+
+// "[json.exception.parse_error.101] parse error at line 1, column 5: syntax error ..." ->
+// "syntax error ...": the position is reported in our own form.
+std::string WhatWentWrong(const std::string& what) {
+    std::string s = what;
+    if (s.rfind("[json.exception.", 0) == 0) {
+        if (const auto close = s.find("] "); close != std::string::npos) s.erase(0, close + 2);
+    }
+    if (s.rfind("parse error", 0) == 0) {
+        if (const auto colon = s.find(": "); colon != std::string::npos) s.erase(0, colon + 2);
+    }
+    return s;
+}
+
+} // namespace
+
+std::string TextPosition(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1, lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    return std::to_string(line) + ":" + std::to_string(offset - lineStart + 1);
+}
+
+std::optional<Json> ParseJson(std::string_view text, const std::string& source, std::string& error, const JsonLimits& limits) {
+    if (text.size() > limits.maxBytes) {
+        error = source + ": " + std::to_string(text.size()) + " bytes, more than the limit of " + std::to_string(limits.maxBytes);
+        return std::nullopt;
+    }
+    if (const std::size_t at = TooDeepAt(text, limits.maxDepth); at != std::string_view::npos) {
+        error = source + ":" + TextPosition(text, at) + ": nested deeper than " + std::to_string(limits.maxDepth) + " levels";
+        return std::nullopt;
+    }
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // e.byte counts the bytes read, the offending one included; when that ends a word
+        // (an unexpected literal or number), point at the word's start.
+        std::size_t at = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        auto inWord = [&](std::size_t i) {
+            const char c = text[i];
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-';
+        };
+        const std::string what = e.what();
+        const bool badWord = what.find("invalid literal") != std::string::npos || what.find("invalid number") != std::string::npos;
+        if (badWord && at > 0 && (at == text.size() || !inWord(at)) && inWord(at - 1)) --at;
+        if (at < text.size() && inWord(at))
+            while (at > 0 && inWord(at - 1)) --at;
+        error = source + ":" + TextPosition(text, at) + ": " + WhatWentWrong(e.what());
+    } catch (const std::exception& e) {
+        error = source + ": " + WhatWentWrong(e.what());
+    }
+    return std::nullopt;
+}
+
+std::optional<Json> ReadJsonFile(const std::string& path, std::string& error, const JsonLimits& limits) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error = path + ": cannot read (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    if (size > limits.maxBytes) {
+        error = path + ": " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(limits.maxBytes);
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read";
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ParseJson(ss.str(), path, error, limits);
+}
+
+} // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// The one way the game reads JSON text from outside the program (content files, config
+// files, scenario scripts, stored records, remote answers). Text over a size limit or
+// nested deeper than a depth limit is refused before it is parsed, so a hostile or broken
+// file costs little; a syntax error names the source, line and column:
+//
+//   content/Scenes/2_Level1.json:12:7: syntax error while parsing object - unexpected ']'
+//
+// Lines and columns count from 1; columns count bytes.
+#include "engine/core/TypeInfo.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct JsonLimits {
+    std::size_t maxBytes = 8u << 20; // 8 MiB: far above any content file
+    int maxDepth = 64;               // objects and arrays inside each other
+};
+
+// Parses text; nullopt with error ("source:line:column: what") when it is not valid JSON or
+// exceeds a limit. source names the text in messages (a file path, "data-centre answer").
+std::optional<Json> ParseJson(std::string_view text, const std::string& source, std::string& error,
+                              const JsonLimits& limits = {});
+
+// Reads and parses a file, refusing files over the size limit before reading them.
+std::optional<Json> ReadJsonFile(const std::string& path, std::string& error, const JsonLimits& limits = {});
+
+// Line and column (from 1) of a byte offset in text, as "line:column".
+std::string TextPosition(std::string_view text, std::size_t offset);
+
+} // namespace engine

@@ -1,0 +1,86 @@
+#include "engine/core/Config.h"
+#include "engine/core/JsonRead.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+// Every refusal names the source, line and column of the fault; limits refuse before parsing.
+TEST(JsonReadTest, RefusalsNameSourceLineAndColumn) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"bad literal", "{\n  \"a\": 1,\n  \"b\": tru\n}", "f.json:3:8: syntax error"},
+        {"invalid UTF-8", "{\"a\": \"x\xff\"}", "f.json:1:9: syntax error"},
+        {"truncated", "{\"objects\": [", "f.json:1:14: syntax error"},
+        {"too deep", std::string(65, '[') + std::string(65, ']'), "f.json:1:65: nested deeper than 64 levels"},
+        {"too large", "[" + std::string(2000, ' ') + "]", "f.json: 2002 bytes, more than the limit of 1000"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(engine::ParseJson(c.text, "f.json", error, engine::JsonLimits{1000, 64})) << c.what;
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << c.what << ": " << error;
+    }
+}
+
+TEST(JsonReadTest, DepthCountsOnlyBracketsOutsideStrings) {
+    std::string error;
+    const std::string inString = "{\"a\": \"" + std::string(100, '[') + "\\\"{{\"}";
+    auto j = engine::ParseJson(inString, "s", error, engine::JsonLimits{1000, 2});
+    ASSERT_TRUE(j) << error;
+    EXPECT_EQ((*j)["a"], std::string(100, '[') + "\"{{");
+    EXPECT_TRUE(engine::ParseJson(std::string(64, '[') + std::string(64, ']'), "s", error)) << "64 levels are allowed";
+}
+
+TEST(JsonReadTest, FilesOverTheLimitAreNotRead) {
+    const std::string dir = test::TempDir("jsonread");
+    std::ofstream(dir + "/big.json") << "[" << std::string(5000, ' ') << "]";
+    std::string error;
+    EXPECT_FALSE(engine::ReadJsonFile(dir + "/big.json", error, engine::JsonLimits{4096, 8}));
+    EXPECT_NE(error.find("5002 bytes, more than the limit of 4096"), std::string::npos) << error;
+    EXPECT_FALSE(engine::ReadJsonFile(dir + "/missing.json", error));
+    EXPECT_NE(error.find("missing.json: cannot read"), std::string::npos) << error;
+}
+
+// Declared settings refuse unknown keys (naming the nearest), wrong kinds and values out of range.
+TEST(ConfigKeysTest, ValuesAreCheckedAgainstTheDeclarations) {
+    struct Case {
+        const char* key;
+        const char* value;
+        std::string expected; // "" = accepted
+    } cases[] = {
+        {"window.width", "800", ""},
+        {"window.width", "0", "setting window.width=0 is out of range (1 to 16384)"},
+        {"window.width", "abc", "setting window.width must be a whole number, got 'abc'"},
+        {"window.width", "99999999999", "must be a whole number"},
+        {"window.widht", "640", "unknown setting 'window.widht' (nearest known: 'window.width')"},
+        {"net.timeoutSeconds", "2.5", ""},
+        {"net.timeoutSeconds", "nan", "must be a number"},
+        {"net.timeoutSeconds", "-1", "out of range"},
+        {"window.vsync", "off", ""},
+        {"window.vsync", "maybe", "must be true or false"},
+        {"audio.backend", "loud", "must be one of device, loopback, null, wave, got 'loud'"},
+        {"physics.layer.8", "Enemy", ""},
+        {"physics.layer.", "Enemy", "unknown setting"},
+    };
+    for (const Case& c : cases) {
+        const std::string why = engine::Config::Check(c.key, c.value);
+        if (c.expected.empty()) EXPECT_EQ(why, "") << c.key << "=" << c.value;
+        else EXPECT_NE(why.find(c.expected), std::string::npos) << c.key << "=" << c.value << ": " << why;
+    }
+}
+
+TEST(ConfigKeysTest, ConfigFilesAreReadWithPositionsAndValidatedAsAWhole) {
+    engine::Config::Clear();
+    EXPECT_EQ(engine::Config::LoadText("{\"window.width\": 640,\n \"window.vsync\": false}", "c.json"), "");
+    EXPECT_EQ(engine::Config::GetInt("window.width", 0), 640);
+    EXPECT_FALSE(engine::Config::GetBool("window.vsync", true));
+    EXPECT_EQ(engine::Config::Validate(), "");
+    EXPECT_EQ(engine::Config::LoadText("{\"window.width\": 640,\n \"window.vsync\" false}", "c.json").rfind("config file c.json:2:17: syntax error", 0), 0u);
+    EXPECT_EQ(engine::Config::LoadText("window.height=0\n", "c.cfg"), "");
+    EXPECT_NE(engine::Config::Validate().find("window.height=0 is out of range"), std::string::npos);
+    engine::Config::Clear();
+}
