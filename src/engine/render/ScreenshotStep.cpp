@@ -41,4 +41,4 @@ engine::StepStatus Screenshot(engine::StepContext& c)
 
 } // namespace
 
-ENGINE_SCENARIO_STEP("screenshot", Screenshot);
+ENGINE_SCENARIO_STEP("screenshot", Screenshot, engine::StepChecks::Text("screenshot", "a file name"));

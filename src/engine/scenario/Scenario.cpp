@@ -245,6 +245,26 @@ const bool s_conditions = [] {
 
 } // namespace
 
+StepCheck StepChecks::Text(const std::string& step, const std::string& what) {
+    return [step, what](const Json& arg, const Json&) -> std::string {
+        return arg.is_string() && !arg.get<std::string>().empty() ? "" : "\"" + step + "\" takes " + what;
+    };
+}
+
+std::string StepChecks::Numbers(const Json& step, const char* key, size_t n) {
+    const auto it = step.find(key);
+    if (it == step.end()) return {};
+    bool ok = it->is_array() && it->size() == n;
+    for (size_t i = 0; ok && i < n; ++i) ok = (*it)[i].is_number();
+    return ok ? "" : "\"" + std::string(key) + "\" takes " + std::to_string(n) + " numbers";
+}
+
+std::string StepChecks::Number(const Json& step, const char* key, double min) {
+    const auto it = step.find(key);
+    if (it == step.end()) return {};
+    return it->is_number() && it->get<double>() >= min ? "" : "\"" + std::string(key) + "\" takes a number of at least " + std::to_string(static_cast<int>(min));
+}
+
 void ScenarioSteps::Register(const std::string& key, StepHandler handler, StepCheck check) {
     Steps()[key] = {std::move(handler), std::move(check)};
 }

@@ -40,6 +40,15 @@ using StepCheck = std::function<std::string(const Json& arg, const Json& step)>;
 // Reads the value a condition key names; nullopt with error when it cannot.
 using ConditionReader = std::function<std::optional<OrderedJson>(const std::string& key, std::string& error)>;
 
+// Load-time checks for steps whose value is a target or file name, and for numeric extras.
+namespace StepChecks {
+// The step's value must be a non-empty string ("\"click\" takes a target").
+StepCheck Text(const std::string& step, const std::string& what = "a target");
+// Extra key of the step, when present, must be an array of n numbers / a number >= min.
+std::string Numbers(const Json& step, const char* key, size_t n);
+std::string Number(const Json& step, const char* key, double min);
+} // namespace StepChecks
+
 class ScenarioSteps {
 public:
     static void Register(const std::string& key, StepHandler handler, StepCheck check = {});

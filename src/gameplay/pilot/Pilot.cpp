@@ -279,5 +279,5 @@ engine::GameObject* Pilot::ResolveTarget(const std::string& target, std::string&
     return all[static_cast<size_t>(n)]->GetGameObject();
 }
 
-ENGINE_SCENARIO_STEP("walk_to", WalkTo);
-ENGINE_SCENARIO_STEP("face", Face);
+ENGINE_SCENARIO_STEP("walk_to", WalkTo, engine::StepChecks::Text("walk_to"));
+ENGINE_SCENARIO_STEP("face", Face, engine::StepChecks::Text("face"));

@@ -141,11 +141,24 @@ StepStatus KeyStep(StepContext& c) {
 
 }  // namespace
 
-ENGINE_SCENARIO_STEP("click", Click);
-ENGINE_SCENARIO_STEP("press", Press);
-ENGINE_SCENARIO_STEP("drag", Drag);
-ENGINE_SCENARIO_STEP("release", Release);
-ENGINE_SCENARIO_STEP("key", KeyStep);
+// Each step's value is checked when the script loads, so a bad line fails before the first frame.
+ENGINE_SCENARIO_STEP("click", Click, engine::StepChecks::Text("click"));
+ENGINE_SCENARIO_STEP("press", Press, [](const engine::Json& arg, const engine::Json& step) {
+    const std::string why = engine::StepChecks::Text("press")(arg, step);
+    return why.empty() ? engine::StepChecks::Numbers(step, "at", 2) : why;
+});
+ENGINE_SCENARIO_STEP("drag", Drag, [](const engine::Json& arg, const engine::Json& step) {
+    std::string why = engine::StepChecks::Text("drag")(arg, step);
+    if (why.empty() && !step.contains("by")) why = "\"drag\" needs \"by\": [dx, dy]";
+    if (why.empty()) why = engine::StepChecks::Numbers(step, "by", 2);
+    if (why.empty() && step.contains("frames") && !step["frames"].is_number_integer()) why = "\"frames\" takes a frame count";
+    return why.empty() ? engine::StepChecks::Number(step, "frames", 1) : why;
+});
+ENGINE_SCENARIO_STEP("release", Release, engine::StepChecks::Text("release"));
+ENGINE_SCENARIO_STEP("key", KeyStep, [](const engine::Json& arg, const engine::Json& step) {
+    const std::string why = engine::StepChecks::Text("key", "a key name")(arg, step);
+    return why.empty() ? engine::StepChecks::Number(step, "hold", 0) : why;
+});
 
 // ---- setting up and reading a level ---------------------------------------------------
 
@@ -260,4 +273,10 @@ const bool s_conditions = [] {
 
 }  // namespace
 
-ENGINE_SCENARIO_STEP("place", Place);
+ENGINE_SCENARIO_STEP("place", Place, [](const engine::Json& arg, const engine::Json& step) {
+    std::string why = engine::StepChecks::Text("place")(arg, step);
+    if (why.empty() && step.contains("near") && !step["near"].is_string()) why = "\"near\" takes a target";
+    if (why.empty() && !step.contains("near") && !step.contains("at")) why = "\"place\" needs \"at\": [x, y, z] or \"near\"";
+    if (why.empty()) why = engine::StepChecks::Numbers(step, "at", 3);
+    return why.empty() ? engine::StepChecks::Numbers(step, "by", 3) : why;
+});
