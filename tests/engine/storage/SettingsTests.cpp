@@ -160,3 +160,17 @@ TEST(Settings, AStoreThatCannotBeOpenedSaysSo) {
     EXPECT_FALSE(engine::Settings::IsOpen());
     EXPECT_TRUE(log.Contains("settings store"));
 }
+
+// A read that fails is an error, said once, not a silent "absent".
+TEST_F(SettingsTest, AFailedReadIsReportedAsAnError) {
+    engine::Settings::SetInt("CurrentLevel", 3);
+    OtherConnection other(db);
+    ASSERT_EQ(other.Exec("DROP TABLE settings"), SQLITE_OK); // the store as another program left it
+    engine::LogCapture log;
+    std::string error;
+    EXPECT_FALSE(engine::Settings::Read("CurrentLevel", &error));
+    EXPECT_NE(error.find("no such table"), std::string::npos) << error;
+    EXPECT_EQ(engine::Settings::GetInt("CurrentLevel", 1), 1);
+    EXPECT_EQ(engine::Settings::GetInt("CurrentLevel", 1), 1);
+    EXPECT_EQ(log.Count("settings store: cannot read 'CurrentLevel'"), 1) << "reported once until reads work again";
+}
