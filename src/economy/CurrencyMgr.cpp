@@ -6,6 +6,7 @@
 #include "ui/hud/HUDMgr.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 std::map<CurrencyType, int> CurrencyMgr::currencyDict;
@@ -18,7 +19,30 @@ engine::Event<glm::vec3, int, std::function<void(int)>, int> CurrencyMgr::OnCoin
 
 namespace {
 constexpr CurrencyType kAllTypes[] = {CurrencyType::Coin, CurrencyType::Power, CurrencyType::Diamond};
+
+// What the manager knows of each currency; values outside the enumeration get the last row.
+struct CurrencyInfo {
+    const char* key;
+    int defaultAmount;
+    const char* name;
+    int shortageReward; // added by the video of the shortage dialog
+};
+constexpr CurrencyInfo kInfo[] = {
+    {"CurrentCoinNum", 1000, "金币", 1000},
+    {"CurrentPowerNum", 5, "体力", 1},
+    {"CurrentDiamondNum", 100, "钻石", 50},
+    {"CurrentCoinNum", 0, "资源", 1},
+};
+const CurrencyInfo& Info(CurrencyType type) {
+    const auto i = static_cast<size_t>(type);
+    return i < std::size(kInfo) - 1 ? kInfo[i] : kInfo[std::size(kInfo) - 1];
 }
+} // namespace
+
+const char* CurrencyMgr::StoreKey(CurrencyType type) { return Info(type).key; }
+int CurrencyMgr::DefaultAmount(CurrencyType type) { return Info(type).defaultAmount; }
+std::string CurrencyMgr::CurrencyName(CurrencyType type) { return Info(type).name; }
+int CurrencyMgr::ShortageRewardAmount(CurrencyType type) { return Info(type).shortageReward; }
 
 CurrencyMgr& CurrencyMgr::Instance() {
     static CurrencyMgr instance;
@@ -27,42 +51,6 @@ CurrencyMgr& CurrencyMgr::Instance() {
         InitializeCurrencyDict();
     }
     return instance;
-}
-
-const char* CurrencyMgr::StoreKey(CurrencyType type) {
-    switch (type) {
-    case CurrencyType::Coin: return "CurrentCoinNum";
-    case CurrencyType::Power: return "CurrentPowerNum";
-    case CurrencyType::Diamond: return "CurrentDiamondNum";
-    }
-    return "CurrentCoinNum";
-}
-
-int CurrencyMgr::DefaultAmount(CurrencyType type) {
-    switch (type) {
-    case CurrencyType::Coin: return 1000;
-    case CurrencyType::Power: return 5;
-    case CurrencyType::Diamond: return 100;
-    }
-    return 0;
-}
-
-std::string CurrencyMgr::CurrencyName(CurrencyType type) {
-    switch (type) {
-    case CurrencyType::Coin: return "金币";
-    case CurrencyType::Power: return "体力";
-    case CurrencyType::Diamond: return "钻石";
-    }
-    return "资源";
-}
-
-int CurrencyMgr::ShortageRewardAmount(CurrencyType type) {
-    switch (type) {
-    case CurrencyType::Coin: return 1000;
-    case CurrencyType::Power: return 1;
-    case CurrencyType::Diamond: return 50;
-    }
-    return 1;
 }
 
 engine::Event<>& CurrencyMgr::ChangeEvent(CurrencyType type) {

@@ -3,13 +3,12 @@
 #include "ads/AdMgr.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Parse.h"
 #include "engine/core/Reflect.h"
 #include "engine/storage/Settings.h"
 #include "ui/hud/Toast.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <string_view>
 
 ENGINE_REFLECT(PowerPanel) {
@@ -36,15 +35,6 @@ void CenterToast(const std::string& text) {
     t.pos = ToastPos::CENTER;
     t.length = ToastLength::LENGTH_LONG;
     Toast::MakeToast(t);
-}
-
-std::optional<int64_t> ParseSeconds(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end != text.c_str() + text.size()) return std::nullopt;
-    return static_cast<int64_t>(v);
 }
 
 // The first descendant of parent with that name, depth first (the layout may nest them).
@@ -116,7 +106,7 @@ void PowerPanel::ComputePower() {
 bool PowerPanel::ReadNextPowerUp() {
     if (!engine::Settings::HasKey(NEXT_POWER_UP_KEY)) return false;
     const std::string text = engine::Settings::GetString(NEXT_POWER_UP_KEY, "");
-    const std::optional<int64_t> due = ParseSeconds(text);
+    const std::optional<int64_t> due = engine::ParseInt64(text);
     if (!due) {
         engine::Log::Warning("PowerPanel: stored nextPowerUp '" + text + "' is not a time; a new interval starts");
         return false;

@@ -61,6 +61,16 @@ TEST_F(PowerPanelTest, FirstRunWritesTheDefaultAndStartsAnInterval) {
     EXPECT_EQ(panel->power->GetText(), "20");
     EXPECT_FALSE(OfferShown(panel));
     EXPECT_EQ(panel->GetTransform()->Find("PowerAdd/Panel/addNum")->GetGameObject()->GetComponent<engine::Text>()->GetText(), "+10");
+
+    // A stored due time that is not a number (a damaged store) starts a new interval as well.
+    world->Destroy(panel->GetGameObject());
+    Frames(1);
+    engine::Settings::SetString("nextPowerUp", "17981x");
+    log.Clear();
+    panel = Panel();
+    EXPECT_EQ(Due(), PowerPanel::Now() + 300);
+    EXPECT_TRUE(log.Contains("创建新的体力补充时间===="));
+    EXPECT_EQ(Stamina(), 20);
 }
 
 TEST_F(PowerPanelTest, OverAnHourRefillsEveryFiveMinutesUpToTheCeilingAndVideosGoAbove) {

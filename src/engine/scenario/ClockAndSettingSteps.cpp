@@ -5,13 +5,12 @@
 //                                 true/false as 1/0)
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Parse.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/storage/Settings.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <optional>
-#include <cstdlib>
 #include <string>
 
 namespace engine {
@@ -20,13 +19,7 @@ namespace {
 std::optional<int64_t> ShiftSeconds(const Json& arg) {
     if (arg.is_number_integer()) return arg.get<int64_t>();
     if (!arg.is_string()) return std::nullopt;
-    const std::string text = arg.get<std::string>();
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end != text.c_str() + text.size()) return std::nullopt;
-    return static_cast<int64_t>(v);
+    return ParseInt64(arg.get<std::string>());
 }
 
 ENGINE_SCENARIO_STEP("clock", [](StepContext& c) {
