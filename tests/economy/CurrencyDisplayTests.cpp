@@ -136,7 +136,7 @@ TEST_F(CurrencyDisplayTest, CoinFlightPaysEachCoinsShareAndExactlyTheAmountAsked
     EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Coin), 1031);
 }
 
-TEST_F(CurrencyDisplayTest, WithoutTheCoinTemplateTheCoinsAreAddedAtOnceInOneCall) {
+TEST_F(CurrencyDisplayTest, WithoutTheCoinTemplateOrForADeductionTheAmountIsBookedAtOnceInOneCall) {
     CurrencyWnd* bar = CoinBar();
     ASSERT_NE(bar, nullptr);
     bar->coinEffect = "";
@@ -147,6 +147,14 @@ TEST_F(CurrencyDisplayTest, WithoutTheCoinTemplateTheCoinsAreAddedAtOnceInOneCal
     EXPECT_EQ(bar->coinText->GetText(), "1040");
     Frames(5);
     EXPECT_EQ(bar->CoinsOnScreen(), 0);
+
+    // A deduction never flies (no coin could carry it); it is booked at once in full.
+    bar->coinEffect = "UI/Currency/FlyingCoin";
+    shares.clear();
+    CurrencyMgr::AddResourceWithEffect(CurrencyType::Coin, -30, {}, [&](int n) { shares.push_back(n); });
+    EXPECT_EQ(shares, std::vector<int>{-30});
+    EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Coin), 1010);
+    EXPECT_EQ(engine::Settings::GetInt("CurrentCoinNum", 0), 1010);
 }
 
 TEST_F(CurrencyDisplayTest, AFlightCutShortPaysTheCoinsStillOnTheirWay) {

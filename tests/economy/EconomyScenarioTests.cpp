@@ -59,6 +59,7 @@ TEST(EconomyScenarioTest, BadClockAndSettingStepsAndABadClockSettingAreRefused) 
         {"{\"clock\": \"+36oo\"}\n", "\"clock\" takes whole seconds"},
         {"{\"setting\": {\"coins\": [1, 2]}}\n", "'coins' is [1,2]"},
         {"{\"setting\": {\"big\": 9999999999}}\n", "'big' is 9999999999"},
+        {"{\"setting\": {\"huge\": 18446744073709551615}}\n", "'huge' is 18446744073709551615"},
         {"{\"setting\": 5}\n", "\"setting\" takes an object"},
     };
     for (const Case& c : cases) {

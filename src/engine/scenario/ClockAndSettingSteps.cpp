@@ -41,7 +41,8 @@ ENGINE_SCENARIO_STEP("setting", [](StepContext& c) {
     // Check every value first, so a bad step stores nothing.
     for (auto it = c.arg.begin(); it != c.arg.end(); ++it) {
         const Json& v = it.value();
-        const bool fitsInt = v.is_boolean() || (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
+        const bool fitsInt = v.is_boolean() || (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
+                                                                       : v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
         if (!fitsInt && !v.is_number_float() && !v.is_string()) {
             c.error = "\"setting\" stores 32-bit integers, floats and strings; '" + it.key() + "' is " + v.dump();
             return StepStatus::Failed;

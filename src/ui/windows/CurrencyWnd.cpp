@@ -81,9 +81,11 @@ int CurrencyWnd::CoinsOnScreen() const {
 
 void CurrencyWnd::PlayCoinCollectEffect(glm::vec3 worldStartPos, int totalAmount, std::function<void(int)> onCoinCollected,
                                         int effectCount) {
-    const bool canFly = !coinEffect.empty() && coinIcon.Get() && IsActiveAndEnabled() && engine::Resources::LoadPrefab(coinEffect);
+    // Only coins won fly; a deduction (or nothing) is booked at once.
+    const bool canFly = totalAmount > 0 && !coinEffect.empty() && coinIcon.Get() && IsActiveAndEnabled() &&
+                        engine::Resources::LoadPrefab(coinEffect);
     if (!canFly) {
-        if (!coinEffect.empty() && !engine::Resources::LoadPrefab(coinEffect))
+        if (totalAmount > 0 && !coinEffect.empty() && !engine::Resources::LoadPrefab(coinEffect))
             engine::Log::Error("CurrencyWnd: coin template '" + coinEffect + "' not found; coins added at once");
         CurrencyMgr::AddResource(CurrencyType::Coin, totalAmount);
         if (onCoinCollected) onCoinCollected(totalAmount);

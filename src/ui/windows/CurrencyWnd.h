@@ -34,8 +34,9 @@ public:
     void UpdateCoinDisplay();
     // Flies effectCount coins (defaultEffectCount when <= 0) from the screen point of
     // worldStartPos to the coin icon; together they add exactly totalAmount, and
-    // onCoinCollected gets each coin's share. Without the coin template or the icon, or while
-    // the window is not shown, the amount is added at once and onCoinCollected gets all of it.
+    // onCoinCollected gets each coin's share. For an amount of 0 or less, without the coin
+    // template or the icon, or while the window is not shown, the amount is added at once and
+    // onCoinCollected gets all of it.
     void PlayCoinCollectEffect(glm::vec3 worldStartPos, int totalAmount, std::function<void(int)> onCoinCollected, int effectCount);
     // The quadratic Bezier point (1-t)^2 start + 2(1-t)t control + t^2 end.
     static glm::vec3 BezierCurve(glm::vec3 start, glm::vec3 control, glm::vec3 end, float t);
