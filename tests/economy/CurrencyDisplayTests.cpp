@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UIScreen.h"
 
+#include <algorithm>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -116,7 +117,13 @@ TEST_F(CurrencyDisplayTest, CoinFlightPaysEachCoinsShareAndExactlyTheAmountAsked
     EXPECT_LT(glm::distance(engine::UIScreen::PivotPosition(*rect), icon), startDistance) << "flies to the icon";
     EXPECT_LT(first->GetTransform()->LocalScale().x, 1.0f) << "shrinks on the way";
 
-    Frames(90);
+    float biggestIcon = 0.0f;
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        biggestIcon = std::max(biggestIcon, bar->coinIcon->GetTransform()->LocalScale().x);
+    }
+    EXPECT_GT(biggestIcon, iconScale.x * 1.1f) << "arrivals make the icon pulse";
+    EXPECT_LE(biggestIcon, iconScale.x * 1.2f + 1e-4f) << "up to maxIconScale";
     EXPECT_EQ(shares, (std::vector<int>{2, 2, 2, 2, 2, 2, 2, 1, 0, 0}));
     EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Coin), 1015);
     EXPECT_EQ(engine::Settings::GetInt("CurrentCoinNum", 0), 1015);
