@@ -17,7 +17,9 @@ std::function<void(int)>& Hook() {
 }
 constexpr int FIRST_LEVEL = static_cast<int>(ScenarioEnum::Level1);
 constexpr int LAST_LEVEL = static_cast<int>(ScenarioEnum::level8);
-int g_recordedLoad = -1;  // the loaded scene (its handle) whose win was recorded
+// A marker object in the level's own scene: it goes with the scene, so every visit of a level
+// (a retry reloads it) can be won once.
+constexpr const char* WON_MARKER = "LevelWon";
 } // namespace
 
 int LevelNumber(int scene) { return scene >= FIRST_LEVEL && scene <= LAST_LEVEL ? scene - FIRST_LEVEL + 1 : 0; }
@@ -31,9 +33,9 @@ void RecordWin() {
     const int scene = scenarios ? scenarios->CurrentScenario() : -1;
     const int level = LevelNumber(scene);
     if (!level) return;
-    const int load = engine::World::Current().ActiveSceneHandle();
-    if (load == g_recordedLoad) return;
-    g_recordedLoad = load;
+    engine::World& world = engine::World::Current();
+    if (world.FindByPath(WON_MARKER)) return;
+    world.CreateGameObject(WON_MARKER);
     engine::Settings::SetInt("CurrentLevel", NextLevelScene(scene));
     GameLog::Log("第" + std::to_string(level) + "关完成，下一关：第" + std::to_string(LevelNumber(NextLevelScene(scene))) + "关");
     if (const auto& hook = Hook()) hook(level);
