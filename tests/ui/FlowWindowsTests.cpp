@@ -16,6 +16,8 @@
 #include "ui/windows/LevelProgress.h"
 #include "ui/windows/ControllerWnd.h"
 #include "ui/windows/InGameWnd.h"
+#include "ui/windows/MenuWnd.h"
+#include "foundation/ScenarioMgr.h"
 #include "ui/windows/PauseBtn.h"
 
 #include <gtest/gtest.h>
@@ -143,4 +145,18 @@ TEST_F(FlowWindowsTest, AWinStoresTheNextLevelOncePerVisit) {
     EXPECT_EQ(engine::Settings::GetInt("CurrentLevel"), 4);
     EXPECT_EQ(reported, 2) << "the behaviour reporter hears the level number";
     LevelProgress::SetLevelCompleteHook(nullptr);
+}
+
+// The start button starts the stored level; a stored value that names no level starts level 1
+// instead of nothing.
+TEST_F(FlowWindowsTest, StartButtonStartsTheStoredLevelOrTheFirstOne) {
+    struct Case {
+        int stored, scene;
+    };
+    for (Case c : {Case{42, 2}, Case{6, 6}, Case{1, 2}}) {
+        engine::Settings::SetInt("CurrentLevel", c.stored);
+        UIMgr::GetWindow<MenuWnd>()->StartBtnOnClick();
+        EXPECT_TRUE(SceneBecomes(c.scene)) << "stored " << c.stored;
+        t.RunUntil([] { return !ScenarioMgr::Instance()->Switching(); }, 15.0f);
+    }
 }

@@ -26,7 +26,11 @@ int LevelNumber(int scene) { return scene >= FIRST_LEVEL && scene <= LAST_LEVEL 
 
 int NextLevelScene(int scene) { return IsScenario(scene + 1) ? scene + 1 : FIRST_LEVEL; }
 
-int StoredLevelScene() { return engine::Settings::GetInt("CurrentLevel", FIRST_LEVEL); }
+int StoredLevelScene() {
+    const int stored = engine::Settings::GetInt("CurrentLevel", FIRST_LEVEL);
+    // A stored value that names no level (an old or damaged store) starts the first level.
+    return LevelNumber(stored) ? stored : FIRST_LEVEL;
+}
 
 void RecordWin() {
     ScenarioMgr* scenarios = ScenarioMgr::Instance();

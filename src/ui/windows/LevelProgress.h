@@ -10,7 +10,8 @@ namespace LevelProgress {
 int LevelNumber(int scene);
 // The scene that follows a level: the next build index, or Level1 after the last level.
 int NextLevelScene(int scene);
-// The scene the menu's start button starts ("CurrentLevel", default 2).
+// The scene the menu's start button starts ("CurrentLevel", default 2; a value that names no
+// level gives 2).
 int StoredLevelScene();
 // Called when the win window opens: stores the next level and reports the completion, once
 // per loaded level (a second chaser struck, or the window opened again, changes nothing).
