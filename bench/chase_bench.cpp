@@ -14,15 +14,17 @@
 // Reports mean, p95 and max ms per frame, the split (navigation step, physics step, the rest:
 // chaser scripts, transforms, ...) and the chase quality: the mean distance from chaser to
 // target over the measured frames (lower is better), with crowd avoidance on and off.
-// Usage: chase_bench [N] [--avoidance on|off|both] [--growth]
+// Usage: chase_bench [N] [--avoidance on|off|both] [--growth] [--threads T]
 //   N          number of chasers (default 1000)
 //   --growth   runs N = 10, 100, 1000, 3000, 10000 and prints the growth ratios
+//   --threads  worker threads of the crowd step, the main thread included (core.workerThreads)
 #include "engine/core/Application.h"
 #include "engine/core/Config.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -235,6 +237,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--growth") == 0) {
             growth = true;
+        } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+            engine::Config::Set("core.workerThreads", argv[++i]);
         } else if (std::strcmp(argv[i], "--avoidance") == 0 && i + 1 < argc) {
             const std::string v = argv[++i];
             if (v == "on") modes = {true};
@@ -247,7 +251,7 @@ int main(int argc, char** argv)
             count = -1;
         }
         if (count <= 0) {
-            std::fprintf(stderr, "usage: chase_bench [N] [--avoidance on|off|both] [--growth]\n");
+            std::fprintf(stderr, "usage: chase_bench [N] [--avoidance on|off|both] [--growth] [--threads T]\n");
             return 2;
         }
     }
@@ -257,8 +261,8 @@ int main(int argc, char** argv)
     engine::Config::Set("headless", "1");
     engine::Config::Set("sim.deterministic", "1");
 
-    std::printf("chase bench: %d warm-up + %d measured frames at 1/60 s, one physics step per frame\n", WARMUP_FRAMES,
-                MEASURED_FRAMES);
+    std::printf("chase bench: %d warm-up + %d measured frames at 1/60 s, one physics step per frame, %d threads\n",
+                WARMUP_FRAMES, MEASURED_FRAMES, engine::WorkerPool::ConfiguredThreads());
     const std::vector<int> counts = growth ? std::vector<int>{10, 100, 1000, 3000, 10000} : std::vector<int>{count};
     for (bool avoidance : modes) {
         std::vector<Result> results;

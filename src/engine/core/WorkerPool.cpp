@@ -7,8 +7,12 @@
 namespace engine {
 
 namespace {
-// Phones have eight cores, several of them slow; more threads than that only add waiting.
-constexpr int MAX_DEFAULT_THREADS = 8;
+// Phones have eight cores, about half of them slow, and the render thread and the system want
+// some too: by default a loop runs on half the cores, at most four.
+constexpr int MAX_DEFAULT_THREADS = 4;
+// A loop usually follows the last within microseconds (stages of one frame's work): a pool
+// thread checks this many times before it sleeps.
+constexpr int SPIN_CHECKS = 256;
 // The pool index of the running thread: 0 outside the pool's own threads.
 thread_local int t_worker = 0;
 } // namespace
@@ -35,7 +39,7 @@ int WorkerPool::ConfiguredThreads()
     const int set = Config::GetInt("core.workerThreads", 0);
     if (set > 0) return std::min(set, 64);
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores, 1, MAX_DEFAULT_THREADS);
+    return std::clamp(cores / 2, 1, MAX_DEFAULT_THREADS);
 }
 
 WorkerPool& WorkerPool::Shared()
@@ -58,14 +62,18 @@ void WorkerPool::Work(int worker)
     t_worker = worker;
     uint64_t seen = 0;
     for (;;) {
+        for (int i = 0; i < SPIN_CHECKS && m_generation.load(std::memory_order_acquire) == seen; ++i)
+            std::this_thread::yield();
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
+            m_wake.wait(lock, [&] { return m_stop || m_generation.load() != seen; });
             if (m_stop) return;
-            seen = m_generation;
+            seen = m_generation.load();
         }
-        RunRanges(worker);
-        if (m_active.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        // Join only a loop that is still open; its function and size are set before it opens.
+        m_inside.fetch_add(1);
+        if (m_open.load()) RunRanges(worker);
+        if (m_inside.fetch_sub(1) == 1 && !m_open.load()) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_done.notify_one();
         }
@@ -83,22 +91,24 @@ void WorkerPool::ParallelFor(int count, int grain, const RangeFn& fn)
         for (int b = 0; b < count; b += grain) fn(b, std::min(count, b + grain), t_worker);
         return;
     }
+    m_fn = &fn;
+    m_count = count;
+    m_grain = grain;
+    m_next.store(0);
+    m_open.store(true);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_fn = &fn;
-        m_count = count;
-        m_grain = grain;
-        m_next.store(0, std::memory_order_relaxed);
-        m_active.store(static_cast<int>(m_threads.size()), std::memory_order_relaxed);
-        ++m_generation;
+        m_generation.fetch_add(1);
     }
     m_wake.notify_all();
     RunRanges(0);
-    {
+    // Every range is handed out; the threads still running one finish it before this returns.
+    m_open.store(false);
+    if (m_inside.load() != 0) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [&] { return m_active.load(std::memory_order_acquire) == 0; });
-        m_fn = nullptr;
+        m_done.wait(lock, [&] { return m_inside.load() == 0; });
     }
+    m_fn = nullptr;
     m_busy.store(false);
 }
 

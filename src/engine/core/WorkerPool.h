@@ -5,8 +5,8 @@
 // data no other index writes: then the result is the same whatever thread ran it. Calls from
 // inside a running loop, or on a pool of one thread, run in the caller (under the caller's
 // worker index). Loops are started from one thread at a time (the main thread). Setting
-// "core.workerThreads": threads in all, the caller included (0, the default: one per core, at
-// most 8).
+// "core.workerThreads": threads in all, the caller included (0, the default: half the cores,
+// at most 4).
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -37,7 +37,7 @@ public:
 
     // The process's pool, sized from "core.workerThreads" on first use.
     static WorkerPool& Shared();
-    // The thread count a pool gets from the setting (0 or unset: cores, at most 8).
+    // The thread count a pool gets from the setting (0 or unset: half the cores, at most 4).
     static int ConfiguredThreads();
 
 private:
@@ -48,7 +48,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    uint64_t m_generation = 0;  // one per loop, under m_mutex
+    std::atomic<uint64_t> m_generation{0};  // one per loop; changed under m_mutex
     bool m_stop = false;
     std::atomic<bool> m_busy{false};
 
@@ -57,7 +57,10 @@ private:
     int m_count = 0;
     int m_grain = 1;
     std::atomic<int> m_next{0};
-    std::atomic<int> m_active{0};  // pool threads still inside the loop
+    // A loop is open while ranges may still be handed out; the caller waits only for the pool
+    // threads inside it, never for one that has not woken yet (a busy machine may keep it).
+    std::atomic<bool> m_open{false};
+    std::atomic<int> m_inside{0};
 };
 
 } // namespace engine

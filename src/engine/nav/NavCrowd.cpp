@@ -49,6 +49,11 @@ constexpr float TOPOLOGY_OPT_TIME = 0.5f;      // seconds between topology optim
 constexpr float COLLISION_RESOLVE_FACTOR = 0.7f;
 constexpr int COLLISION_ITERATIONS = 4;
 constexpr int QUERY_NODES = 512;               // search nodes of each worker's surface query
+// Agents further than this from their goal (straight line) sample their avoidance only every
+// FAR_AVOIDANCE_INTERVAL steps, in turns; in between they keep the correction the last sample
+// made to their desired velocity. Near the goal, where the crowd packs, every step samples.
+constexpr float FAR_AVOIDANCE_DISTANCE = 12.0f;
+constexpr int FAR_AVOIDANCE_INTERVAL = 3;
 
 // Agents binned by position on a uniform grid of the x-z plane, for neighbour searches.
 class ProximityGrid {
@@ -82,19 +87,31 @@ public:
         for (size_t i = 0; i < n; ++i) m_items[static_cast<size_t>(fill[static_cast<size_t>(m_cellOf[i])]++)] = static_cast<int>(i);
     }
 
-    // Calls fn(item) for every item in the cells overlapping the square around (x, z).
-    template <class Fn>
-    void Query(float x, float z, float range, Fn&& fn) const
+    // Calls fn(item) for the items in the cells around (x, z), ring by ring outwards, up to
+    // `range`; after each ring, done(reach) with the least distance an item of the next ring
+    // can have stops the search once it returns true.
+    template <class Fn, class Done>
+    void Query(float x, float z, float range, Fn&& fn, Done&& done) const
     {
         if (m_start.empty()) return;
-        const int x0 = std::max(0, CellX(x - range)), x1 = std::min(m_w - 1, CellX(x + range));
-        const int z0 = std::max(0, CellZ(z - range)), z1 = std::min(m_h - 1, CellZ(z + range));
-        for (int cz = z0; cz <= z1; ++cz)
-            for (int cx = x0; cx <= x1; ++cx) {
-                const int c = CellIndex(cx, cz);
-                for (int k = m_start[static_cast<size_t>(c)]; k < m_start[static_cast<size_t>(c) + 1]; ++k)
-                    fn(m_items[static_cast<size_t>(k)]);
+        const int cx = CellX(x), cz = CellZ(z);
+        const int rings = static_cast<int>(std::ceil(range * m_inv));
+        for (int k = 0; k <= rings; ++k) {
+            for (int dz = -k; dz <= k; ++dz) {
+                const int z1 = cz + dz;
+                if (z1 < 0 || z1 >= m_h) continue;
+                const bool edge = dz == -k || dz == k;
+                for (int dx = -k; dx <= k; dx += edge ? 1 : 2 * k) {
+                    const int x1 = cx + dx;
+                    if (x1 >= 0 && x1 < m_w) {
+                        const size_t c = static_cast<size_t>(z1 * m_w + x1);
+                        for (int i = m_start[c]; i < m_start[c + 1]; ++i) fn(m_items[static_cast<size_t>(i)]);
+                    }
+                    if (k == 0) break;
+                }
             }
+            if (done(static_cast<float>(k) * m_cell)) return;
+        }
     }
 
 private:
@@ -214,6 +231,8 @@ struct NavCrowd::Impl {
     std::vector<int> crowdToStep;      // crowd index -> position in stepAgents, -1 when not stepping
     std::vector<float> disp;           // collision displacement, 3 per stepping agent
     std::vector<uint8_t> replan;       // set by the step for agents whose path needs a new search
+    std::vector<float> avoidOffset;    // per crowd index: last sampled velocity minus the desired one
+    uint32_t stepCount = 0;
     ProximityGrid grid;
 
     bool EnsureScratch(int threads)
@@ -321,6 +340,8 @@ struct NavCrowd::Impl {
             if (idx < 0) return false;
         }
         s.crowdIndex = idx;
+        // A new agent in the slot starts without the previous one's avoidance correction.
+        if (static_cast<size_t>(idx) * 3 + 3 <= avoidOffset.size()) dtVset(&avoidOffset[static_cast<size_t>(idx) * 3], 0, 0, 0);
         return true;
     }
 
@@ -480,6 +501,9 @@ void NavCrowd::Impl::Step(float dt)
     const int n = static_cast<int>(stepAgents.size());
     if (n == 0) return;
     replan.assign(static_cast<size_t>(n), 0);
+    ++stepCount;
+    if (avoidOffset.size() < static_cast<size_t>(crowd->getAgentCount()) * 3)
+        avoidOffset.resize(static_cast<size_t>(crowd->getAgentCount()) * 3, 0.0f);
 
     // Partial corridors that have run short are searched again; one agent a step gets its
     // corridor's topology optimised, the one waiting longest.
@@ -503,7 +527,10 @@ void NavCrowd::Impl::Step(float dt)
 
     float maxRange = 0.0f;
     for (const dtCrowdAgent* ag : stepConst) maxRange = std::max(maxRange, ag->params.collisionQueryRange);
-    grid.Build(stepConst, std::max(0.5f, maxRange * 0.5f));
+    float maxRadius = 0.0f;
+    for (const dtCrowdAgent* ag : stepConst) maxRadius = std::max(maxRadius, ag->params.radius);
+    // Cells about two agents wide: in a dense crowd the nearest few are found within a ring or two.
+    grid.Build(stepConst, std::clamp(maxRadius * 2.0f, 0.25f, std::max(0.25f, maxRange)));
 
     // Boundary, neighbours, corners and the desired velocity: each agent reads only the
     // others' positions.
@@ -515,18 +542,25 @@ void NavCrowd::Impl::Step(float dt)
             if (dtVdist2DSqr(ag->npos, ag->boundary.getCenter()) > dtSqr(range * 0.25f) || !ag->boundary.isValid(q, filter))
                 ag->boundary.update(ag->corridor.getFirstPoly(), ag->npos, range, q, filter);
 
+            // The nearest neighbours within range; the search ends as soon as no closer one can
+            // be left in the cells further out.
             int nneis = 0;
-            grid.Query(ag->npos[0], ag->npos[2], range, [&](int j) {
-                if (j == i) return;
-                const dtCrowdAgent* other = stepConst[static_cast<size_t>(j)];
-                float diff[3];
-                dtVsub(diff, ag->npos, other->npos);
-                if (std::fabs(diff[1]) >= (ag->params.height + other->params.height) * 0.5f) return;
-                diff[1] = 0;
-                const float distSqr = dtVlenSqr(diff);
-                if (distSqr > dtSqr(range)) return;
-                nneis = AddNeighbour(j, distSqr, ag->neis, nneis, DT_CROWDAGENT_MAX_NEIGHBOURS);
-            });
+            grid.Query(
+                ag->npos[0], ag->npos[2], range,
+                [&](int j) {
+                    if (j == i) return;
+                    const dtCrowdAgent* other = stepConst[static_cast<size_t>(j)];
+                    float diff[3];
+                    dtVsub(diff, ag->npos, other->npos);
+                    if (std::fabs(diff[1]) >= (ag->params.height + other->params.height) * 0.5f) return;
+                    diff[1] = 0;
+                    const float distSqr = dtVlenSqr(diff);
+                    if (distSqr > dtSqr(range)) return;
+                    nneis = AddNeighbour(j, distSqr, ag->neis, nneis, DT_CROWDAGENT_MAX_NEIGHBOURS);
+                },
+                [&](float reach) {
+                    return nneis == DT_CROWDAGENT_MAX_NEIGHBOURS && dtSqr(reach) > ag->neis[nneis - 1].dist;
+                });
             ag->nneis = nneis;
 
             // Without a target the desired velocity stays (zero since the reset, or as set).
@@ -601,14 +635,26 @@ void NavCrowd::Impl::Step(float dt)
                 if (dtTriArea2D(ag->npos, seg, seg + 3) < 0.0f) continue;
                 avoid->addSegment(seg, seg + 3);
             }
+            const size_t crowdIndex = static_cast<size_t>(ag - crowd->getAgent(0));
+            float* offset = &avoidOffset[crowdIndex * 3];
             if (avoid->getObstacleCircleCount() == 0 && avoid->getObstacleSegmentCount() == 0) {
                 // Nothing to avoid: the desired velocity is the safe one.
                 dtVcopy(ag->nvel, ag->dvel);
+                dtVset(offset, 0, 0, 0);
+                continue;
+            }
+            const bool far = ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+                             dtVdist2DSqr(ag->npos, ag->targetPos) > dtSqr(FAR_AVOIDANCE_DISTANCE);
+            if (far && (stepCount + crowdIndex) % FAR_AVOIDANCE_INTERVAL != 0) {
+                dtVadd(ag->nvel, ag->dvel, offset);
+                const float speedSqr = dtVlenSqr(ag->nvel);
+                if (speedSqr > dtSqr(ag->desiredSpeed)) dtVscale(ag->nvel, ag->nvel, ag->desiredSpeed / std::sqrt(speedSqr));
                 continue;
             }
             const dtObstacleAvoidanceParams* params = crowd->getObstacleAvoidanceParams(ag->params.obstacleAvoidanceType);
             avoid->sampleVelocityAdaptive(ag->npos, ag->params.radius, ag->desiredSpeed, ag->vel, ag->dvel, ag->nvel,
                                           params, nullptr);
+            dtVsub(offset, ag->nvel, ag->dvel);
         }
     });
 
@@ -629,7 +675,8 @@ void NavCrowd::Impl::Step(float dt)
     // Overlapping agents push each other apart, a few rounds.
     disp.assign(static_cast<size_t>(n) * 3, 0.0f);
     for (int iter = 0; iter < COLLISION_ITERATIONS; ++iter) {
-        pool.ParallelFor(n, STEP_GRAIN * 4, [&](int begin, int end, int) {
+        // A light stage: worth the hand-over to other threads only for big crowds.
+        pool.ParallelFor(n, std::max(STEP_GRAIN * 4, n >= 2048 ? 0 : n), [&](int begin, int end, int) {
             for (int i = begin; i < end; ++i) {
                 const dtCrowdAgent* ag = stepConst[static_cast<size_t>(i)];
                 float* d = &disp[static_cast<size_t>(i) * 3];
