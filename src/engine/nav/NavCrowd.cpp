@@ -232,6 +232,24 @@ struct NavCrowd::Impl {
     std::vector<float> disp;           // collision displacement, 3 per stepping agent
     std::vector<uint8_t> replan;       // set by the step for agents whose path needs a new search
     std::vector<float> avoidOffset;    // per crowd index: last sampled velocity minus the desired one
+    // The last destination snapped to the surface: a crowd chasing one target asks for the
+    // same point once per agent and frame.
+    float snapAsked[3] = {0, 0, 0};
+    float snapFound[3] = {0, 0, 0};
+    dtPolyRef snapRef = 0;
+    bool snapKnown = false;
+
+    dtPolyRef SnapDestination(const float* asked, float* found)
+    {
+        if (!snapKnown || asked[0] != snapAsked[0] || asked[1] != snapAsked[1] ||
+            asked[2] != snapAsked[2]) {
+            snapRef = nav.Nearest(asked, SNAP_EXTENTS, snapFound);
+            dtVcopy(snapAsked, asked);
+            snapKnown = true;
+        }
+        dtVcopy(found, snapFound);
+        return snapRef;
+    }
     uint32_t stepCount = 0;
     ProximityGrid grid;
 
@@ -529,8 +547,9 @@ void NavCrowd::Impl::Step(float dt)
     for (const dtCrowdAgent* ag : stepConst) maxRange = std::max(maxRange, ag->params.collisionQueryRange);
     float maxRadius = 0.0f;
     for (const dtCrowdAgent* ag : stepConst) maxRadius = std::max(maxRadius, ag->params.radius);
-    // Cells about two agents wide: in a dense crowd the nearest few are found within a ring or two.
-    grid.Build(stepConst, std::clamp(maxRadius * 2.0f, 0.25f, std::max(0.25f, maxRange)));
+    // Cells four radii wide: in a dense crowd the nearest few are found within the first ring,
+    // and a lone agent looks through only a few rings up to its range.
+    grid.Build(stepConst, std::clamp(maxRadius * 4.0f, 0.25f, std::max(0.25f, maxRange)));
 
     // Boundary, neighbours, corners and the desired velocity: each agent reads only the
     // others' positions.
@@ -816,7 +835,7 @@ bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 destination)
     Impl::Slot* s = d.Get(id);
     if (!s) return false;
     float nearest[3];
-    const dtPolyRef ref = d.nav.Nearest(&destination.x, SNAP_EXTENTS, nearest);
+    const dtPolyRef ref = d.SnapDestination(&destination.x, nearest);
     if (!ref) return false;
     s->hasDestination = true;
     dtVcopy(s->destination, nearest);

@@ -161,6 +161,10 @@ struct PhysicsWorld::Impl {
         pairFilter.impl = this;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
         world.setForceUpdateAllAabbs(false);
+        // Pairs are found once per step for the whole tree, not per moved body; moving leaves
+        // are fattened along their motion so a walking body is re-inserted only every few steps.
+        broadphase.m_deferedcollide = true;
+        broadphase.m_prediction = 0.5f;
     }
 
     ~Impl()
