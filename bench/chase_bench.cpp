@@ -5,7 +5,8 @@
 //   and height 1.0 plus the two caps, spawned on a 2.5 m grid from (-48.75, -48.75) over
 //   40 x 40 cells, skipping cells within 1.5 m of a box's footprint; the 1,472 free cells are
 //   shuffled with a seeded generator, and more chasers than that take the cells of a second
-//   such grid offset by 1.25 m in x and z, shuffled the same way. The agents keep to the
+//   such grid offset by 1.25 m in x and z, shuffled the same way (beyond 2,944 chasers, more
+//   grids at offsets between those; see GRID_OFFSETS). The agents keep to the
 //   surface (the floor's top, off the boxes), so they stand on the floor and never enter a
 //   box; their capsules are bodies of the physics world, touching the floor every step;
 // - the target circles the centre: (30 cos(0.3 t), 0, 30 sin(0.3 t)) at game time t;
@@ -92,18 +93,22 @@ std::vector<glm::vec3> Cells(float start, std::mt19937& rng)
     return out;
 }
 
+// Grid offsets (x and z) in turn: the first grid, the second shifted by half a cell, and for
+// crowds beyond two grids (our own extension) grids between those, so no two chasers share a spot.
+constexpr float GRID_OFFSETS[] = {0.0f, 1.25f, 0.625f, 1.875f, 0.3125f, 1.5625f, 0.9375f, 2.1875f};
+
 std::vector<glm::vec3> SpawnPoints(int n, size_t& cellsPerGrid)
 {
     std::mt19937 rng(SPAWN_SEED);
     std::vector<glm::vec3> points;
-    for (float start = -48.75f; static_cast<int>(points.size()) < n; start += 1.25f) {
-        std::vector<glm::vec3> cells = Cells(start, rng);
+    for (float offset : GRID_OFFSETS) {
+        if (static_cast<int>(points.size()) >= n) break;
+        std::vector<glm::vec3> cells = Cells(-48.75f + offset, rng);
         cellsPerGrid = cells.size();
         for (const glm::vec3& c : cells) {
             if (static_cast<int>(points.size()) == n) break;
             points.push_back(c);
         }
-        if (start > -48.75f + 1.25f * 8) break;  // far more chasers than cells
     }
     return points;
 }
@@ -171,6 +176,7 @@ Result Run(int count, bool avoidance)
     target->GetTransform()->SetPosition(TargetAt(0.0));
     size_t cellsPerGrid = 0;
     const std::vector<glm::vec3> spawn = SpawnPoints(count, cellsPerGrid);
+    if (cellsPerGrid != 1472) std::fprintf(stderr, "warning: %zu free cells per grid, not 1,472\n", cellsPerGrid);
     if (static_cast<int>(spawn.size()) < count) {
         std::fprintf(stderr, "only %zu spawn cells for %d chasers\n", spawn.size(), count);
         return r;
