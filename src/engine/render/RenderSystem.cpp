@@ -17,6 +17,7 @@
 #include "engine/render/MeshEffect.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
@@ -31,6 +32,8 @@
 #include "engine/ui/UIScreen.h"
 
 #include <SDL.h>
+
+#include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -463,8 +466,22 @@ void RenderSystem::DrawScene(glm::ivec2 size)
         if (!effect->Simulation().Particles().empty())
             impl.particles.push_back(&effect->Simulation());
 
+    // Point lights: the nearest to the main camera that still shine.
+    const glm::vec3 eyeMain = cameras.back()->GetTransform()->Position();
+    lighting.pointLights.clear();
+    for (PointLight* light : world.FindObjectsOfType<PointLight>()) {
+        const glm::vec3 color = light->EffectiveColor();
+        if (color.r + color.g + color.b <= 0.001f || light->Range() <= 0.0f)
+            continue;
+        lighting.pointLights.push_back({light->GetTransform()->Position(), color, light->Range()});
+    }
+    std::sort(lighting.pointLights.begin(), lighting.pointLights.end(), [&](const PointLightDraw& a, const PointLightDraw& b) {
+        return glm::distance(a.position, eyeMain) - a.range < glm::distance(b.position, eyeMain) - b.range;
+    });
+
     bool first = true;
     for (Camera* camera : cameras) {
+        lighting.sky = camera->ClearFlags() == CameraClearFlags::Skybox;
         if (!first && camera->ClearFlags() != CameraClearFlags::Nothing)
             m_renderer->ClearDepth();
         first = false;
