@@ -223,7 +223,12 @@ GlyphAtlas* RenderSystem::Font()
 {
     if (!m_font && !m_fontTried) {
         m_fontTried = true;
-        const std::string path = Config::GetString("render.font", DEFAULT_FONT_PATH);
+        // The content's own font; the system font where the content has none.
+        std::string path = Config::GetString("render.font", "");
+        if (path.empty())
+            path = Resources::Locate(GAME_FONT_RESOURCE);
+        if (path.empty())
+            path = DEFAULT_FONT_PATH;
         std::string error;
         m_font = GlyphAtlas::Open(path, Config::GetInt("render.fontFace", 0), &error);
         if (!m_font)
