@@ -454,6 +454,7 @@ void RenderSystem::DrawScene(glm::ivec2 size)
         lighting.fogStart = defaults.fogStartDistance;
         lighting.fogEnd = defaults.fogEndDistance;
     }
+    lighting.shadows = Config::GetBool("render.shadows", true);
     if (auto* light = world.FindObjectOfType<Light>()) {
         lighting.lightDirection = light->GetTransform()->Forward();
         lighting.lightColor = light->Color() * light->Intensity();

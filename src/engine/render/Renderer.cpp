@@ -73,7 +73,6 @@ in vec4 vShadow;
 uniform sampler2D uTex;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowOn;
-uniform float uShadowTexel;
 uniform vec3 uAmbient;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -99,9 +98,7 @@ void main() {
     if (uShadowOn > 0.5) {
         vec3 sc = vShadow.xyz / vShadow.w;
         if (sc.x > 0.0 && sc.x < 1.0 && sc.y > 0.0 && sc.y < 1.0 && sc.z < 1.0) {
-            float t = uShadowTexel;
-            lit = 0.25 * (texture(uShadowMap, sc + vec3(-t, -t, 0.0)) + texture(uShadowMap, sc + vec3(t, -t, 0.0)) +
-                          texture(uShadowMap, sc + vec3(-t, t, 0.0)) + texture(uShadowMap, sc + vec3(t, t, 0.0)));
+            lit = texture(uShadowMap, sc); // the compare is filtered 2 x 2 by GL
         }
     }
     // moonlight (where the moon sees the surface), ambient, point lights
@@ -169,13 +166,14 @@ void main() {
     vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
     float h = clamp(d.y, -1.0, 1.0);
     vec3 col = mix(uHorizon, uZenith, smoothstep(0.0, 0.55, h));
-    if (h > 0.0) {
-        // stars: one chance per cell of a grid over the sky, fading into the horizon haze
-        vec2 g = vec2(atan(d.z, d.x), asin(h)) * 45.0;
+    if (h > 0.03) {
+        // stars: one chance per cell of a grid laid over the sky dome (a plane projection, no
+        // trigonometry per pixel), fading into the horizon haze
+        vec2 g = d.xz / (h + 0.25) * 28.0;
         vec2 cell = floor(g);
         float r = hash(cell);
         if (r > 0.9) {
-            vec2 at = vec2(hash(cell + 1.7), hash(cell + 9.2)) * 0.7 + 0.15;
+            vec2 at = vec2(fract(r * 17.0), fract(r * 131.0)) * 0.7 + 0.15;
             float s = smoothstep(0.16, 0.0, length(fract(g) - at)) * (r - 0.9) * 10.0;
             col += vec3(0.75, 0.8, 1.0) * s * smoothstep(0.03, 0.3, h);
         }
@@ -309,7 +307,7 @@ struct Renderer::Impl {
         const glm::mat4* model;
         float depth;
     };
-    std::vector<Item> opaque, transparent;
+    std::vector<Item> opaque, transparent, casters;
 
     GLint Uniform(GLuint program, const char* name) const { return glGetUniformLocation(program, name); }
 
@@ -525,12 +523,20 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
         forEachRun([&](size_t first, size_t last) {
             if (impl.opaque[first].material->Unlit())
                 return; // markers and effects cast no shadow
-            fillInstances(impl.opaque, first, last);
-            glDrawElementsInstanced(GL_TRIANGLES, impl.opaque[first].mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
-                                    GLsizei(last - first));
+            // nor do surfaces that nothing stands under (the ground): their map pixels are wasted
+            impl.casters.clear();
+            for (size_t i = first; i < last; ++i)
+                if (!impl.opaque[i].material->HasFloat(Material::CAST_SHADOWS) ||
+                    impl.opaque[i].material->GetFloat(Material::CAST_SHADOWS) > 0.0f)
+                    impl.casters.push_back(impl.opaque[i]);
+            if (impl.casters.empty())
+                return;
+            fillInstances(impl.casters, 0, impl.casters.size());
+            glDrawElementsInstanced(GL_TRIANGLES, impl.casters[0].mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
+                                    GLsizei(impl.casters.size()));
             ++m_stats.drawCalls;
             ++m_stats.shadowDrawCalls;
-            m_stats.shadowCasters += int(last - first);
+            m_stats.shadowCasters += int(impl.casters.size());
         });
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFbo));
@@ -542,7 +548,6 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
     glUniformMatrix4fv(impl.Uniform(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(impl.Uniform(program, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
     glUniform1f(impl.Uniform(program, "uShadowOn"), shadows ? 1.0f : 0.0f);
-    glUniform1f(impl.Uniform(program, "uShadowTexel"), 0.75f / float(kShadowSize));
     glUniform3fv(impl.Uniform(program, "uAmbient"), 1, glm::value_ptr(lighting.ambient));
     glUniform3fv(impl.Uniform(program, "uToLight"), 1, glm::value_ptr(toLight));
     glUniform3fv(impl.Uniform(program, "uLightColor"), 1, glm::value_ptr(lighting.lightColor));
