@@ -2,12 +2,14 @@
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Application.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Config.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/storage/Settings.h"
+#include "foundation/ScenarioMgr.h"
 
 #include <CLI/CLI.hpp>
 
@@ -18,6 +20,8 @@
 #include <thread>
 
 // Settings read here.
+ENGINE_CONFIG_FLOAT("window.maxFps", 0.0, 1000.0);
+ENGINE_CONFIG_FLOAT("window.backgroundFps", 0.0, 1000.0);
 ENGINE_CONFIG_INT("random.seed", -2147483648.0, 2147483647.0);
 
 #ifndef GAME_CONTENT_DIR
@@ -70,7 +74,7 @@ int main(int argc, char** argv) {
     app.add_option("--fixed-dt", fixedDt, "Seconds per frame when headless (default 1/60)");
     app.add_option("--data-dir", dataDir, "Folder of the stored settings");
     app.add_option("--log-file", logFile, "Also write the log to this file");
-    app.add_option("--scene", scene, "Build index of the first scene (default 0)");
+    app.add_option("--scene", scene, "Start at this build index: 0 start, 1 menu, 2-9 a level reached through start and menu (default 0)");
     app.add_option("--config", configFile, "Settings file (JSON object or key=value lines)");
     app.add_option("--set", sets, "A setting key=value (repeatable)");
     app.add_option("--content", contentDir, "Content folder");
@@ -102,6 +106,13 @@ int main(int argc, char** argv) {
         engine::Log::Info("no display found: running headless");
         headless = true;
     }
+    {
+        std::string clockError;
+        if (!engine::Clock::ApplySetting(clockError)) {
+            std::cerr << clockError << "\n";
+            return 2;
+        }
+    }
     engine::Application::SetHeadless(headless);
     engine::Config::Set("headless", headless ? "1" : "0");
     if (!screenshot.empty()) engine::Config::Set("screenshot", screenshot);
@@ -111,7 +122,7 @@ int main(int argc, char** argv) {
     if (!overlay.empty()) engine::Resources::SetOverlayDir(overlay);
     if (engine::SceneManager::SceneCount() == 0) return Refuse("no scenes found in " + contentDir);
     if (scene < 0 || scene >= engine::SceneManager::SceneCount())
-        return Refuse("--scene " + std::to_string(scene) + " is not in the build list (0-" +
+        return Refuse("--scene " + std::to_string(scene) + ": no such scene (the build list has 0-" +
                       std::to_string(engine::SceneManager::SceneCount() - 1) + ")");
     if (!script.empty() && !engine::ScenarioRunner::Load(script)) return 2;
     const std::string store = (fs::path(dataDir) / "settings.db").string();
@@ -122,18 +133,29 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         engine::World world;
-        // A first scene that cannot be read ends the start (the engine logged file, line
-        // and column); so does a window that cannot open (the render system asks to quit).
-        if (!engine::SceneManager::LoadScene(scene)) {
+        // Every start goes the player's road: the start scene's chain (host bridge, audio,
+        // start screens) leads to the menu; a level asked for is switched to from there, with
+        // its loading window, window groups and controls, as the start button would.
+        if (!IsScenario(scene)) return Refuse("--scene " + std::to_string(scene) + ": no such scene");
+        ScenarioMgr::SetStartScene(scene);
+        // A start scene that cannot be read ends the start (the engine logged file, line and
+        // column); so does a window that cannot open (the render system asks to quit).
+        if (!engine::SceneManager::LoadScene(0)) {
             engine::Settings::Close();
             return 2;
         }
-        auto last = std::chrono::steady_clock::now();
+        // Windowed frames are capped ("window.maxFps", default 60; 0 leaves it to the
+        // display), and a minimised or unfocused window sleeps ("window.backgroundFps", 10).
+        const double maxFps = engine::Config::GetFloat("window.maxFps", 60.0f);
+        const double backgroundFps = engine::Config::GetFloat("window.backgroundFps", 10.0f);
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        auto deadline = last;
         long frame = 0;
         while (!engine::Application::QuitRequested()) {
             float dt = static_cast<float>(fixedDt);
             if (!headless) {
-                const auto now = std::chrono::steady_clock::now();
+                const auto now = Clock::now();
                 dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
                 last = now;
             }
@@ -141,7 +163,16 @@ int main(int argc, char** argv) {
             ++frame;
             if (frames >= 0 && frame >= frames) break;
             if (frames < 0 && engine::ScenarioRunner::Finished()) break;
-            if (!headless && dt < 1.0f / 120.0f) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!headless) {
+                const double fps = engine::Application::InBackground() && backgroundFps > 0.0 ? backgroundFps : maxFps;
+                if (fps > 0.0) {
+                    deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+                    const auto now = Clock::now();
+                    // A frame that ran long starts the next period from now (no catching up).
+                    if (deadline > now) std::this_thread::sleep_until(deadline);
+                    else deadline = now;
+                }
+            }
         }
         exitCode = engine::Application::ExitCode();
         if (!dump.empty() && !engine::ScenarioDump::WriteFile(dump)) exitCode = exitCode ? exitCode : 4;

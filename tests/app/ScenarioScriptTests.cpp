@@ -54,8 +54,8 @@ TEST(ScenarioScriptTest, BadCommandLinesConfigsAndScriptsAreRefusedBeforeTheFirs
     } cases[] = {
         {"--frames abc", "--frames"},
         {"--bogus", "--bogus"},
-        {"--scene 99", "--scene 99 is not in the build list (0-9)"},
-        {"--scene -1", "--scene -1 is not in the build list"},
+        {"--scene 99", "--scene 99: no such scene (the build list has 0-9)"},
+        {"--scene -1", "--scene -1: no such scene"},
         {"--set novalue --frames 1", "--set expects key=value, got 'novalue'"},
         {"--set window.width=0 --frames 1", "setting window.width=0 is out of range"},
         {"--set window.width=wide --frames 1", "setting window.width must be a whole number, got 'wide'"},

@@ -1,8 +1,17 @@
 // Built into every executable of the sanitizer and fuzz builds: the sanitizers' default
 // options, so `./dev build Sanitize` and its tests pass out of the box without environment
 // variables, and an undefined-behaviour report fails the run instead of scrolling past.
-// The leak suppressions (tests/sanitize/lsan.supp, each entry explained there) cover only the
-// system OpenGL driver's own allocations.
+//
+// The system OpenGL driver: SDL unloads the GL/EGL libraries when its last window closes, and
+// the driver (Mesa's dispatch and software rasteriser) keeps process-long allocations (its
+// screen, shader caches, strdup'ed extension names) referenced only from its own data. Once
+// the library is unmapped those blocks look unreachable and LeakSanitizer reports them, with
+// stacks of "<unknown module>" that no suppression can name. So the driver libraries are
+// pinned (RTLD_NODELETE) from start-up: their memory stays reachable exactly as in a run that
+// never unloads them, and every other leak is still found. Driver allocations that are truly
+// unreachable are suppressed by module in tests/sanitize/lsan.supp (each entry explained).
+#include <dlfcn.h>
+
 #ifndef GAME_LSAN_SUPPRESSIONS
 #error "GAME_LSAN_SUPPRESSIONS must name the suppression file"
 #endif
@@ -10,5 +19,15 @@
 extern "C" {
 const char* __lsan_default_options() { return "suppressions=" GAME_LSAN_SUPPRESSIONS ":print_suppressions=0"; }
 const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
-const char* __asan_default_options() { return "detect_stack_use_after_return=0:strict_string_checks=1"; }
 }
+
+namespace {
+[[maybe_unused]] const bool g_driverPinned = [] {
+    const char* const libraries[] = {
+        "libGL.so.1", "libEGL.so.1", "libGLX_mesa.so.0", "libEGL_mesa.so.0",
+        "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+    };
+    for (const char* library : libraries) dlopen(library, RTLD_LAZY | RTLD_NODELETE); // absent ones are fine
+    return true;
+}();
+} // namespace

@@ -1,5 +1,6 @@
 #include "engine/ui/CallbackList.h"
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -34,12 +35,14 @@ void CallbackList::Invoke(const Json& value) const {
         }
         Json arg = value;
         if (!call.argument.empty()) {
-            arg = Json::parse(call.argument, nullptr, false);
-            if (arg.is_discarded()) {
+            std::string error;
+            auto parsed = ParseJson(call.argument, "argument", error, JsonLimits{64u << 10, 16});
+            if (!parsed) {
                 Log::Warning("callback '" + call.operation + "' on '" + go->Path() + "' skipped: argument '" +
-                             call.argument + "' is not JSON");
+                             call.argument + "' is not JSON (" + error + ")");
                 continue;
             }
+            arg = std::move(*parsed);
         }
         if (call.operation == "SetActive" && call.component.empty()) {
             if (arg.is_boolean()) {
