@@ -49,6 +49,7 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
     CLI::App app{"Night chase: a first-person chase game"};
     bool headless = false;
+    bool autoplay = false;
     long frames = -1;
     double fixedDt = 1.0 / 60.0;
     std::string dataDir = DefaultDataDir();
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     int scene = 0;
     std::vector<std::string> sets;
     app.add_flag("--headless", headless, "Run without a window (also when there is no display)");
+    app.add_flag("--autoplay", autoplay, "Play levels 1 to 8 with the test pilot and report each (setting autoplay=1)");
     app.add_option("--frames", frames, "Stop after this many frames");
     app.add_option("--fixed-dt", fixedDt, "Seconds per frame when headless (default 1/60)");
     app.add_option("--data-dir", dataDir, "Folder of the stored settings");
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
             std::cerr << "--set expects key=value, got '" << s << "'\n";
             return 2;
         }
+    if (autoplay) engine::Config::Set("autoplay", "1");
     if (!headless && !HasDisplay()) {
         engine::Log::Info("no display found: running headless");
         headless = true;
