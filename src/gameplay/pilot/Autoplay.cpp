@@ -1,10 +1,11 @@
 // The autoplay run (setting "autoplay" = 1, the flag --autoplay): from the start scene
 // through the menu, levels autoplay.first to autoplay.last played by the level pilot; a caught
 // player is revived by the rewarded video. One line per level on standard output:
-//   level N: won   game 71.4 s  wall 3.2 s  chasers 2  frames 4284  revives 0
+//   level N: won   game 71.4 s  wall 3.2 s  chasers 2  frames 4284  walked 230  revives 0
 // then a summary line; the exit code is 0 only when every level was won.
-// Also the scenario step {"pilot": "win", "timeout": s}: plays the current level until the win
-// window opens (fails when the player is caught or the time runs out), and the condition
+// Also the scenario step {"pilot": "win", "until": COND, "timeout": s}: plays the current level
+// until the win window opens, or until COND holds when given (fails when the player is caught
+// or the time runs out), and the condition
 // "loading": true while the loading window is up.
 #include "engine/core/Application.h"
 #include "engine/core/Config.h"
@@ -22,6 +23,8 @@
 #include "gameplay/pilot/ScriptedFingers.h"
 #include "ui/UIMgr.h"
 #include "ui/UIWindowEntity.h"
+
+#include <glm/geometric.hpp>
 
 #include <chrono>
 #include <cstdio>
@@ -131,12 +134,25 @@ private:
         levelWall = WallSeconds();
         levelFrame = engine::Time::FrameCount();
         revives = 0;
+        walked = 0.0;
+        hasLast = false;
         chasers = static_cast<int>(engine::World::Current().FindObjectsOfType<EnemyController>(true).size());
         standStill = level == reviveLevel && !revivedOnce;
         stage = Stage::Playing;
     }
 
+    // The way the player walked in this level (horizontal units).
+    void Measure() {
+        engine::GameObject* p = engine::World::Current().FindWithTag("Player");
+        if (!p) return;
+        const glm::vec3 at = p->GetTransform()->Position();
+        if (hasLast) walked += glm::length(glm::vec2(at.x - lastAt.x, at.z - lastAt.z));
+        lastAt = at;
+        hasLast = true;
+    }
+
     void OnPlaying(double now) {
+        Measure();
         LevelPilot::State state = LevelPilot::State::Playing;
         std::string error;
         // Once in the run the pilot stands still after the first totem, to be caught and revived.
@@ -182,7 +198,7 @@ private:
         const double wall = WallSeconds() - levelWall;
         const long frames = static_cast<long>(engine::Time::FrameCount() - levelFrame);
         Say("level " + std::to_string(level) + ": " + (won ? "won " : "lost") + "  game " + Fixed(game) + " s  wall " +
-            Fixed(wall) + " s  chasers " + std::to_string(chasers) + "  frames " + std::to_string(frames) + "  revives " +
+            Fixed(wall) + " s  chasers " + std::to_string(chasers) + "  frames " + std::to_string(frames) + "  walked " + Fixed(walked, 0) + "  revives " +
             std::to_string(revives) + (why.empty() ? "" : "  (" + why + ")"));
         if (won) ++wins;
         ++played;
@@ -218,6 +234,9 @@ private:
     std::unique_ptr<LevelPilot> pilot;
     double levelGame = 0.0, levelWall = 0.0, runWall = 0.0, caughtAt = 0.0, lastReviveTap = -10.0;
     int64_t levelFrame = 0;
+    double walked = 0.0;
+    glm::vec3 lastAt{0.0f};
+    bool hasLast = false;
     int revives = 0, totalRevives = 0, chasers = 0, wins = 0, played = 0;
 };
 
@@ -240,7 +259,9 @@ engine::StepStatus PilotStep(engine::StepContext& ctx) {
         pilot->Release();
         return engine::StepStatus::Failed;
     }
-    if (state == LevelPilot::State::Won) {
+    std::string mismatch;
+    if (state == LevelPilot::State::Won ||
+        (ctx.step.contains("until") && engine::ScenarioConditions::Check(ctx.step["until"], mismatch))) {
         pilot->Release();
         return engine::StepStatus::Done;
     }

@@ -21,8 +21,10 @@ namespace {
 
 constexpr const char* TAP_FINGER = "pilot:tap";
 constexpr const char* INTERACT_BUTTON = "ControllerWnd.interactButton";
-// Levers this close (along the path) to where the last totem was are worth the detour.
-constexpr float LEVER_DETOUR = 14.0f;
+// One-way levers this close along the path are worth the detour: gates they open are
+// shortcuts the chasers do not know. After the last totem the pilot looks further.
+constexpr float LEVER_DETOUR = 8.0f;
+constexpr float LAST_LEVER_DETOUR = 14.0f;
 // How far ahead of a chaser the pilot starts to steer away, per unit of its speed.
 constexpr float THREAT_SECONDS = 1.6f;
 
@@ -55,9 +57,9 @@ float PathLength(glm::vec3 from, glm::vec3 to) {
 }
 
 // One-way levers (not totems) not yet pulled, close to the player along the path.
-Switch* NearLever(glm::vec3 feet) {
+Switch* NearLever(glm::vec3 feet, float detour) {
     Switch* best = nullptr;
-    float bestLength = LEVER_DETOUR;
+    float bestLength = detour;
     for (Switch* s : engine::World::Current().FindObjectsOfType<Switch>()) {
         if (dynamic_cast<Totem*>(s) || s->switchMode != SwitchMode::OneWay || s->HasTriggered()) continue;
         const float length = PathLength(feet, s->GetTransform()->Position());
@@ -112,7 +114,11 @@ bool LevelPilot::Tick(State& state, std::string& error) {
     const glm::vec3 feet = c.player->GetTransform()->Position();
     const int next = totems->CurrentActiveIndex() + 1;
     engine::GameObject* target = nullptr;
-    if (next < totems->SequenceLength()) {
+    Switch* lever = nullptr;
+    if (next < totems->SequenceLength() && (lever = NearLever(feet, LEVER_DETOUR))) {
+        target = lever->GetGameObject();
+        phase = "lever " + target->Path();
+    } else if (next < totems->SequenceLength()) {
         for (Totem* t : engine::World::Current().FindObjectsOfType<Totem>(true))
             if (t->GetTotemIndex() == next) target = t->GetGameObject();
         phase = "totem " + std::to_string(next);
@@ -122,7 +128,7 @@ bool LevelPilot::Tick(State& state, std::string& error) {
         }
     } else {
         // Levers are chosen where the last totem stood; once pulled they drop out.
-        Switch* lever = leversChosen ? nullptr : NearLever(feet);
+        lever = leversChosen ? nullptr : NearLever(feet, LAST_LEVER_DETOUR);
         if (lever) {
             target = lever->GetGameObject();
             phase = "lever " + target->Path();
