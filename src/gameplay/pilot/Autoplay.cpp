@@ -74,6 +74,17 @@ public:
             return;
         }
         const double now = engine::Time::GameTime();
+        // Menus, loads and windows take seconds; one that takes a minute has hung.
+        if (stage != lastStage) {
+            lastStage = stage;
+            stageStart = engine::Time::UnscaledTime();
+        } else if (stage != Stage::Playing && engine::Time::UnscaledTime() - stageStart > STAGE_SECONDS) {
+            Say("autoplay: stuck " + std::string(StageName(stage)) + " in level " + std::to_string(level) + " for " +
+                Fixed(STAGE_SECONDS, 0) + " s");
+            finished = true;
+            engine::Application::Quit(1);
+            return;
+        }
         switch (stage) {
         case Stage::Menu: OnMenu(); break;
         case Stage::Loading: OnLoading(); break;
@@ -85,6 +96,18 @@ public:
 
 private:
     enum class Stage { Menu, Loading, Playing, Caught, Won };
+    static constexpr double STAGE_SECONDS = 60.0;
+
+    static const char* StageName(Stage s) {
+        switch (s) {
+        case Stage::Menu: return "at the menu";
+        case Stage::Loading: return "loading";
+        case Stage::Playing: return "playing";
+        case Stage::Caught: return "at the fail window";
+        case Stage::Won: return "at the win window";
+        }
+        return "";
+    }
 
     void Begin() {
         started = true;
@@ -111,12 +134,25 @@ private:
     }
 
     void OnMenu() {
-        if (engine::SceneManager::ActiveSceneIndex() != MENU_SCENE || !WindowUp("MenuWnd") || LoadingUp()) return;
+        // A way on that skips the menu (straight into the next level) is taken as it comes.
+        if (LoadingUp()) sawLoading = true;
+        const int scene = engine::SceneManager::ActiveSceneIndex();
+        if (sawLoading && scene >= FIRST_LEVEL_SCENE && scene != wonScene) {
+            stage = Stage::Loading;
+            return;
+        }
+        if (scene != MENU_SCENE || !WindowUp("MenuWnd") || LoadingUp()) return;
         if (Tap("MenuWnd.StartBtn")) stage = Stage::Loading;
     }
 
     void OnLoading() {
         const int scene = engine::SceneManager::ActiveSceneIndex();
+        // Still at the menu a while after the tap: the tap did not start anything.
+        if (scene == MENU_SCENE && WindowUp("MenuWnd") && !LoadingUp() && !switching &&
+            engine::Time::UnscaledTime() - stageStart > 3.0) {
+            stage = Stage::Menu;
+            return;
+        }
         if (scene < FIRST_LEVEL_SCENE || !WindowUp("ControllerWnd") || LoadingUp()) return;
         const int wanted = level + FIRST_LEVEL_SCENE - 1;
         if (scene != wanted) {
@@ -223,13 +259,18 @@ private:
     // Won: back to the menu by the win window's return button, then on from the menu.
     void OnWon(double) {
         if (!WindowUp("WinWnd")) return;
-        if (Tap("WinWnd.returnToMainMenuButton")) stage = Stage::Menu;
+        if (Tap("WinWnd.returnToMainMenuButton")) {
+            stage = Stage::Menu;
+            sawLoading = false;
+            wonScene = engine::SceneManager::ActiveSceneIndex();
+        }
     }
 
     bool started = false, finished = false, tapHeld = false, switching = false;
-    bool standStill = false, revivedOnce = false;
-    Stage stage = Stage::Menu;
-    int first = 1, last = 8, level = 1, reviveLevel = 1;
+    bool standStill = false, revivedOnce = false, sawLoading = false;
+    Stage stage = Stage::Menu, lastStage = Stage::Menu;
+    double stageStart = 0.0;
+    int first = 1, last = 8, level = 1, reviveLevel = 1, wonScene = -1;
     float levelLimit = 300.0f;
     std::unique_ptr<LevelPilot> pilot;
     double levelGame = 0.0, levelWall = 0.0, runWall = 0.0, caughtAt = 0.0, lastReviveTap = -10.0;
