@@ -36,6 +36,8 @@ bool WindowUp(const char* name) {
 std::vector<pilot::Threat> Threats() {
     std::vector<pilot::Threat> out;
     for (EnemyController* e : engine::World::Current().FindObjectsOfType<EnemyController>()) {
+        // One still waiting to start kills on contact all the same: give it a berth.
+        if (e->WaitingForStart()) out.push_back({e->GetTransform()->Position(), 3.0f});
         if (!e->IsChasing()) continue;
         const auto* agent = e->GetComponent<engine::NavMeshAgent>();
         const float speed = agent ? agent->Speed() : 3.5f;
