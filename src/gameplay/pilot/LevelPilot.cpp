@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "gameplay/DeathZone.h"
 #include "gameplay/EnemyController.h"
 #include "gameplay/FinishText.h"
 #include "gameplay/Switch.h"
@@ -27,6 +28,8 @@ constexpr float LEVER_DETOUR = 8.0f;
 constexpr float LAST_LEVER_DETOUR = 14.0f;
 // How far ahead of a chaser the pilot starts to steer away, per unit of its speed.
 constexpr float THREAT_SECONDS = 1.6f;
+// Where the pilot waits: by the altar (radius 1), not on it.
+constexpr float FINISH_REACH = 2.5f;
 
 bool WindowUp(const char* name) {
     UIWindowEntity* w = UIMgr::FindWindow(name);
@@ -143,7 +146,16 @@ bool LevelPilot::Tick(State& state, std::string& error) {
             }
             target = finish->GetGameObject();
             phase = "finish";
-            if (pilot::DriveTo(c, *target, 1.2f, {})) state = State::AtFinish;
+            if (!atFinish && !pilot::DriveTo(c, *target, FINISH_REACH, {})) return true;
+            // At the finish: watch the doorway the chasers come through.
+            atFinish = true;
+            state = State::AtFinish;
+            pilot::Walk(c, 0.0f);
+            if (DeathZone* zone = engine::World::Current().FindObjectOfType<DeathZone>()) {
+                float yaw, pitch;
+                pilot::AimAngles(c, zone->GetTransform()->Position(), yaw, pitch);
+                pilot::Look(c, pilot::YawError(c, yaw), -c.player->TargetPitch());
+            }
             return true;
         }
     }

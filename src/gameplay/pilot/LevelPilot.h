@@ -27,5 +27,6 @@ private:
     bool standStill = false;
     int tapFrames = 0;   // > 0 while the interact tap is down
     bool leversChosen = false;
+    bool atFinish = false;
     std::string phase;
 };
