@@ -1,6 +1,7 @@
 #pragma once
 // Leaves the start scene for the menu after a short delay, through the scenario manager.
-// It stands in for the start-up chain of the start scene until that chain exists.
+// It stands in for the start screen until that exists; on the Huawei channel it leaves the
+// menu to the platform start-up chain, which loads it after the login.
 #include "engine/core/Component.h"
 
 class BootLoader : public engine::Component {
