@@ -1,6 +1,10 @@
 #include "startup/StartScreens.h"
 
 #include "ads/AdParamScriptObject.h"
+#include "platform/CommonSDKComponent.h"
+#include "platform/GameEntry.h"
+#include "platform/OPPOSDKComponent.h"
+#include "platform/PlatformMessage.h"
 
 #include "engine/content/Resources.h"
 #include "engine/core/Config.h"
@@ -59,10 +63,17 @@ void EraseAllGameData() {
     if (!engine::Settings::Erase()) engine::Log::Error("注销：部分数据文件未能删除");
 }
 
-int HostChannel() { return 0; }
+int HostChannel() { return Varn::PlatformMessage::mChannel; }
 
-bool ShowHostPrivacyPolicy() { return false; }
+bool ShowHostPrivacyPolicy() {
+    CommonSDKComponent* bridge = Varn::GameEntry::CommonSDK();
+    if (!bridge || !bridge->m_GameHelperJavaClass) return false;
+    bridge->SendVesperMessageToPlatform(-2, std::nullopt);
+    return true;
+}
 
-void ShowMoreGames() { engine::Log::Info("MoreBtn: 没有宿主，无法打开更多游戏"); }
+void ShowMoreGames() {
+    if (Varn::OPPOSDKComponent* oppo = Varn::GameEntry::OPPOSDK()) oppo->OPPOCommon(12, std::string());
+}
 
 } // namespace Varn::AdFrame::StartScreens

@@ -5,7 +5,6 @@
 #include "engine/storage/Settings.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -16,29 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The start scene with the start screen in it (an overlay while the committed start scene
-// still leaves through its boot object).
-std::string StartScene(const std::string& dir) {
-    nlohmann::json scene = nlohmann::json::parse(std::ifstream(std::string(GAME_SOURCE_DIR) + "/content/Scenes/0_Start.json"));
-    nlohmann::json kept = nlohmann::json::array();
-    bool hasScreen = false;
-    for (const auto& o : scene["objects"]) {
-        bool boot = false;
-        for (const auto& c : o.value("components", nlohmann::json::array())) boot |= c.value("type", "") == "BootLoader";
-        hasScreen |= o.value("name", "") == "StartScreen";
-        if (!boot) kept.push_back(o);
-    }
-    if (!hasScreen) kept.push_back({{"name", "StartScreen"}, {"template", "UI/Start/StartScreen"}});
-    scene["objects"] = kept;
-    fs::create_directories(dir + "/overlay/Scenes");
-    std::ofstream(dir + "/overlay/Scenes/0_Start.json") << scene.dump(1);
-    return " --content-overlay '" + dir + "/overlay'";
-}
-
-test::GameRun RunStart(const std::string& dir, const std::string& script, const std::string& extra = "") {
-    return test::RunScript(dir, script, extra + StartScene(dir));
-}
 
 const std::string kFirstStart = "--set startup.consent=0";
 
@@ -60,7 +36,7 @@ std::vector<std::string> Listing(const fs::path& dir) {
 
 TEST(StartScreenScenario, FirstStartAgreesAndALaterStartGoesStraightOnKeepingEverything) {
     const std::string dir = test::FreshRunDir("startup-first");
-    test::GameRun r = RunStart(dir, "startup_first_start", kFirstStart);
+    test::GameRun r = test::RunScript(dir, "startup_first_start", kFirstStart);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(fs::exists(dir + "/shots/advice.png"));
     EXPECT_TRUE(fs::exists(dir + "/shots/agreement.png"));
@@ -69,7 +45,7 @@ TEST(StartScreenScenario, FirstStartAgreesAndALaterStartGoesStraightOnKeepingEve
         EXPECT_EQ(engine::Settings::GetInt("vlek"), 1);
         engine::Settings::SetInt("CurrentCoinNum", 1234); // earned in the first session
     }
-    r = RunStart(dir, "startup_second_start", kFirstStart);
+    r = test::RunScript(dir, "startup_second_start", kFirstStart);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Store s(dir);
     EXPECT_EQ(engine::Settings::GetInt("CurrentCoinNum"), 1234) << "a start with consent deletes nothing";
@@ -77,7 +53,7 @@ TEST(StartScreenScenario, FirstStartAgreesAndALaterStartGoesStraightOnKeepingEve
 
 TEST(StartScreenScenario, DisagreeingStaysOnTheAgreementUntilThePlayerQuits) {
     const std::string dir = test::FreshRunDir("startup-disagree");
-    const test::GameRun r = RunStart(dir, "startup_disagree", kFirstStart);
+    const test::GameRun r = test::RunScript(dir, "startup_disagree", kFirstStart);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Store s(dir);
     EXPECT_FALSE(engine::Settings::HasKey("vlek"));
@@ -110,7 +86,7 @@ TEST(StartScreenScenario, PrivacyWindowInPortraitAndLandscape) {
         ASSERT_NE(at, std::string::npos);
         script.insert(at, sizes);
         std::ofstream(dir + "/privacy.jsonl") << script;
-        const test::GameRun r = test::RunGame(dir, std::string("--script privacy.jsonl ") + s.flags + StartScene(dir));
+        const test::GameRun r = test::RunGame(dir, std::string("--script privacy.jsonl ") + s.flags);
         ASSERT_EQ(r.exitCode, 0) << r.output;
         EXPECT_TRUE(fs::exists(dir + "/shots/privacy.png"));
     }
@@ -119,12 +95,12 @@ TEST(StartScreenScenario, PrivacyWindowInPortraitAndLandscape) {
 TEST(StartScreenScenario, DeletingTheAccountEmptiesTheDataFolderAndTheNextStartIsAFirstStart) {
     const std::string dir = test::FreshRunDir("startup-logoff");
     // A paid-campaign Huawei build: the reporter stores its keys too.
-    test::GameRun r = RunStart(dir, "startup_logoff", "--set ads.paramIndex=3");
+    test::GameRun r = test::RunScript(dir, "startup_logoff", "--set ads.paramIndex=3");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("[GameBehavior] Generated new UUID: "), std::string::npos) << r.output;
     EXPECT_EQ(Listing(dir + "/data"), std::vector<std::string>{}) << "nothing the game wrote is left";
 
-    r = RunStart(dir, "startup_first_start", kFirstStart + " --set ads.paramIndex=3");
+    r = test::RunScript(dir, "startup_first_start", kFirstStart + " --set ads.paramIndex=3");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("Loaded existing UUID"), std::string::npos) << "a new installation";
 }
