@@ -211,7 +211,7 @@ TEST_F(StartScreenTest, PrivacyWindowReadingOnlyAcknowledgesAndAgreeingStoresTwo
     ASSERT_TRUE(wnd->ysok.Get()->Click());
     EXPECT_EQ(engine::Settings::GetInt("PrivacyWnd"), 2);
     EXPECT_FALSE(wnd->GetGameObject()->ActiveSelf());
-    ASSERT_TRUE(FramesUntil([] { return engine::SceneManager::ActiveSceneIndex() == 1; }, 20.0));
+    ASSERT_TRUE(FramesUntil([] { return engine::SceneManager::ActiveSceneIndex() == 1; }));
     EXPECT_EQ(PrivacyWnd::Instance(), wnd) << "the window survives the scene load";
 }
 

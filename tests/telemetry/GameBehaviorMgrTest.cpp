@@ -277,7 +277,8 @@ TEST_F(ReporterTest, AFailedActiveReportIsNotRepeatedAndTime1FollowsStoredFiftyN
     Agree();
     engine::Settings::SetInt("ismailiang", 1);
     engine::Settings::SetInt("game_time", 59);
-    engine::Config::Set("report.host", "127.0.0.1:" + std::to_string(testnet::ClosedPort()));
+    testnet::RefusingPort refusing;
+    engine::Config::Set("report.host", "127.0.0.1:" + std::to_string(refusing.Port()));
     PaidBuild();
     Settle();
     EXPECT_EQ(engine::Settings::GetInt("is_active"), 1);
