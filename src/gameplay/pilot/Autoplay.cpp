@@ -134,6 +134,11 @@ private:
     }
 
     void OnMenu() {
+        // A first start asks for the privacy consent on the start screen: agree, as a player would.
+        if (engine::SceneManager::ActiveSceneIndex() == 0) {
+            Tap("StartAll.ysok");
+            return;
+        }
         // A way on that skips the menu (straight into the next level) is taken as it comes.
         if (LoadingUp()) sawLoading = true;
         const int scene = engine::SceneManager::ActiveSceneIndex();
