@@ -1,15 +1,13 @@
 // The autoplay run (setting "autoplay" = 1, the flag --autoplay): from the start scene
-// through the menu, levels autoplay.first to autoplay.last played by the level pilot; a caught
+// (agreeing to the privacy terms on a first start) through the menu, levels autoplay.first to autoplay.last played by the level pilot; a caught
 // player is revived by the rewarded video. One line per level on standard output:
 //   level N: won   game 71.4 s  wall 3.2 s  chasers 2  frames 4284  walked 230  revives 0
 // then a summary line; the exit code is 0 only when every level was won.
 // Also the scenario step {"pilot": "win", "until": COND, "timeout": s}: plays the current level
 // until the win window opens, or until COND holds when given (fails when the player is caught
-// or the time runs out), and the condition
-// "loading": true while the loading window is up.
+// or the time runs out), and the condition "loading": true while the loading window is up.
 #include "engine/core/Application.h"
 #include "engine/core/Config.h"
-#include "engine/core/Log.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
