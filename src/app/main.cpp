@@ -2,6 +2,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Application.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Config.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -88,6 +89,13 @@ int main(int argc, char** argv) {
     if (!headless && !HasDisplay()) {
         engine::Log::Info("no display found: running headless");
         headless = true;
+    }
+    {
+        std::string clockError;
+        if (!engine::Clock::ApplySetting(clockError)) {
+            std::cerr << clockError << "\n";
+            return 2;
+        }
     }
     engine::Application::SetHeadless(headless);
     engine::Config::Set("headless", headless ? "1" : "0");
