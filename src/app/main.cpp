@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/host/Host.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/storage/Settings.h"
 #include "foundation/ScenarioMgr.h"
@@ -48,7 +49,12 @@ bool HasDisplay() {
 
 } // namespace
 
+// Built into the shared library of the JNI host as GameMain, called from the JVM.
+#ifdef GAME_AS_LIBRARY
+int GameMain(int argc, char** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
     CLI::App app{"Night chase: a first-person chase game"};
     bool headless = false;
     long frames = -1;
@@ -111,6 +117,11 @@ int main(int argc, char** argv) {
     engine::Settings::Open((fs::path(dataDir) / "settings.db").string());
     engine::Random::Seed(static_cast<uint64_t>(engine::Config::GetInt("random.seed", 20261223)));
     if (!script.empty() && !engine::ScenarioRunner::Load(script)) return 2;
+    if (const std::string hostError = engine::Host::OpenFromSettings(); !hostError.empty()) {
+        std::cerr << hostError << "\n";
+        engine::Settings::Close();
+        return 2;
+    }
 
     int exitCode = 0;
     {
@@ -160,6 +171,7 @@ int main(int argc, char** argv) {
         exitCode = engine::Application::ExitCode();
         if (!dump.empty() && !engine::ScenarioDump::WriteFile(dump)) exitCode = exitCode ? exitCode : 4;
     }
+    engine::Host::SetCurrent(nullptr);
     engine::Settings::Close();
     return exitCode;
 }
