@@ -1,5 +1,7 @@
 #include "telemetry/GameBehaviorMgr.h"
 
+#include "ui/windows/LevelProgress.h"
+
 #include "ads/AdMgr.h"
 #include "ads/AdParam.h"
 #include "ads/AdParamScriptObject.h"
@@ -80,6 +82,11 @@ void GameBehaviorMgr::Awake() {
     }
     instance = this;
     world.DontDestroyOnLoad(GetGameObject());
+    // A won level reports its completion here (the reporter's level-completion path); nothing
+    // is counted before the player has agreed to the privacy terms.
+    LevelProgress::SetLevelCompleteHook([](int level) {
+        if (GameBehaviorMgr* reporter = Instance(); reporter && HasConsent()) reporter->LevelComplete(level);
+    });
     Init();
 }
 

@@ -4,6 +4,8 @@
 #include "../ads/AdsTestWorld.h"
 #include "engine/net/LoopbackServer.h"
 #include "telemetry/GameBehaviorMgr.h"
+#include "ui/windows/LevelProgress.h"
+#include "engine/content/SceneManager.h"
 
 #include "engine/net/WebClient.h"
 
@@ -311,4 +313,13 @@ TEST(ReportAddressTest, UserIdsAreSixteenCharactersOfTheAlphabetAndDiffer) {
     EXPECT_TRUE(IsUserId(a)) << a;
     EXPECT_TRUE(IsUserId(b)) << b;
     EXPECT_NE(a, b) << "each id comes from a freshly seeded generator";
+}
+
+TEST_F(ReporterTest, AWonLevelIsCountedThroughTheLevelCompletionPath) {
+    Agree();
+    GameBehaviorMgr* reporter = PaidBuild();
+    ASSERT_TRUE(engine::SceneManager::LoadScene(4)); // level 3
+    LevelProgress::RecordWin();
+    LevelProgress::RecordWin(); // the same visit of the level counts once
+    EXPECT_EQ(reporter->behaviorData.level_num, 1);
 }
