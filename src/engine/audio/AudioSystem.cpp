@@ -38,12 +38,36 @@ AudioSystem::~AudioSystem() = default;
 void AudioSystem::Add(AudioSource* source)
 {
     if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end())
-        m_sources.push_back(source);
+        m_sources.emplace_back(source);
 }
 
 void AudioSystem::Remove(AudioSource* source)
 {
-    std::erase(m_sources, source);
+    std::erase_if(m_sources, [source](const Ref<AudioSource>& r) { return !r || r == source; });
+}
+
+void AudioSystem::AddListener(AudioListener* listener)
+{
+    if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.emplace_back(listener);
+}
+
+void AudioSystem::RemoveListener(AudioListener* listener)
+{
+    std::erase_if(m_listeners, [listener](const Ref<AudioListener>& r) { return !r || r == listener; });
+}
+
+GameObject* AudioSystem::Ears()
+{
+    std::erase_if(m_listeners, [](const Ref<AudioListener>& r) { return !r; });
+    if (!m_listeners.empty())
+        return m_listeners.front()->GetGameObject();
+    GameObject* camera = m_camera.Get();
+    if (!camera || camera->IsDestroying() || !camera->ActiveInHierarchy() || !camera->CompareTag("MainCamera")) {
+        camera = World::Current().FindWithTag("MainCamera");
+        m_camera = camera;
+    }
+    return camera;
 }
 
 void AudioSystem::BeginFrame()
@@ -57,23 +81,25 @@ void AudioSystem::CompleteAsync()
 {
     if (!m_device)
         return;
-    // The ears are the listener's object, else the main camera's.
-    GameObject* ears = nullptr;
-    if (auto* listener = World::Current().FindObjectOfType<AudioListener>())
-        ears = listener->GetGameObject();
-    else
-        ears = World::Current().FindWithTag("MainCamera");
-    if (ears) {
+    if (GameObject* ears = Ears()) {
         const Transform* t = ears->GetTransform();
         m_device->SetListener(t->Position(), t->Forward(), t->Up());
     }
-    for (AudioSource* source : m_sources)
-        source->SyncPosition();
+    bool gone = false;
+    for (const Ref<AudioSource>& handle : m_sources) {
+        if (AudioSource* source = handle.Get())
+            source->SyncPosition();
+        else
+            gone = true;
+    }
+    if (gone)
+        std::erase_if(m_sources, [](const Ref<AudioSource>& r) { return !r; });
 }
 
 void AudioSystem::Shutdown()
 {
     m_sources.clear();
+    m_listeners.clear();
 }
 
 } // namespace engine

@@ -278,9 +278,20 @@ void RenderSystem::PollEvents()
             Application::Quit(0);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
                 const glm::ivec2 logical = m_window->Size();
                 Screen::SetSize(logical.x, logical.y);
+                break;
+            }
+            case SDL_WINDOWEVENT_MINIMIZED: Application::SetMinimised(true); break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN: Application::SetMinimised(false); break;
+            case SDL_WINDOWEVENT_HIDDEN: Application::SetMinimised(true); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;
+            default: break;
             }
             break;
         case SDL_KEYDOWN:
