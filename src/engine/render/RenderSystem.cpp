@@ -237,21 +237,24 @@ GlyphAtlas* RenderSystem::Font()
     return m_font.get();
 }
 
-void RenderSystem::Add(MeshRenderer* renderer)
+namespace {
+template <class T>
+void AddOnce(std::vector<Ref<T>>& list, T* item)
 {
-    if (std::find(m_meshes.begin(), m_meshes.end(), renderer) == m_meshes.end())
-        m_meshes.push_back(renderer);
+    if (std::find(list.begin(), list.end(), item) == list.end())
+        list.emplace_back(item);
 }
-
-void RenderSystem::Remove(MeshRenderer* renderer) { std::erase(m_meshes, renderer); }
-
-void RenderSystem::Add(ParticleEffect* effect)
+template <class T>
+void RemoveWithTheGone(std::vector<Ref<T>>& list, T* item)
 {
-    if (std::find(m_effects.begin(), m_effects.end(), effect) == m_effects.end())
-        m_effects.push_back(effect);
+    std::erase_if(list, [item](const Ref<T>& r) { return !r || r == item; });
 }
+} // namespace
 
-void RenderSystem::Remove(ParticleEffect* effect) { std::erase(m_effects, effect); }
+void RenderSystem::Add(MeshRenderer* renderer) { AddOnce(m_meshes, renderer); }
+void RenderSystem::Remove(MeshRenderer* renderer) { RemoveWithTheGone(m_meshes, renderer); }
+void RenderSystem::Add(ParticleEffect* effect) { AddOnce(m_effects, effect); }
+void RenderSystem::Remove(ParticleEffect* effect) { RemoveWithTheGone(m_effects, effect); }
 
 void RenderSystem::Finish()
 {
@@ -364,9 +367,12 @@ void RenderSystem::PollEvents()
 void RenderSystem::Animate(float dt)
 {
     // Effects play in game time, headless too (gameplay asks whether they still play).
-    const std::vector<ParticleEffect*> effects = m_effects;
-    for (ParticleEffect* effect : effects)
-        effect->Simulate(dt);
+    // A copy: an effect may stop and leave the list while it plays.
+    const std::vector<Ref<ParticleEffect>> effects = m_effects;
+    for (const Ref<ParticleEffect>& handle : effects)
+        if (ParticleEffect* effect = handle.Get())
+            effect->Simulate(dt);
+    std::erase_if(m_effects, [](const Ref<ParticleEffect>& r) { return !r; });
 }
 
 void RenderSystem::RequestScreenshot(const std::string& path)
@@ -479,8 +485,8 @@ void RenderSystem::DrawScene(glm::ivec2 size)
         return;
 
     impl.particles.clear();
-    for (ParticleEffect* effect : m_effects)
-        if (!effect->Simulation().Particles().empty())
+    for (const Ref<ParticleEffect>& handle : m_effects)
+        if (ParticleEffect* effect = handle.Get(); effect && !effect->Simulation().Particles().empty())
             impl.particles.push_back(&effect->Simulation());
 
     // Point lights: the nearest to the main camera that still shine.
@@ -503,7 +509,10 @@ void RenderSystem::DrawScene(glm::ivec2 size)
             m_renderer->ClearDepth();
         first = false;
         impl.draws.clear();
-        for (MeshRenderer* renderer : m_meshes) {
+        for (const Ref<MeshRenderer>& handle : m_meshes) {
+            MeshRenderer* renderer = handle.Get();
+            if (!renderer)
+                continue;
             GameObject* go = renderer->GetGameObject();
             if (!(camera->CullingMask() & (1 << (go->Layer() & 31))))
                 continue;

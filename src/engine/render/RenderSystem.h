@@ -7,6 +7,7 @@
 // screenshots (a hidden window on the offscreen driver or Xvfb). Particle effects advance in
 // every run. Screenshots: RequestScreenshot (the "screenshot" scenario step) and the setting
 // "screenshot" (written at exit). Main thread only.
+#include "engine/core/Ref.h"
 #include "engine/core/System.h"
 
 #include <glm/vec2.hpp>
@@ -89,8 +90,9 @@ private:
     bool m_fontTried = false;
     bool m_visible = false;
     bool m_windowFailed = false;
-    std::vector<MeshRenderer*> m_meshes;
-    std::vector<ParticleEffect*> m_effects;
+    // Handles, not pointers: an entry whose component is gone reads empty and is dropped.
+    std::vector<Ref<MeshRenderer>> m_meshes;
+    std::vector<Ref<ParticleEffect>> m_effects;
     std::vector<Capture> m_captures;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
