@@ -60,6 +60,14 @@ protected:
         }
         test::SettleHost(*pipe, *peer);
     }
+    // Steps until the scene of build index is active (at most maxSeconds of game time).
+    bool RunUntilScene(int index, float maxSeconds = 15.0f) {
+        for (float t = 0; t < maxSeconds; t += 1.0f / 60.0f) {
+            if (engine::SceneManager::ActiveSceneIndex() == index) return true;
+            Step();
+        }
+        return engine::SceneManager::ActiveSceneIndex() == index;
+    }
     // The entry object with its eight named children, built in code.
     engine::GameObject* BuildEntry() {
         engine::GameObject* root = world->CreateUnattached("GameEntry", nullptr);
