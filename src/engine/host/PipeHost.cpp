@@ -24,7 +24,7 @@ void LogAnyThread(LogLevel level, const std::string& text) { Host::LogFromAnyThr
 
 } // namespace
 
-PipeHost::Opened PipeHost::Connect(const std::string& path, float timeoutSeconds) {
+PipeHost::Opened PipeHost::Connect(const std::string& path, float timeoutSeconds, int settleMs) {
     if (path.empty()) return {nullptr, "host.kind=pipe needs host.socket, the path of the host's Unix socket"};
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -38,10 +38,11 @@ PipeHost::Opened PipeHost::Connect(const std::string& path, float timeoutSeconds
         ::close(fd);
         return {nullptr, "host.kind=pipe: no host listens on " + path + " (" + std::strerror(err) + ")"};
     }
-    return {std::shared_ptr<PipeHost>(new PipeHost(fd, timeoutSeconds)), ""};
+    return {std::shared_ptr<PipeHost>(new PipeHost(fd, timeoutSeconds, settleMs)), ""};
 }
 
-PipeHost::PipeHost(int fd, float timeoutSeconds) : m_fd(fd), m_timeout(timeoutSeconds > 0 ? timeoutSeconds : 5.0f) {
+PipeHost::PipeHost(int fd, float timeoutSeconds, int settleMs)
+    : m_fd(fd), m_timeout(timeoutSeconds > 0 ? timeoutSeconds : 5.0f), m_settleMs(settleMs > 0 ? settleMs : 0) {
     m_reader = std::thread([this] { ReadLoop(); });
     Log::Info("pipe host: connected");
 }
@@ -88,7 +89,11 @@ void PipeHost::ReadLoop() {
                     LogAnyThread(LogLevel::Warning, "pipe host: dropped a line (" + h.text + "): " + Shown(line));
                     break;
             }
-            ++m_lines;
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_lines;
+                m_answered.notify_all();
+            }
         }
         buffer.erase(0, start);
     }
@@ -111,6 +116,18 @@ void PipeHost::WriteLine(const std::string& line) {
         sent += static_cast<size_t>(n);
     }
     ++m_written;
+}
+
+void PipeHost::Poll() {
+    const uint64_t written = m_written.load();
+    const bool wrote = written != m_writtenAtPoll;
+    m_writtenAtPoll = written;
+    if (m_settleMs > 0 && wrote) {
+        // Something from the host since the last frame counts as the answer.
+        std::unique_lock lock(m_mutex);
+        m_answered.wait_for(lock, std::chrono::milliseconds(m_settleMs), [&] { return m_closed || m_lines.load() > m_linesAtPoll; });
+    }
+    m_linesAtPoll = m_lines.load();
 }
 
 void PipeHost::SendRequest(int id, std::optional<std::string_view> text) {

@@ -30,12 +30,16 @@ public:
         std::string error;
     };
     // Connects to the socket at path. On failure the error says what and where.
-    [[nodiscard]] static Opened Connect(const std::string& path, float timeoutSeconds);
+    // settleMs: after a frame that sent requests, the next frame waits up to this many
+    // milliseconds of real time for a line from the host (host.settleMs; 0 = never waits), so
+    // a headless run, whose frames take no real time, sees a prompt host's answers at once.
+    [[nodiscard]] static Opened Connect(const std::string& path, float timeoutSeconds, int settleMs = 0);
     ~PipeHost() override;
 
     std::string_view Kind() const override { return "pipe"; }
     void SendRequest(int id, std::optional<std::string_view> text) override;
     std::string GetInfo() override;
+    void Poll() override;
     // False once the host closed the connection.
     bool Connected() const;
     // Lines read from the host so far (each handed on before it is counted).
@@ -44,12 +48,15 @@ public:
     uint64_t LinesWritten() const { return m_written.load(); }
 
 private:
-    PipeHost(int fd, float timeoutSeconds);
+    PipeHost(int fd, float timeoutSeconds, int settleMs);
     void ReadLoop();
     void WriteLine(const std::string& line);
 
     int m_fd = -1;
     float m_timeout = 5.0f;
+    int m_settleMs = 0;
+    uint64_t m_writtenAtPoll = 0;
+    uint64_t m_linesAtPoll = 0;
     std::thread m_reader;
     mutable std::mutex m_mutex;
     std::condition_variable m_answered;
