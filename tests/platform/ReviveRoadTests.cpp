@@ -28,7 +28,7 @@ Road Play(const std::string& name, const ApkSet& set, std::vector<std::optional<
     peer.SetReplies(5, std::move(videoReplies));
     Road r;
     r.run = test::RunScript(dir, script,
-                            "--set host.kind=pipe --set host.settleMs=100 --set host.socket=" + peer.Path() + " --set ads.paramIndex=" + std::to_string(set.paramIndex));
+                            "--set host.kind=pipe --set host.settleMs=3000 --set host.socket=" + peer.Path() + " --set ads.paramIndex=" + std::to_string(set.paramIndex));
     r.requests = peer.Requests();
     return r;
 }

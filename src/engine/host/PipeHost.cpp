@@ -42,7 +42,8 @@ PipeHost::Opened PipeHost::Connect(const std::string& path, float timeoutSeconds
 }
 
 PipeHost::PipeHost(int fd, float timeoutSeconds, int settleMs)
-    : m_fd(fd), m_timeout(timeoutSeconds > 0 ? timeoutSeconds : 5.0f), m_settleMs(settleMs > 0 ? settleMs : 0) {
+    : m_fd(fd), m_timeout(timeoutSeconds > 0 ? timeoutSeconds : 5.0f), m_settleMs(settleMs > 0 ? settleMs : 0),
+      m_awaitedEvents(hostproto::AwaitedEvents()) {
     m_reader = std::thread([this] { ReadLoop(); });
     Log::Info("pipe host: connected");
 }
@@ -78,6 +79,7 @@ void PipeHost::ReadLoop() {
             switch (h.kind) {
                 case hostproto::HostLine::Kind::Deliver:
                     Host::Deliver(h.object, h.method, h.arg);
+                    ++m_delivers;
                     break;
                 case hostproto::HostLine::Kind::Return: {
                     std::lock_guard lock(m_mutex);
@@ -119,20 +121,20 @@ void PipeHost::WriteLine(const std::string& line) {
 }
 
 void PipeHost::Poll() {
-    const uint64_t written = m_written.load();
-    const bool wrote = written != m_writtenAtPoll;
-    m_writtenAtPoll = written;
-    if (m_settleMs > 0 && wrote) {
-        // Something from the host since the last frame counts as the answer.
+    const uint64_t awaited = m_awaitedWritten.load() - m_awaitedAtPoll;
+    if (m_settleMs > 0 && awaited > 0) {
         std::unique_lock lock(m_mutex);
-        m_answered.wait_for(lock, std::chrono::milliseconds(m_settleMs), [&] { return m_closed || m_lines.load() > m_linesAtPoll; });
+        m_answered.wait_for(lock, std::chrono::milliseconds(m_settleMs),
+                            [&] { return m_closed || m_delivers.load() >= m_deliversAtPoll + awaited; });
     }
-    m_linesAtPoll = m_lines.load();
+    m_awaitedAtPoll = m_awaitedWritten.load();
+    m_deliversAtPoll = m_delivers.load();
 }
 
 void PipeHost::SendRequest(int id, std::optional<std::string_view> text) {
     if (!Connected()) return;
     WriteLine(hostproto::RequestLine(id, text));
+    if (hostproto::IsAwaited(m_awaitedEvents, id)) ++m_awaitedWritten;
 }
 
 std::string PipeHost::GetInfo() {
