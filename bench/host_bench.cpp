@@ -3,16 +3,8 @@
 // operation, parse, per-frame dispatch by id), in bursts of 10 to 10,000 messages in one
 // frame, with the allocations per message (counting allocator). Goal: at most 2 us a message
 // and a flat cost per message as the burst grows.
-#include "platform/CommonSDKComponent.h"
-#include "platform/GameEntry.h"
-#include "platform/HUAWEISDKComponent.h"
+#include "../tests/support/EntryTree.h"
 #include "platform/HostMessage.h"
-#include "platform/OPPOSDKComponent.h"
-#include "platform/OhayooSDKComponent.h"
-#include "platform/SceneComponent.h"
-#include "platform/UIComponent.h"
-#include "platform/VIVOSDKComponent.h"
-#include "platform/XiaoMiSDKComponent.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -26,15 +18,7 @@
 #include <string>
 #include <vector>
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "CountingAllocator.h"
 
 namespace {
 
@@ -45,18 +29,8 @@ struct BridgeWorld {
     BridgeWorld() {
         engine::Log::SetConsole(false);
         world = std::make_unique<engine::World>();
-        engine::GameObject* root = world->CreateUnattached("GameEntry", nullptr);
-        root->AddComponent<Varn::GameEntry>();
-        world->CreateUnattached("Canvas", root)->AddComponent<Varn::UIComponent>();
-        world->CreateUnattached("CommonSDK", root)->AddComponent<CommonSDKComponent>();
-        world->CreateUnattached("VIVOSDK", root)->AddComponent<Varn::VIVOSDKComponent>();
-        world->CreateUnattached("OPPOSDK", root)->AddComponent<Varn::OPPOSDKComponent>();
-        auto* hw = world->CreateUnattached("HUAWEISDK", root)->AddComponent<Varn::HUAWEISDKComponent>();
-        world->CreateUnattached("OhayooSDK", root)->AddComponent<Varn::OhayooSDKComponent>();
-        world->CreateUnattached("XiaoMiSDK", root)->AddComponent<Varn::XiaoMiSDKComponent>();
-        world->CreateUnattached("SceneMgr", root)->AddComponent<Varn::SceneComponent>();
-        hw->ADVideoCallback = [](int code) { g_codes += code; };
-        world->Attach(root, nullptr);
+        test::BuildEntryTree(*world);
+        Varn::GameEntry::HUAWEISDK()->ADVideoCallback = [](int code) { g_codes += code; };
         world->RunFrame(1.0f / 60.0f);
     }
 };
@@ -74,10 +48,10 @@ void BM_HostMessageRoad(benchmark::State& state) {
     long frames = 0;
     for (auto _ : state) {
         g_codes = 0;
-        const long before = g_allocations.load();
+        const long before = bench::g_allocations.load();
         for (long i = 0; i < n; ++i) engine::Host::Deliver("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper", kMessage);
         w.world->RunFrame(1.0f / 60.0f);
-        allocations += g_allocations.load() - before;
+        allocations += bench::g_allocations.load() - before;
         ++frames;
         if (g_codes != n) state.SkipWithError("not every message reached its callback");
     }
@@ -93,10 +67,10 @@ BENCHMARK(BM_HostMessageRoad)->Arg(10)->Arg(1000)->Arg(10000);
 void BM_HostMessageParse(benchmark::State& state) {
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load();
+        const long before = bench::g_allocations.load();
         auto m = HostMessage::Parse(kMessage);
         benchmark::DoNotOptimize(m);
-        allocations += g_allocations.load() - before;
+        allocations += bench::g_allocations.load() - before;
     }
     state.counters["allocs_per_msg"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }

@@ -1,6 +1,7 @@
 // Rendering cost: whole frames of level 1 and of a level-sized synthetic night scene at
 // 1280 x 720 (Mesa's llvmpipe under Xvfb, or SDL's offscreen driver without a display), with
-// draw calls per frame, and the text layout cost of a 200-glyph Chinese label with its glyphs
+// draw calls per frame (those of the moon's shadow map counted apart as well) and the point
+// lights in use, and the text layout cost of a 200-glyph Chinese label with its glyphs
 // rasterised anew, with glyphs cached, and with the layout itself cached by the UI pass.
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
@@ -67,18 +68,22 @@ void Frames(benchmark::State& state, engine::World& world)
     state.counters["draw_calls"] = render->Stats().drawCalls;
     state.counters["triangles"] = render->Stats().triangles;
     state.counters["meshes"] = render->Stats().meshes;
+    state.counters["shadow_draws"] = render->Stats().shadowDrawCalls;
+    state.counters["point_lights"] = render->Stats().pointLights;
 }
 
 void BM_Level1Frame(benchmark::State& state)
 {
+    // Arg 0: without the moon's shadow map (what it costs).
     auto world = DrawingWorld();
+    engine::Config::Set("render.shadows", state.range(0) ? "1" : "0");
     if (!engine::SceneManager::LoadScene(2)) {
         state.SkipWithError("level 1 did not load");
         return;
     }
     Frames(state, *world);
 }
-BENCHMARK(BM_Level1Frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level1Frame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 engine::GameObject* Box(engine::World& world, glm::vec3 at, glm::vec3 size, glm::vec4 color, float glow = 0.0f)
 {
@@ -106,6 +111,7 @@ engine::RectTransform* Rect(engine::GameObject* go, glm::vec2 anchor, glm::vec2 
 void BM_SyntheticLevelFrame(benchmark::State& state)
 {
     auto world = DrawingWorld();
+    engine::Config::Set("render.shadows", "1");
     engine::World& w = *world;
     engine::GameObject* cam = w.CreateGameObject("Main Camera");
     cam->SetTag("MainCamera");

@@ -2,6 +2,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Application.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Config.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -9,6 +10,7 @@
 #include "engine/host/Host.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/storage/Settings.h"
+#include "foundation/ScenarioMgr.h"
 
 #include <CLI/CLI.hpp>
 
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
     app.add_option("--fixed-dt", fixedDt, "Seconds per frame when headless (default 1/60)");
     app.add_option("--data-dir", dataDir, "Folder of the stored settings");
     app.add_option("--log-file", logFile, "Also write the log to this file");
-    app.add_option("--scene", scene, "Build index of the first scene (default 0)");
+    app.add_option("--scene", scene, "Start at this build index: 0 start, 1 menu, 2-9 a level reached through start and menu (default 0)");
     app.add_option("--config", configFile, "Settings file (JSON object or key=value lines)");
     app.add_option("--set", sets, "A setting key=value (repeatable)");
     app.add_option("--content", contentDir, "Content folder");
@@ -94,6 +96,13 @@ int main(int argc, char** argv) {
         engine::Log::Info("no display found: running headless");
         headless = true;
     }
+    {
+        std::string clockError;
+        if (!engine::Clock::ApplySetting(clockError)) {
+            std::cerr << clockError << "\n";
+            return 2;
+        }
+    }
     engine::Application::SetHeadless(headless);
     engine::Config::Set("headless", headless ? "1" : "0");
     if (!screenshot.empty()) engine::Config::Set("screenshot", screenshot);
@@ -117,16 +126,30 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         engine::World world;
-        if (!engine::SceneManager::LoadScene(scene) && engine::SceneManager::SceneCount() == 0) {
+        // Every start goes the player's road: the start scene's chain (host bridge, audio,
+        // start screens) leads to the menu; a level asked for is switched to from there, with
+        // its loading window, window groups and controls, as the start button would.
+        if (!IsScenario(scene)) {
+            std::cerr << "--scene " << scene << ": no such scene\n";
+            return 2;
+        }
+        ScenarioMgr::SetStartScene(scene);
+        if (!engine::SceneManager::LoadScene(0) && engine::SceneManager::SceneCount() == 0) {
             std::cerr << "no scenes found in " << contentDir << "\n";
             return 2;
         }
-        auto last = std::chrono::steady_clock::now();
+        // Windowed frames are capped ("window.maxFps", default 60; 0 leaves it to the
+        // display), and a minimised or unfocused window sleeps ("window.backgroundFps", 10).
+        const double maxFps = engine::Config::GetFloat("window.maxFps", 60.0f);
+        const double backgroundFps = engine::Config::GetFloat("window.backgroundFps", 10.0f);
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        auto deadline = last;
         long frame = 0;
         while (!engine::Application::QuitRequested()) {
             float dt = static_cast<float>(fixedDt);
             if (!headless) {
-                const auto now = std::chrono::steady_clock::now();
+                const auto now = Clock::now();
                 dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
                 last = now;
             }
@@ -134,7 +157,16 @@ int main(int argc, char** argv) {
             ++frame;
             if (frames >= 0 && frame >= frames) break;
             if (frames < 0 && engine::ScenarioRunner::Finished()) break;
-            if (!headless && dt < 1.0f / 120.0f) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!headless) {
+                const double fps = engine::Application::InBackground() && backgroundFps > 0.0 ? backgroundFps : maxFps;
+                if (fps > 0.0) {
+                    deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+                    const auto now = Clock::now();
+                    // A frame that ran long starts the next period from now (no catching up).
+                    if (deadline > now) std::this_thread::sleep_until(deadline);
+                    else deadline = now;
+                }
+            }
         }
         exitCode = engine::Application::ExitCode();
         if (!dump.empty() && !engine::ScenarioDump::WriteFile(dump)) exitCode = exitCode ? exitCode : 4;

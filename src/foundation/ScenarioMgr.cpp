@@ -10,16 +10,41 @@
 #include "ui/MenuGroup.h"
 #include "ui/UIMgr.h"
 
+#include <algorithm>
+#include <utility>
+
 ENGINE_REFLECT(ScenarioMgr) {
     Field("StartLoadTargetScene", &ScenarioMgr::StartLoadTargetScene);
     Field("loadingWnd", &ScenarioMgr::loadingWnd);
     Field("time", &ScenarioMgr::time);
+    Field("loads", &ScenarioMgr::loads);
     Method("SwitchTo", &ScenarioMgr::SwitchTo);
 }
 
 int ScenarioMgr::CurrentScenario() const { return engine::SceneManager::ActiveSceneIndex(); }
 
+ScenarioMgr::Turn::~Turn() {
+    ScenarioMgr* m = mgr.Get();
+    if (!m) return;
+    auto& q = m->pending;
+    q.erase(std::remove_if(q.begin(), q.end(), [&](const Pending& p) { return p.ticket == ticket; }), q.end());
+}
+
 engine::Routine ScenarioMgr::LoadScenario(ScenarioEnum target, float delayTime, Callback before, Callback after) {
+    if (!pending.empty() && pending.back().target == target) {
+        GameLog::Log("已在切换到场景" + std::to_string(static_cast<int>(target)) + "，忽略重复的请求");
+        co_return;
+    }
+    // Parallel switches would share the flag and the timer: the minimum time would shrink, and
+    // a switch whose window is re-opened just before the previous switch hides it would wait
+    // for an open animation that never ends. So each switch waits for its turn.
+    const int ticket = ++lastTicket;
+    pending.push_back({ticket, target});
+    Turn turn{engine::Ref<ScenarioMgr>(this), ticket};
+    while (pending.front().ticket != ticket) co_await engine::NextFrame();
+
+    // A level paused under another window would keep the loading window (game time) shut.
+    if (engine::Time::TimeScale() != 1.0f) engine::Time::SetTimeScale(1.0f);
     EventMgr::CallEvent(EventId::TransportStart);
     StartLoadTargetScene = false;
     if (before) before();
@@ -58,16 +83,23 @@ engine::Routine ScenarioMgr::LoadScenario(ScenarioEnum target, float delayTime, 
         co_await engine::NextFrame();
     }
 
+    ++loads;
     EventMgr::CallEvent(EventId::AfterScenarioLoad);
     if (target == ScenarioEnum::Menu) {
         UIMgr::CloseGroup<InGameGroup>();
         UIMgr::OpenGroup<MenuGroup>();
     } else if (target != ScenarioEnum::Default) {
+        // A fresh in-level group for every level: no window of the last attempt stays up.
+        if (UIMgr::GetGroup<InGameGroup>() && UIMgr::GetGroup<InGameGroup>()->IsVisible()) UIMgr::CloseGroup<InGameGroup>();
         UIMgr::OpenGroup<InGameGroup>();
         UIMgr::CloseGroup<MenuGroup>();
     }
     if (after) after();
     if (LoadingWnd* w = loadingWnd.Get()) w->OnHide();
+    if (target == ScenarioEnum::Menu && startScene >= static_cast<int>(ScenarioEnum::Level1)) {
+        const int next = std::exchange(startScene, 0);
+        SwitchTo(next);
+    }
 }
 
 void ScenarioMgr::SwitchScenario(ScenarioEnum target, float delayTime, Callback before, Callback after) {

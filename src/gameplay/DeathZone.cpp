@@ -5,7 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/core/World.h"
 #include "gameplay/EnemyController.h"
+#include "gameplay/PlayerController.h"
 #include "gameplay/TotemManager.h"
 #include "ui/UIMgr.h"
 #include "ui/windows/WinWnd.h"
@@ -31,6 +33,12 @@ void DeathZone::OnTriggerEnter(engine::Collider* other) {
     StartRoutine(Strike(enemy ? engine::Ref<EnemyController>(enemy) : engine::Ref<EnemyController>()));
 }
 
+bool DeathZone::PlayerIsDead() {
+    engine::GameObject* player = engine::World::Current().FindWithTag("Player");
+    auto* controller = player ? player->GetComponent<PlayerController>() : nullptr;
+    return controller && controller->Dead();
+}
+
 engine::Routine DeathZone::Strike(engine::Ref<EnemyController> enemy) {
     auto prefab = lightningEffect.empty() ? nullptr : engine::Resources::LoadPrefab(lightningEffect);
     if (!lightningEffect.empty() && !prefab) engine::Log::Error("DeathZone: lightning effect template '" + lightningEffect + "' not found");
@@ -48,5 +56,9 @@ engine::Routine DeathZone::Strike(engine::Ref<EnemyController> enemy) {
         engine::Log::Info("DeathZone: strike " + std::to_string(i + 1) + " of " + std::to_string(STRIKES) + " on '" + who + "'");
         co_await engine::WaitForSeconds(STRIKE_INTERVAL);
     }
+    // A dead player does not win: the win waits for a revive (a retry or restart reloads the
+    // level and ends this routine with it).
+    if (PlayerIsDead()) engine::Log::Info("DeathZone: the win waits until the player is alive");
+    while (PlayerIsDead()) co_await engine::NextFrame();
     UIMgr::OpenWnd<WinWnd>();
 }

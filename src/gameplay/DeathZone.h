@@ -1,7 +1,8 @@
 #pragma once
 // DeathZone: the finish trap. Once the totem sequence is complete (index 6 active), a chaser
 // that enters it is stopped and struck by lightning seven times, two seconds apart; 14 s
-// after its entry the win window opens. Each entering chaser gets its own strikes.
+// after its entry the win window opens, or later, once the player is alive again, if a chaser
+// has caught it meanwhile. Each entering chaser gets its own strikes.
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
@@ -28,6 +29,7 @@ public:
 
 private:
     engine::Routine Strike(engine::Ref<EnemyController> enemy);
+    static bool PlayerIsDead();
 
     int strikes = 0;
 };

@@ -1,11 +1,14 @@
 #pragma once
 // FinishText: on the finish object; keeps a screen label over the finish showing the
 // player's distance to it ("距离终点: 12.50米"), held at least edgeBuffer pixels inside the
-// screen edges.
+// screen edges and off the on-screen buttons.
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+
+#include <glm/vec2.hpp>
 
 class FinishText : public engine::Component {
     ENGINE_TYPE(FinishText, ::engine::Component)
@@ -17,6 +20,8 @@ public:
     engine::Ref<engine::Transform> player;
 
 private:
+    glm::vec2 KeepClearOfButtons(const engine::RectTransform& label, glm::vec2 at, glm::vec2 screen) const;
+
     engine::Ref<engine::Camera> mainCamera;
     float edgeBuffer = 0.0f;
 };

@@ -20,6 +20,9 @@
 #include "ui/UIMgr.h"
 #include "ui/windows/ControllerWnd.h"
 #include "ui/windows/FailWnd.h"
+#include "ui/windows/WinWnd.h"
+
+#include <algorithm>
 
 #include <glm/geometric.hpp>
 
@@ -48,6 +51,8 @@ ENGINE_REFLECT(PlayerController) {
     Field("invertY", &PlayerController::invertY);
     Field("interactDistance", &PlayerController::interactDistance);
     Field("interactLayer", &PlayerController::interactLayer);
+    Field("reviveGraceTime", &PlayerController::reviveGraceTime);
+    Field("graceLeft", &PlayerController::graceLeft);
     Method("OnJump", &PlayerController::OnJumpAction);
     Method("OnInteractBtnPressed", &PlayerController::OnInteractBtnPressed);
     Method("OnCryBtnPressed", &PlayerController::OnCryBtnPressed);
@@ -109,6 +114,20 @@ void PlayerController::Update() {
     }
     if (!cc) return;
     const float dt = engine::Time::DeltaTime();
+    if (graceLeft > 0.0f) {
+        graceLeft = std::max(0.0f, graceLeft - dt);
+        ShowProtection();
+        if (graceLeft == 0.0f) {
+            // A chaser that is still touching the player catches it now.
+            std::erase_if(touchingEnemies, [](const auto& r) { return !r.Get() || !r.Get()->IsActiveAndEnabled(); });
+            if (!touchingEnemies.empty()) {
+                engine::Collider* other = touchingEnemies.front().Get();
+                touchingEnemies.clear();
+                Die(other);
+                return;
+            }
+        }
+    }
     isGrounded = cc->IsGrounded();
     if (isGrounded && playerVelocity.y < 0.0f) {
         // A small downward push keeps the controller on the ground.
@@ -142,14 +161,19 @@ void PlayerController::OnMoveStickInput(glm::vec2 input) {
     moveInput = input;
 }
 
+namespace {
+// A paused level is not operated: look, jump, interact and scream wait for play to resume.
+bool Paused() { return engine::Time::TimeScale() <= 0.0f; }
+} // namespace
+
 void PlayerController::OnLookDelta(glm::vec2 delta) {
-    if (isDead) return;
+    if (isDead || Paused()) return;
     targetPitch = LookMath::NextPitch(targetPitch, delta.y, mouseSensitivity, invertY, maxLookDownAngle, maxLookUpAngle);
     targetYaw = LookMath::NextYaw(targetYaw, delta.x, mouseSensitivity);
 }
 
 void PlayerController::OnJump() {
-    if (isDead || !isGrounded) return;
+    if (isDead || !isGrounded || Paused()) return;
     SetAnimBool(IsJumping, true);
     playerVelocity.y = LookMath::JumpSpeed(jumpForce, gravity);
     engine::AudioSource* source = audioSource.Get();
@@ -188,18 +212,36 @@ void PlayerController::RefreshTargetedSwitch() {
 }
 
 void PlayerController::OnInteractBtnPressed() {
-    if (isDead) return;
+    if (isDead || Paused()) return;
     if (Switch* s = CastInteractionRay()) s->Toggle();
 }
 
 void PlayerController::OnCryBtnPressed() {
-    if (isDead) return;
+    if (isDead || Paused()) return;
     engine::Log::Info("PlayerController: scream");
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX("尖叫", 1.0f, 0.0f, 0.0f, false);
 }
 
 void PlayerController::OnTriggerEnter(engine::Collider* other) {
     if (isDead || !other || !other->GetGameObject()->CompareTag("Enemy")) return;
+    if (graceLeft > 0.0f) {
+        touchingEnemies.push_back(engine::Ref<engine::Collider>(other));
+        return;
+    }
+    // The level is won: the chasers left are no danger any more.
+    if (WinWnd* win = UIMgr::GetWindow<WinWnd>(); win && win->Visible()) return;
+    Die(other);
+}
+
+void PlayerController::OnTriggerExit(engine::Collider* other) {
+    std::erase_if(touchingEnemies, [other](const auto& r) { return !r.Get() || r.Get() == other; });
+}
+
+void PlayerController::ShowProtection() {
+    if (ControllerWnd* wnd = UIMgr::GetWindow<ControllerWnd>()) wnd->SetProtection(graceLeft);
+}
+
+void PlayerController::Die(engine::Collider* other) {
     isDead = true;
     engine::Log::Info("PlayerController: caught by '" + other->GetGameObject()->Path() + "'");
     if (engine::PlayerInput* input = playerInput.Get()) input->SetEnabled(false);
@@ -220,5 +262,8 @@ void PlayerController::Revive() {
     SetAnimBool(IsDead, false);
     currentYaw = targetYaw = EulerAngles::Yaw(GetTransform()->Rotation());
     currentPitch = targetPitch = 0.0f;
+    graceLeft = reviveGraceTime;
+    touchingEnemies.clear();
+    ShowProtection();
     LockCursor(true);
 }

@@ -3,8 +3,11 @@
 // stick, turns the body (yaw) and tilts the camera root (pitch) with the look pad, jumps
 // under gravity, targets switches with a ray from the camera root and operates them with the
 // interact button, screams, and dies on contact with an "Enemy" (the fail window opens);
-// Revive brings it back where it died. Controls reach it only through their class-wide
-// events, subscribed while the component is enabled.
+// Revive brings it back where it died, protected for reviveGraceTime seconds: no contact kills
+// while the control window counts the protection down, and a chaser still touching it when the
+// protection ends catches it then. Controls reach it only through their class-wide events,
+// subscribed while the component is enabled. A paused level (time scale 0) takes no input, and
+// a level already won (win window up) no longer kills.
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -18,6 +21,7 @@
 #include <glm/vec3.hpp>
 
 #include <memory>
+#include <vector>
 
 class Switch;
 
@@ -35,6 +39,7 @@ public:
     void Update() override;
     void LateUpdate() override;
     void OnTriggerEnter(engine::Collider* other) override;
+    void OnTriggerExit(engine::Collider* other) override;
 
     void OnMoveStickInput(glm::vec2 input);
     void OnLookDelta(glm::vec2 delta);
@@ -47,6 +52,8 @@ public:
     void Revive();
 
     bool Dead() const { return isDead; }
+    // Seconds of revive protection left (0 when none).
+    float ProtectionLeft() const { return graceLeft; }
     bool Grounded() const { return isGrounded; }
     float Pitch() const { return currentPitch; }
     float Yaw() const { return currentYaw; }
@@ -72,6 +79,7 @@ public:
     bool invertY = false;
     float interactDistance = 5.0f;   // units
     engine::LayerMask interactLayer{~0u};
+    float reviveGraceTime = 3.0f;    // seconds after a revive in which no contact kills
 
 private:
     // The switch under the interaction ray, or nullptr.
@@ -79,6 +87,8 @@ private:
     void RefreshTargetedSwitch();
     void SetAnimBool(const char* parameter, bool value);
     void LockCursor(bool locked);
+    void Die(engine::Collider* other);
+    void ShowProtection();
 
     engine::Ref<engine::CharacterController> controller;
     engine::Ref<engine::PlayerInput> playerInput;
@@ -89,4 +99,6 @@ private:
     float targetPitch = 0.0f, targetYaw = 0.0f;
     float currentPitch = 0.0f, currentYaw = 0.0f;
     engine::Ref<engine::Component> currentInteractable;
+    float graceLeft = 0.0f;
+    std::vector<engine::Ref<engine::Collider>> touchingEnemies;  // entered while protected
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
+#include "engine/ui/AlphaGroup.h"
 #include "foundation/GameLog.h"
 #include "ui/UIGroupEntity.h"
 
@@ -19,7 +20,12 @@ void UIWindowEntity::OnInit() {
 
 void UIWindowEntity::OnShow() {
     SetVisible(true);
+    BlockTaps(true);
     OnOpenAnimation();
+}
+
+void UIWindowEntity::BlockTaps(bool block) {
+    if (auto* group = GetComponent<engine::AlphaGroup>()) group->blocksRaycasts = block;
 }
 
 void UIWindowEntity::OnOpenAnimation() {
@@ -35,6 +41,8 @@ void UIWindowEntity::OnOpenFinish() { GameLog::Log(GetType().name + "打开界�
 void UIWindowEntity::OnHide() { OnHideAnimation(); }
 
 void UIWindowEntity::OnHideAnimation() {
+    // A window that is going away lets taps through at once; its fade-out is only a picture.
+    BlockTaps(false);
     if (engine::Animator* a = anim.Get()) {
         a->SetEnabled(true);
         a->Play("OnHide");

@@ -44,6 +44,8 @@ public:
     bool Operable() const { return operable; }
     void SetOperable(bool value) { operable = value; }
     engine::Animator* Anim() const { return anim.Get(); }
+    // A window with an alpha group takes taps from its show until its hide begins.
+    void BlockTaps(bool block);
 
     // Editor set-up: adds an animator when there is none.
     void AnimReset();

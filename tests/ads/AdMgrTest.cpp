@@ -182,11 +182,9 @@ TEST_F(AdMgrTest, PaidAcquisitionPackageAsksForTheBehaviourReporter) {
         p.PackType = ::PackType::PaidAcquisition;
     }));
     EXPECT_EQ(AdMgr::CurPackType, ::PackType::PaidAcquisition);
-    const engine::TypeInfo* reporter = engine::TypeRegistry::Find("GameBehaviorMgr");
     bool attached = false;
     for (const auto& c : mgr->GetGameObject()->Components()) attached = attached || c->GetType().name == "GameBehaviorMgr";
-    if (reporter) EXPECT_TRUE(attached);
-    else EXPECT_TRUE(log.Contains("买量包需要 GameBehaviorMgr"));
+    EXPECT_TRUE(attached) << "the behaviour reporter rides on the facade of a paid-campaign build";
     EXPECT_TRUE(AdMgr::hasInit);
 }
 

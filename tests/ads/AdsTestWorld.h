@@ -65,9 +65,10 @@ protected:
     void Frames(int n, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) world->RunFrame(dt);
     }
-    // Runs frames (1 ms of real time apart) until done() or the real-time budget ends.
-    bool FramesUntil(const std::function<bool()>& done, double budgetSeconds = 5.0) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(budgetSeconds);
+    // Runs frames (1 ms of real time apart) until done(): the answers come from real servers,
+    // so this waits on real time. The minute only guards against a hang.
+    bool FramesUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             world->RunFrame(1.0f / 60.0f);

@@ -275,7 +275,7 @@ TEST_F(SilentDataCentreTest, HangingServerEndsByTimeout) {
         p.ADLimitType = AdLimitType::Quen;
         p.HKT_PKG = "q";
     }));
-    ASSERT_TRUE(FramesUntil([&] { return log.Contains("请求错误: "); }, 5.0));
+    ASSERT_TRUE(FramesUntil([&] { return log.Contains("请求错误: "); }));
     EXPECT_TRUE(log.Contains("timed out"));
     EXPECT_EQ(QuenAdLimit::getGGType, 0);
     EXPECT_FALSE(AdMgr::Instance()->CanShowTreasure());

@@ -49,39 +49,36 @@ TEST(StickMath, MoveStickValueKeepsTheFingerDirection) {
     EXPECT_NEAR(r.input.y, 0.4f, 1e-6f);
 }
 
-TEST(StickMath, DynamicStickPullsTheDiscSoTheFingerSitsOnTheRim) {
-    // moveThreshold 1, scale 1, finger 250 px out along a diagonal: the disc moves 90 px toward
-    // the finger, the finger is then 160 px from the centre, value length 1, knob under the finger.
-    const glm::vec2 centre(400.0f, 200.0f);
-    const glm::vec2 dir = glm::normalize(glm::vec2(3.0f, 4.0f));
-    const glm::vec2 finger = centre + dir * 250.0f;
-    const auto r = StickMath::EvaluateMoveStickDrag(centre, finger, 160.0f, kDeadZone, 1.0f, true, 1.0f);
-    EXPECT_NEAR(glm::length(r.discShift), 90.0f, 1e-3f);
-    EXPECT_NEAR(glm::dot(glm::normalize(r.discShift), dir), 1.0f, 1e-5f);
-    EXPECT_NEAR(glm::length(finger - r.discCenter), 160.0f, 1e-3f);
-    EXPECT_NEAR(glm::length(r.input), 1.0f, 1e-5f);
-    EXPECT_NEAR(glm::length(r.knob - finger), 0.0f, 1e-3f);
-}
-
-TEST(StickMath, DynamicStickShiftIsInCanvasUnits) {
-    // On a canvas scaled by 2 the same 90 px pull is 45 canvas units of anchored position.
-    const glm::vec2 centre(0.0f, 0.0f);
-    const auto r = StickMath::EvaluateMoveStickDrag(centre, {250.0f, 0.0f}, 160.0f, kDeadZone, 1.0f, true, 2.0f);
-    EXPECT_NEAR(r.discShift.x, 45.0f, 1e-4f);
-    EXPECT_NEAR(r.discCenter.x, 90.0f, 1e-4f);
-}
-
-TEST(StickMath, DynamicStickWithinTheThresholdStaysPut) {
-    const auto r = StickMath::EvaluateMoveStickDrag({0.0f, 0.0f}, {120.0f, 0.0f}, 160.0f, kDeadZone, 1.0f, true, 1.0f);
-    EXPECT_EQ(r.discShift, glm::vec2(0.0f));
-    EXPECT_NEAR(r.input.x, 0.75f, 1e-6f);
-}
-
-TEST(StickMath, DynamicStickWithSmallThresholdClampsTheValue) {
-    // moveThreshold 0.5: the disc follows until the finger is 80 px out, so the value is 0.5 long.
-    const auto r = StickMath::EvaluateMoveStickDrag({0.0f, 0.0f}, {200.0f, 0.0f}, 160.0f, kDeadZone, 0.5f, true, 1.0f);
-    EXPECT_NEAR(r.discShift.x, 120.0f, 1e-4f);
-    EXPECT_NEAR(r.input.x, 0.5f, 1e-6f);
+// Dynamic mode: the disc follows the finger once it passes moveThreshold * maxRadius (160
+// here), so the finger ends at that distance from the moved centre.
+TEST(StickMath, DynamicStickFollowsTheFingerPastItsThreshold) {
+    struct Case {
+        const char* why;
+        glm::vec2 finger;     // from a disc centred at the origin
+        float moveThreshold;
+        float scale;          // canvas scale factor
+        float shift;          // disc shift along the finger direction, canvas units
+        float inputLength;
+    } cases[] = {
+        {"within the threshold the disc stays put", {120.0f, 0.0f}, 1.0f, 1.0f, 0.0f, 0.75f},
+        {"past it the finger sits on the rim", {150.0f, 200.0f}, 1.0f, 1.0f, 90.0f, 1.0f},
+        {"the shift is in canvas units", {250.0f, 0.0f}, 1.0f, 2.0f, 45.0f, 1.0f},
+        {"a small threshold holds the value at it", {200.0f, 0.0f}, 0.5f, 1.0f, 120.0f, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto r = StickMath::EvaluateMoveStickDrag({0.0f, 0.0f}, c.finger, 160.0f, kDeadZone, c.moveThreshold, true, c.scale);
+        EXPECT_NEAR(glm::length(r.discShift), c.shift, 1e-3f);
+        if (c.shift > 0.0f) {
+            EXPECT_NEAR(glm::dot(glm::normalize(r.discShift), glm::normalize(c.finger)), 1.0f, 1e-5f) << "toward the finger";
+            EXPECT_NEAR(glm::length(c.finger - r.discCenter), 160.0f * c.moveThreshold, 1e-3f);
+        }
+        EXPECT_NEAR(glm::length(r.input), c.inputLength, 1e-5f);
+    }
+    // The joystick form moves its disc by the overshoot in radii of its own.
+    const auto joy = StickMath::EvaluateJoyStickDrag({0.0f, 0.0f}, {300.0f, 0.0f}, {100.0f, 100.0f}, kDeadZone, 1.0f, true, 1.0f);
+    EXPECT_NEAR(joy.discShift.x, 200.0f, 1e-3f);
+    EXPECT_NEAR(joy.input.x, 1.0f, 1e-6f);
 }
 
 TEST(StickMath, UnitOfATinyVectorIsZero) {
@@ -109,14 +106,6 @@ TEST(StickMath, JoyStickValueIsPerAxisOverHalfTheDisc) {
         EXPECT_NEAR(r.knobAnchored.x, c.input.x * 100.0f, 1e-4f);
         EXPECT_NEAR(r.knobAnchored.y, c.input.y * 50.0f, 1e-4f);
     }
-}
-
-TEST(StickMath, DynamicJoyStickMovesItsDiscByTheOvershoot) {
-    // Finger 3 radii out (m = 3, threshold 1): the disc moves 2 radii toward it; the value is unit.
-    const auto r = StickMath::EvaluateJoyStickDrag({0.0f, 0.0f}, {300.0f, 0.0f}, {100.0f, 100.0f}, kDeadZone, 1.0f,
-                                                   true, 1.0f);
-    EXPECT_NEAR(r.discShift.x, 200.0f, 1e-3f);
-    EXPECT_NEAR(r.input.x, 1.0f, 1e-6f);
 }
 
 TEST(StickMath, LookPadScalesOneEventByATenth) {

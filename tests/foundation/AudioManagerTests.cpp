@@ -4,10 +4,19 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/anim/Animator.h"
+#include "engine/content/SceneManager.h"
+#include "engine/storage/Settings.h"
+#include "engine/ui/Button.h"
 #include "foundation/audio/AudioManager.h"
+#include "foundation/audio/FootstepAudio.h"
 #include "support/TestWorld.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -17,10 +26,23 @@ class AudioManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A clean store: the volumes and the mute switch are stored settings.
+        for (const char* key : {AudioManager::MUSIC_VOLUME_KEY, AudioManager::SFX_VOLUME_KEY, AudioManager::MUTED_KEY})
+            engine::Settings::DeleteKey(key);
         go = t.world->CreateGameObject("AudioManager");
         manager = go->AddComponent<AudioManager>();
         ASSERT_EQ(AudioManager::Instance(), manager);
         ASSERT_NE(t.world->GetSystem<engine::AudioSystem>()->Device(), nullptr);
+    }
+
+    // The clip names of the pooled sources playing now.
+    std::vector<std::string> PlayingClips() const
+    {
+        std::vector<std::string> names;
+        for (auto* s : manager->SfxParent()->GetGameObject()->GetComponentsInChildren<engine::AudioSource>())
+            if (s->IsPlaying() && s->Clip())
+                names.push_back(s->Clip()->Name());
+        return names;
     }
 
     // Pooled sources (children of SFXParent) playing now.
@@ -178,6 +200,105 @@ TEST_F(AudioManagerTest, DelayedAndFadingEffectsTakeTheirSourceLateAndFadeOverTh
     t.Frames(16);
     EXPECT_EQ(manager->PoolCount(), 10) << "returned when the timer reaches the duration, before the clip ends";
     EXPECT_FALSE(fading->IsPlaying());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AudioManagerTest, StoredVolumesAndMuteComeBackWithTheNextManager)
+{
+    manager->SetMusicVolume(0.4f);
+    manager->SetSFXVolume(0.6f);
+    manager->SetMuted(true);
+    EXPECT_FLOAT_EQ(manager->MusicSource()->Volume(), 0.0f) << "muted music is silent at once";
+    manager->PlaySFX("尖叫");
+    t.Frames(1);
+    for (auto* s : manager->SfxParent()->GetGameObject()->GetComponentsInChildren<engine::AudioSource>())
+        if (s->IsPlaying()) {
+            EXPECT_FLOAT_EQ(s->Volume(), 0.0f);
+        }
+    EXPECT_FLOAT_EQ(manager->EffectVolume(), 0.0f);
+
+    // The next run: a new manager reads what the player chose.
+    t.world->Destroy(go);
+    t.Frames(1);
+    ASSERT_EQ(AudioManager::Instance(), nullptr);
+    auto* next = t.world->CreateGameObject("AudioManager")->AddComponent<AudioManager>();
+    EXPECT_FLOAT_EQ(next->MusicVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(next->SFXVolume(), 0.6f);
+    EXPECT_TRUE(next->Muted());
+    next->SetMuted(false);
+    EXPECT_FLOAT_EQ(next->MusicSource()->Volume(), 0.4f);
+    EXPECT_FLOAT_EQ(next->EffectVolume(0.5f), 0.3f);
+    EXPECT_EQ(engine::Settings::GetInt(AudioManager::MUTED_KEY, -1), 0);
+}
+
+TEST_F(AudioManagerTest, EveryButtonClickTicksAndTheMusicFollowsTheScene)
+{
+    engine::GameObject* b = t.world->CreateGameObject("Button");
+    auto* button = b->AddComponent<engine::Button>();
+    ASSERT_TRUE(button->Click());
+    EXPECT_THAT(PlayingClips(), ::testing::ElementsAre("Audio/点击"));
+    button->SetInteractable(false);
+    button->Click();
+    EXPECT_EQ(PlayingClips().size(), 1u) << "a refused click is silent";
+
+    ASSERT_TRUE(engine::SceneManager::LoadScene(1));
+    ASSERT_TRUE(t.RunUntil([&] { return manager->MusicSource()->Clip() != nullptr; }, 3.0f));
+    EXPECT_EQ(manager->MusicSource()->Clip()->Name(), "Audio/音乐_菜单");
+    EXPECT_TRUE(manager->MusicSource()->IsPlaying());
+    EXPECT_TRUE(manager->MusicSource()->Loop());
+}
+
+// The state behaviours content puts on animator states, and the effect each one plays.
+struct SoundStateCase {
+    const char* behaviour;
+    const char* clip;
+};
+
+class SoundStates : public AudioManagerTest, public ::testing::WithParamInterface<SoundStateCase> {};
+
+TEST_P(SoundStates, PlayTheirEffectWhenTheStateIsEntered)
+{
+    auto* animator = t.world->CreateGameObject("Totem")->AddComponent<engine::Animator>();
+    engine::AnimState on;
+    on.name = "SwitchOn";
+    on.behaviours = {GetParam().behaviour};
+    animator->AddState(on);
+    t.Frames(1);
+    EXPECT_TRUE(PlayingClips().empty());
+    animator->Play("SwitchOn");
+    t.Frames(1);
+    EXPECT_THAT(PlayingClips(), ::testing::ElementsAre(std::string("Audio/") + GetParam().clip));
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, SoundStates,
+                         ::testing::Values(SoundStateCase{"TotemChimeSound", "图腾"}, SoundStateCase{"LeverClickSound", "点击"},
+                                           SoundStateCase{"WinFanfareSound", "胜利"}, SoundStateCase{"CaughtStingSound", "被抓"}),
+                         [](const auto& info) { return std::string(info.param.behaviour); });
+
+TEST_F(AudioManagerTest, FootstepsSoundOncePerStrideFromTheWalkerAndNotWhenItIsPlaced)
+{
+    engine::GameObject* walker = t.world->CreateGameObject("Chaser");
+    auto* source = walker->AddComponent<engine::AudioSource>();
+    source->SetPlayOnAwake(false);
+    auto* steps = walker->AddComponent<FootstepAudio>();
+    steps->clip = manager->GetAudioClip("脚步");
+    steps->stride = 1.0f;
+    steps->volume = 0.5f;
+    t.Frames(1);
+    for (int i = 0; i < 10; ++i) { // 3.5 units over the ground, and up and down does not count
+        walker->GetTransform()->SetPosition({0.35f * float(i + 1), float(i % 2), 0.0f});
+        t.Frames(1);
+    }
+    EXPECT_EQ(steps->Steps(), 3);
+    EXPECT_GE(source->OneShotsPlaying(), 1) << "heard from the walker's own source";
+    EXPECT_EQ(PlayingClips().size(), 0u) << "not through the manager's flat sources";
+
+    walker->GetTransform()->SetPosition({40.0f, 0.0f, 0.0f}); // placed elsewhere
+    t.Frames(5);
+    EXPECT_EQ(steps->Steps(), 3);
 }
 
 } // namespace

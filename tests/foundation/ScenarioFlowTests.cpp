@@ -13,14 +13,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
 namespace {
 std::vector<std::string> g_events;
-void OnTransport() { g_events.push_back("TransportStart"); }
-void OnBefore() { g_events.push_back("BeforeScenarioLoad"); }
-void OnAfter() { g_events.push_back("AfterScenarioLoad"); }
+std::vector<double> g_eventTimes;  // game time of each entry of g_events
+void Record(const char* e) {
+    g_events.push_back(e);
+    g_eventTimes.push_back(engine::Time::GameTime());
+}
+void OnTransport() { Record("TransportStart"); }
+void OnBefore() { Record("BeforeScenarioLoad"); }
+void OnAfter() { Record("AfterScenarioLoad"); }
 
 struct BusProbe {
     BusProbe() {
@@ -50,6 +56,8 @@ protected:
         UIMgr::Clear();
         g_events.clear();
         engine::Settings::Close();
+        // Past the privacy agreement: the start screen goes on to the menu after its 3 s.
+        engine::Config::Set("startup.consent", "1");
         ASSERT_TRUE(engine::SceneManager::LoadScene(0));
     }
     void TearDown() override { UIMgr::Clear(); }
@@ -71,7 +79,7 @@ protected:
 };
 
 TEST_F(ScenarioFlowTest, StartMenuLevelMenu) {
-    // The boot scene leaves for the menu by itself.
+    // The start scene leaves for the menu by itself once consent is stored.
     ASSERT_TRUE(t.RunUntil([] { return engine::SceneManager::ActiveSceneIndex() == 1; }, 10.0f));
     ASSERT_TRUE(t.RunUntil([] { return !TheLoadingWnd()->GetGameObject()->ActiveSelf(); }, 10.0f));
     EXPECT_EQ(g_events, (std::vector<std::string>{"TransportStart", "BeforeScenarioLoad", "AfterScenarioLoad"}));
@@ -156,4 +164,58 @@ TEST_F(ScenarioFlowTest, ASwitchAskedForWhileTheLoadingWindowIsStillHidingComple
     ASSERT_TRUE(w->GetGameObject()->ActiveSelf()) << "the hide animation is still running";
     ScenarioMgr::Instance()->SwitchTo(2);
     EXPECT_TRUE(t.RunUntil([] { return engine::SceneManager::ActiveSceneIndex() == 2; }, 10.0f));
+}
+
+// Switches asked for in quick succession, at every moment of the previous switch (its open
+// animation, its minimum time, its hide animation): each one completes in turn with its own
+// loading window and its own four seconds, and the game ends in the scene asked for last. A
+// second switch whose window was re-opened just before the first one hid it used to wait for an
+// open animation that never ended, and two switches at once shared one timer.
+TEST_F(ScenarioFlowTest, SwitchesInQuickSuccessionEachCompleteWithTheirOwnMinimumTime) {
+    ASSERT_TRUE(t.RunUntil([] { return engine::SceneManager::ActiveSceneIndex() == 1 && !ScenarioMgr::Instance()->Switching(); }, 15.0f));
+    // Two tiny levels, so thirty rounds cost little.
+    const std::string overlay = test::TempDir("quicklevels");
+    std::filesystem::create_directories(overlay + "/Scenes");
+    std::ofstream(overlay + "/Scenes/3_Level2.json") << R"({"objects": [{"name": "A"}]})";
+    std::ofstream(overlay + "/Scenes/4_Level3.json") << R"({"objects": [{"name": "B"}]})";
+    engine::Resources::SetOverlayDir(overlay);
+    // Ten rounds over the first switch's opening and minimum time (0 .. 2.7 s after it was asked
+    // for), thirty finely spaced over its end (3.0 .. 4.93 s): the hang needed the second
+    // request in the quarter second before the first switch hid its window.
+    constexpr int ROUNDS = 40;
+    for (int round = 0; round < ROUNDS; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int first = round % 2 ? 3 : 4, second = round % 2 ? 4 : 3;
+        const int gapFrames = round < 10 ? round * 18 : 180 + (round - 10) * 4;
+        g_events.clear();
+        g_eventTimes.clear();
+        ScenarioMgr::Instance()->SwitchTo(first);
+        t.Frames(gapFrames);
+        ScenarioMgr::Instance()->SwitchTo(second);
+        ASSERT_TRUE(t.RunUntil([] { return !ScenarioMgr::Instance()->Switching() && !TheLoadingWnd()->GetGameObject()->ActiveSelf(); }, 30.0f))
+            << "a switch hung";
+        EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), second);
+        ASSERT_EQ(g_events, (std::vector<std::string>{"TransportStart", "BeforeScenarioLoad", "AfterScenarioLoad", "TransportStart",
+                                                       "BeforeScenarioLoad", "AfterScenarioLoad"}));
+        EXPECT_GE(g_eventTimes[2] - g_eventTimes[1], 4.0 - 1e-6) << "the first switch kept its minimum time";
+        EXPECT_GE(g_eventTimes[5] - g_eventTimes[4], 4.0 - 1e-6) << "the second switch has its own minimum time";
+    }
+    engine::Resources::SetOverlayDir("");
+}
+
+// A second request for the scene a switch is already heading to (a second tap on the start
+// button) is dropped; a switch asked for while the level is paused still runs to its end.
+TEST_F(ScenarioFlowTest, ARepeatedRequestIsDroppedAndAPausedGameStillSwitches) {
+    ASSERT_TRUE(t.RunUntil([] { return engine::SceneManager::ActiveSceneIndex() == 1 && !ScenarioMgr::Instance()->Switching(); }, 15.0f));
+    const int loads = ScenarioMgr::Instance()->Loads();
+    g_events.clear();
+    engine::Time::SetTimeScale(0.0f);
+    ScenarioMgr::Instance()->SwitchTo(3);
+    t.Frames(5);
+    ScenarioMgr::Instance()->SwitchTo(3);
+    ASSERT_TRUE(t.RunUntil([] { return !ScenarioMgr::Instance()->Switching() && !TheLoadingWnd()->GetGameObject()->ActiveSelf(); }, 20.0f));
+    EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), 3);
+    EXPECT_EQ(ScenarioMgr::Instance()->Loads(), loads + 1);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "BeforeScenarioLoad"), 1);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
 }

@@ -2,16 +2,8 @@
 // to the receiver object through the engine's host-message queue and dispatched by the bridge
 // in the next frame. Nothing may crash, a callback runs at most once per line, and the
 // bridge's reading of a line agrees with a full JSON parse of it.
-#include "platform/CommonSDKComponent.h"
-#include "platform/GameEntry.h"
-#include "platform/HUAWEISDKComponent.h"
+#include "../support/EntryTree.h"
 #include "platform/HostMessage.h"
-#include "platform/OPPOSDKComponent.h"
-#include "platform/OhayooSDKComponent.h"
-#include "platform/SceneComponent.h"
-#include "platform/UIComponent.h"
-#include "platform/VIVOSDKComponent.h"
-#include "platform/XiaoMiSDKComponent.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -48,22 +40,17 @@ engine::World& TheWorld() {
     static std::unique_ptr<engine::World> world = [] {
         engine::Log::SetConsole(false);
         auto w = std::make_unique<engine::World>();
-        engine::GameObject* root = w->CreateUnattached("GameEntry", nullptr);
-        root->AddComponent<Varn::GameEntry>();
-        w->CreateUnattached("Canvas", root)->AddComponent<Varn::UIComponent>();
-        w->CreateUnattached("CommonSDK", root)->AddComponent<CommonSDKComponent>();
+        test::BuildEntryTree(*w);
         auto count = [](int) { ++g_calls; };
-        auto* vivo = w->CreateUnattached("VIVOSDK", root)->AddComponent<Varn::VIVOSDKComponent>();
-        auto* oppo = w->CreateUnattached("OPPOSDK", root)->AddComponent<Varn::OPPOSDKComponent>();
-        auto* hw = w->CreateUnattached("HUAWEISDK", root)->AddComponent<Varn::HUAWEISDKComponent>();
-        auto* oh = w->CreateUnattached("OhayooSDK", root)->AddComponent<Varn::OhayooSDKComponent>();
-        auto* mi = w->CreateUnattached("XiaoMiSDK", root)->AddComponent<Varn::XiaoMiSDKComponent>();
-        w->CreateUnattached("SceneMgr", root)->AddComponent<Varn::SceneComponent>();
+        auto* vivo = Varn::GameEntry::VIVOSDK();
+        auto* oppo = Varn::GameEntry::OPPOSDK();
+        auto* hw = Varn::GameEntry::HUAWEISDK();
+        auto* oh = Varn::GameEntry::OhayooSDK();
+        auto* mi = Varn::GameEntry::XiaoMiSDK();
         for (Varn::SDKCallback* f : {&vivo->ADInitCallback, &vivo->ADVideoCallback, &oppo->GameCenterCallback, &hw->ADInitCallback,
                                      &hw->GameCenterCallback, &hw->ADVideoCallback, &hw->HWLoginCallback, &hw->ADInsterVideoCallback,
                                      &oh->HWLoginCallback, &mi->ADVideoCallback})
             *f = count;
-        w->Attach(root, nullptr);
         w->RunFrame(1.0f / 60.0f);
         return w;
     }();

@@ -34,7 +34,7 @@ struct CloudConfigTest : platformtest::PlatformWorld {
         engine::GameObject* go = world->CreateGameObject("Fetcher");
         auto* entry = go->AddComponent<GameEntry>();
         entry->StartRoutine(entry->GetRequest());
-        ASSERT_TRUE(FramesUntil([&] { return world->RoutineCount() == 0; }, 10.0));
+        ASSERT_TRUE(FramesUntil([&] { return world->RoutineCount() == 0; }));
         world->Destroy(go);
         Frames(1);
     }

@@ -15,6 +15,8 @@ using namespace Varn;
 
 struct StartupChainTest : platformtest::PlatformWorld {
     void Start(int channel, const std::string& serverType = "public_server") {
+        // A player who agreed before: the start screen keeps the store (a first start empties it).
+        engine::Config::Set("startup.consent", "1");
         peer->SetInfo(hosttool::PipePeer::InfoFor(channel, serverType));
         ASSERT_TRUE(engine::SceneManager::LoadScene(0));
         Step(30); // half a second: every immediate answer has gone round

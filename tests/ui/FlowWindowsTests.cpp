@@ -6,6 +6,19 @@
 #include "ui/windows/FailWnd.h"
 #include "ui/windows/PauseWnd.h"
 #include "ui/windows/WinWnd.h"
+#include "controls/CryBtn.h"
+#include "controls/JumpBtn.h"
+#include "controls/LookDelta.h"
+#include "controls/MoveStick.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIScreen.h"
+#include "ui/windows/LevelProgress.h"
+#include "ui/windows/ControllerWnd.h"
+#include "ui/windows/InGameWnd.h"
+#include "ui/windows/MenuWnd.h"
+#include "foundation/ScenarioMgr.h"
+#include "ui/windows/PauseBtn.h"
 
 #include <gtest/gtest.h>
 
@@ -60,4 +73,90 @@ TEST_F(FlowWindowsTest, ReviveWithoutAPlayerLeavesTheFailWindowOpen) {
     FailWnd::ReviveCallback();
     t.Frames(30);
     EXPECT_TRUE(UIMgr::GetWindow<FailWnd>()->Visible());
+}
+
+// A window that is up takes every tap: the pause button, the stick, the look pad and the action
+// buttons under it get nothing. The controls are built from their template after the windows,
+// so a hit test that went by creation order let them win over the window above.
+TEST_F(FlowWindowsTest, AnOpenWindowTakesEveryTapOverTheLevelControls) {
+    engine::World& w = *t.world;
+    auto centre = [](engine::Component* c) { return engine::UIScreen::Rect(*c->GetComponent<engine::RectTransform>()).Center(); };
+    const std::vector<std::pair<const char*, glm::vec2>> points = {
+        {"pause button", centre(w.FindObjectOfType<PauseBtn>())},
+        {"stick", centre(w.FindObjectOfType<MoveStick>())},
+        {"look pad", centre(w.FindObjectOfType<LookDelta>())},
+        {"jump button", centre(w.FindObjectOfType<JumpBtn>())},
+        {"scream button", centre(w.FindObjectOfType<CryBtn>())},
+    };
+    // With no window up, each point reaches its control.
+    for (const auto& [name, at] : points) {
+        engine::GameObject* hit = engine::EventSystem::RaycastTopmost(at);
+        ASSERT_TRUE(hit) << name;
+        EXPECT_TRUE(hit->GetComponentInParent<InGameWnd>() || hit->GetComponentInParent<ControllerWnd>()) << name;
+    }
+    EXPECT_FALSE(engine::EventSystem::ScreenCovered());
+    auto check = [&](UIWindowEntity* wnd) {
+        SCOPED_TRACE(wnd->GetType().name);
+        EXPECT_TRUE(engine::EventSystem::ScreenCovered());
+        for (const auto& [name, at] : points) {
+            engine::GameObject* hit = engine::EventSystem::RaycastTopmost(at);
+            ASSERT_TRUE(hit) << name;
+            EXPECT_EQ(hit->GetComponentInParent<UIWindowEntity>(), wnd) << name << " is covered by the window";
+        }
+    };
+    check(UIMgr::OpenWnd<PauseWnd>());
+    UIMgr::CloseWnd<PauseWnd>();
+    t.Frames(30);
+    check(UIMgr::OpenWnd<WinWnd>());
+    UIMgr::CloseWnd<WinWnd>();
+    t.Frames(30);
+    check(UIMgr::OpenWnd<FailWnd>());
+    UIMgr::CloseWnd<FailWnd>();
+    t.Frames(30);
+    EXPECT_FALSE(engine::EventSystem::ScreenCovered()) << "closed windows let taps through again";
+    EXPECT_TRUE(engine::EventSystem::RaycastTopmost(points[0].second)->GetComponentInParent<PauseBtn>());
+}
+
+// A won level stores the next level's scene for the menu's start button, once per visit of the
+// level; after the last level comes the first.
+TEST_F(FlowWindowsTest, AWinStoresTheNextLevelOncePerVisit) {
+    struct Case {
+        int scene, stored, level;
+    };
+    for (Case c : {Case{2, 3, 1}, Case{5, 6, 4}, Case{9, 2, 8}}) {
+        ASSERT_TRUE(engine::SceneManager::LoadScene(c.scene));
+        t.log.Clear();
+        UIMgr::OpenWnd<WinWnd>();
+        UIMgr::GetWindow<WinWnd>()->ContinueGame();
+        t.Frames(30);
+        engine::Settings::SetInt("CurrentLevel", 7);  // changed behind its back: a second win must not rewrite it
+        UIMgr::OpenWnd<WinWnd>();
+        EXPECT_EQ(engine::Settings::GetInt("CurrentLevel"), 7) << "scene " << c.scene << ": recorded once";
+        EXPECT_EQ(t.log.Count("关完成"), 1) << "scene " << c.scene;
+        EXPECT_EQ(LevelProgress::LevelNumber(c.scene), c.level);
+        EXPECT_EQ(LevelProgress::NextLevelScene(c.scene), c.stored);
+        UIMgr::CloseWnd<WinWnd>();
+        t.Frames(30);
+    }
+    int reported = 0;
+    LevelProgress::SetLevelCompleteHook([&](int level) { reported = level; });
+    ASSERT_TRUE(engine::SceneManager::LoadScene(3));
+    UIMgr::OpenWnd<WinWnd>();
+    EXPECT_EQ(engine::Settings::GetInt("CurrentLevel"), 4);
+    EXPECT_EQ(reported, 2) << "the behaviour reporter hears the level number";
+    LevelProgress::SetLevelCompleteHook(nullptr);
+}
+
+// The start button starts the stored level; a stored value that names no level starts level 1
+// instead of nothing.
+TEST_F(FlowWindowsTest, StartButtonStartsTheStoredLevelOrTheFirstOne) {
+    struct Case {
+        int stored, scene;
+    };
+    for (Case c : {Case{42, 2}, Case{6, 6}, Case{1, 2}}) {
+        engine::Settings::SetInt("CurrentLevel", c.stored);
+        UIMgr::GetWindow<MenuWnd>()->StartBtnOnClick();
+        EXPECT_TRUE(SceneBecomes(c.scene)) << "stored " << c.stored;
+        t.RunUntil([] { return !ScenarioMgr::Instance()->Switching(); }, 15.0f);
+    }
 }

@@ -17,6 +17,13 @@ namespace engine {
 
 namespace {
 
+// The game uses no effect sends; OpenAL Soft's two per voice cost about 0.8 MB of mixing
+// state per context.
+const ALCint CONTEXT_LIMITS[] = {
+    ALC_MAX_AUXILIARY_SENDS, 0,
+    0,
+};
+
 AudioDevice* g_current = nullptr;
 uint64_t g_serial = 0;
 uint64_t g_nextSerial = 0;
@@ -118,7 +125,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioDeviceSettings& settin
             // No sound card: keep every source working and silent rather than failing.
             backend = AudioBackend::Loopback;
         } else {
-            impl.context = alcCreateContext(impl.device, nullptr);
+            impl.context = alcCreateContext(impl.device, CONTEXT_LIMITS);
         }
     }
 
@@ -141,6 +148,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioDeviceSettings& settin
             // Measurements must see the plain distance gain, not a limiter or a head model.
             ALC_HRTF_SOFT, ALC_FALSE,
             ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
+            ALC_MAX_AUXILIARY_SENDS, CONTEXT_LIMITS[1],
             0,
         };
         impl.context = alcCreateContext(impl.device, attrs);

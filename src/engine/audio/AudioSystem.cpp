@@ -46,6 +46,29 @@ void AudioSystem::Remove(AudioSource* source)
     std::erase(m_sources, source);
 }
 
+void AudioSystem::AddListener(AudioListener* listener)
+{
+    if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void AudioSystem::RemoveListener(AudioListener* listener)
+{
+    std::erase(m_listeners, listener);
+}
+
+GameObject* AudioSystem::Ears()
+{
+    if (!m_listeners.empty())
+        return m_listeners.front()->GetGameObject();
+    GameObject* camera = m_camera.Get();
+    if (!camera || camera->IsDestroying() || !camera->ActiveInHierarchy() || !camera->CompareTag("MainCamera")) {
+        camera = World::Current().FindWithTag("MainCamera");
+        m_camera = camera;
+    }
+    return camera;
+}
+
 void AudioSystem::BeginFrame()
 {
     // Headless playback follows the frame clock, so clip ends line up with game waits.
@@ -57,13 +80,7 @@ void AudioSystem::CompleteAsync()
 {
     if (!m_device)
         return;
-    // The ears are the listener's object, else the main camera's.
-    GameObject* ears = nullptr;
-    if (auto* listener = World::Current().FindObjectOfType<AudioListener>())
-        ears = listener->GetGameObject();
-    else
-        ears = World::Current().FindWithTag("MainCamera");
-    if (ears) {
+    if (GameObject* ears = Ears()) {
         const Transform* t = ears->GetTransform();
         m_device->SetListener(t->Position(), t->Forward(), t->Up());
     }
@@ -74,6 +91,7 @@ void AudioSystem::CompleteAsync()
 void AudioSystem::Shutdown()
 {
     m_sources.clear();
+    m_listeners.clear();
 }
 
 } // namespace engine

@@ -3,12 +3,25 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 std::string IdKey(const Json& id) { return id.is_string() ? id.get<std::string>() : id.dump(); }
 } // namespace
 
-ObjectLoader::ObjectLoader(std::string file) : m_file(std::move(file)) {}
+ObjectLoader::ObjectLoader(std::string file, std::vector<std::string> templateChain)
+    : m_file(std::move(file)), m_templateChain(std::move(templateChain)) {}
+
+bool ObjectLoader::RefuseTemplate(const std::string& path) {
+    const bool loops = std::find(m_templateChain.begin(), m_templateChain.end(), path) != m_templateChain.end();
+    if (!loops && m_templateChain.size() < kMaxTemplateDepth) return false;
+    std::string chain;
+    for (const std::string& p : m_templateChain) chain += "'" + p + "' -> ";
+    chain += "'" + path + "'";
+    Problem(std::string(loops ? "template includes itself: " : "templates nest too deep: ") + chain + " (instance skipped)");
+    return true;
+}
 
 std::string ObjectLoader::Where() const {
     std::string w = "object '" + m_objectPath + "'";
@@ -40,11 +53,18 @@ GameObject* ObjectLoader::Build(const Json& desc, GameObject* parent) {
     GameObject* go = nullptr;
     if (desc.contains("template")) {
         const Json& t = desc["template"];
-        auto prefab = t.is_string() ? Resources::LoadPrefab(t.get<std::string>()) : nullptr;
+        const std::string templatePath = t.is_string() ? t.get<std::string>() : t.dump();
+        if (RefuseTemplate(templatePath)) {
+            m_objectPath = parentPath;
+            return nullptr;
+        }
+        auto prefab = t.is_string() ? Resources::LoadPrefab(templatePath) : nullptr;
         if (!prefab || !prefab->objects.is_array() || prefab->objects.empty()) {
-            Problem("template '" + (t.is_string() ? t.get<std::string>() : t.dump()) + "' not found");
+            Problem("template '" + templatePath + "' not found");
         } else {
-            ObjectLoader inner(prefab->file);
+            std::vector<std::string> chain = m_templateChain;
+            chain.push_back(templatePath);
+            ObjectLoader inner(prefab->file, std::move(chain));
             go = inner.Build(prefab->objects[0], parent);
             inner.Resolve();
         }

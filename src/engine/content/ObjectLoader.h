@@ -9,7 +9,9 @@
 // A reference field: {"ref": "<id>"} (an object or component id in the same file),
 // {"path": "Root/Child"} (from the file's roots), or null. A data asset field: "<path>".
 // Problems (unknown component types, missing references, values of the wrong type) are
-// logged one line each, naming the file, and the rest loads.
+// logged one line each, naming the file, and the rest loads. A template that includes itself
+// (directly or through others), or templates nested deeper than kMaxTemplateDepth, are
+// logged once with the chain of template paths and that instance is skipped.
 #include "engine/core/Reflect.h"
 #include "engine/core/World.h"
 
@@ -21,7 +23,10 @@ namespace engine {
 
 class ObjectLoader final : public LoadContext {
 public:
-    explicit ObjectLoader(std::string file);
+    static constexpr size_t kMaxTemplateDepth = 16;
+
+    // templateChain: the template paths being expanded around this file, outermost first.
+    explicit ObjectLoader(std::string file, std::vector<std::string> templateChain = {});
 
     // Builds one object tree, unattached (its hooks have not run).
     GameObject* Build(const Json& desc, GameObject* parent);
@@ -41,12 +46,14 @@ private:
         std::function<void(Object*)> assign;
         std::string where;
     };
+    bool RefuseTemplate(const std::string& path);
     void LoadComponent(GameObject* go, const Json& cdesc);
     void ApplyTransform(GameObject* go, const Json& t);
     Object* Lookup(const Json& ref, std::string& error) const;
     std::string Where() const;
 
     std::string m_file;
+    std::vector<std::string> m_templateChain;
     std::map<std::string, Object*> m_ids;
     std::vector<GameObject*> m_roots;
     std::vector<Pending> m_pending;

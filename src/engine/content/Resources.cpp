@@ -172,7 +172,7 @@ void Resources::ClearCache() {
 GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
     if (!prefab.objects.is_array() || prefab.objects.empty()) return nullptr;
     if (prefab.objects.size() > 1) Log::Warning(prefab.file + ": a template has one root object; the others are ignored");
-    ObjectLoader loader(prefab.file);
+    ObjectLoader loader(prefab.file, {prefab.path});
     GameObject* go = loader.Build(prefab.objects[0], nullptr);
     if (!go) return nullptr;
     loader.Resolve();

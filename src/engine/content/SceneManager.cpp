@@ -124,17 +124,21 @@ public:
         SceneState& s = State();
         if (s.pending.empty()) return;
         const bool deterministic = Config::GetBool("sim.deterministic", false);
+        // Loads complete in the order they were asked for: a later load whose file was
+        // parsed first waits for the earlier one, so the last request is the scene that stays.
         std::vector<PendingLoad> pending = std::move(s.pending);
         s.pending.clear();
+        bool blocked = false;
         for (PendingLoad& p : pending) {
             const bool due = Time::FrameCount() > p.requestFrame;
             bool ready = p.parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-            if (due && !ready && deterministic) {
+            if (due && !ready && deterministic && !blocked) {
                 p.parsed.wait();
                 ready = true;
             }
-            if (!due || !ready) {
+            if (blocked || !due || !ready) {
                 if (ready) p.op->SetProgress(0.9f);
+                blocked = true;
                 s.pending.push_back(std::move(p));
                 continue;
             }
@@ -142,6 +146,9 @@ public:
             p.op->Complete();
         }
     }
+    // The world is going away: loads still pending never replace a scene (the workers are
+    // waited for, so none outlives the files it reads).
+    void Shutdown() override { State().pending.clear(); }
 };
 ENGINE_SYSTEM(SceneSystem, 100);
 

@@ -6,6 +6,8 @@ struct AppState {
     bool quit = false;
     int code = 0;
     bool headless = true;
+    bool minimised = false;
+    bool focused = true;
 };
 AppState& S() {
     static AppState s;
@@ -24,5 +26,8 @@ int Application::ExitCode() { return S().code; }
 void Application::ResetQuit() { S().quit = false; S().code = 0; }
 bool Application::Headless() { return S().headless; }
 void Application::SetHeadless(bool headless) { S().headless = headless; }
+bool Application::InBackground() { return S().minimised || !S().focused; }
+void Application::SetMinimised(bool minimised) { S().minimised = minimised; }
+void Application::SetFocused(bool focused) { S().focused = focused; }
 
 } // namespace engine

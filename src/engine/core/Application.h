@@ -13,6 +13,11 @@ public:
     static void ResetQuit();
     static bool Headless();
     static void SetHeadless(bool headless);
+    // True while the window is minimised or has lost the input focus (the frame loop then
+    // sleeps between frames instead of spinning). The window owner sets it.
+    static bool InBackground();
+    static void SetMinimised(bool minimised);
+    static void SetFocused(bool focused);
 };
 
 } // namespace engine

@@ -23,6 +23,9 @@ public:
     // Seconds of one physics step (default 0.02).
     static float FixedDeltaTime();
     static void SetFixedDeltaTime(float seconds);
+    // Scaled seconds that physics dropped because a frame needed more than
+    // World::kMaxPhysicsStepsPerFrame steps (0 while physics keeps up).
+    static double DroppedPhysicsTime();
 };
 
 } // namespace engine

@@ -81,7 +81,10 @@ void Transform::SetParent(Transform* parent, bool keepWorldPosition) {
         w.m_roots.erase(std::remove(w.m_roots.begin(), w.m_roots.end(), go), w.m_roots.end());
     }
     go->m_parent = newParent;
-    if (newParent) newParent->m_children.push_back(go);
+    if (newParent) {
+        newParent->m_children.push_back(go);
+        if (newParent->IsDestroying()) w.MarkDestroying(go); // goes with its new parent
+    }
     else {
         go->m_scene = scene;
         w.m_roots.push_back(go);

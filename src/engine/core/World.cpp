@@ -115,6 +115,7 @@ void World::Attach(GameObject* root, Transform* parent, int sceneHandle) {
     if (parent) {
         root->m_parent = parent->GetGameObject();
         root->m_parent->m_children.push_back(root);
+        if (root->m_parent->IsDestroying()) MarkDestroying(root); // goes with its parent
     } else {
         root->m_scene = sceneHandle == INT32_MIN ? m_activeScene : sceneHandle;
         m_roots.push_back(root);
@@ -136,6 +137,7 @@ void World::AttachRoots(const std::vector<GameObject*>& roots, int sceneHandle) 
 void World::OnComponentAttached(GameObject* go, Component* c) {
     AddSlot(c);
     c->m_gameObject = go;
+    if (go->IsDestroying()) c->m_destroying = true; // added by a teardown hook: goes with its object
     if (go->m_constructing || !go->m_activeInHierarchy || go->IsDestroying()) return;
     if (!c->m_awoken) {
         c->m_awoken = true;
@@ -287,19 +289,37 @@ void World::DestroyImmediate(Object* object) {
     }
 }
 
+// Teardown hooks may add components or children to the object being torn down, or destroy
+// its parts at once, so teardown walks handles taken before the hooks run (as activation
+// walks a snapshot). What a hook adds is marked as destroying and freed with the object.
+std::vector<Ref<Component>> World::ComponentHandles(const GameObject* go) {
+    std::vector<Ref<Component>> handles;
+    handles.reserve(go->m_components.size());
+    for (const auto& c : go->m_components) handles.emplace_back(c.get());
+    return handles;
+}
+
+std::vector<Ref<GameObject>> World::ChildHandles(const GameObject* go) {
+    return {go->m_children.begin(), go->m_children.end()};
+}
+
 void World::RunHooksDeactivate(GameObject* go) {
-    for (auto& c : go->m_components)
-        if (c->m_live) DisableComponent(c.get());
     go->m_activeInHierarchy = false;
-    for (GameObject* child : go->m_children) RunHooksDeactivate(child);
+    for (const Ref<Component>& handle : ComponentHandles(go))
+        if (Component* c = handle.Get(); c && c->m_live) DisableComponent(c);
+    for (const Ref<GameObject>& handle : ChildHandles(go))
+        if (GameObject* child = handle.Get(); child && child->m_parent == go) RunHooksDeactivate(child);
 }
 
 void World::CallDestroyHooks(GameObject* go) {
-    for (auto& c : go->m_components) {
-        StopRoutines(c.get());
-        if (c->m_awoken) SafeCall(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
+    for (const Ref<Component>& handle : ComponentHandles(go)) {
+        Component* c = handle.Get();
+        if (!c) continue;
+        StopRoutines(c);
+        if (c->m_awoken) SafeCall(c, "OnDestroy", [&] { c->OnDestroy(); });
     }
-    for (GameObject* child : go->m_children) CallDestroyHooks(child);
+    for (const Ref<GameObject>& handle : ChildHandles(go))
+        if (GameObject* child = handle.Get(); child && child->m_parent == go) CallDestroyHooks(child);
 }
 
 void World::FreeComponent(Component* c) {
@@ -468,6 +488,8 @@ bool World::StepRoutine(size_t index, Component* owner) {
         finished = Routine::Advance(m_routines[index].handle);
     } catch (const std::exception& e) {
         Log::Error(std::string("exception in routine of ") + owner->GetType().name + " on '" + owner->m_gameObject->Path() + "': " + e.what());
+    } catch (...) {
+        Log::Error(std::string("exception in routine of ") + owner->GetType().name + " on '" + owner->m_gameObject->Path() + "'");
     }
     m_runningRoutine = previous;
     // The list may have grown while the routine ran (entries are only appended): index again.
@@ -600,7 +622,7 @@ void World::RunFrame(float dt) {
 
     m_time.fixedAccumulator += m_time.deltaTime;
     int steps = 0;
-    while (m_time.fixedAccumulator + 1e-7 >= m_time.fixedDeltaTime && steps < 8) {
+    while (m_time.fixedAccumulator + 1e-7 >= m_time.fixedDeltaTime && steps < kMaxPhysicsStepsPerFrame) {
         m_time.fixedAccumulator -= m_time.fixedDeltaTime;
         ++steps;
         const size_t n = m_fixed.size();
@@ -610,7 +632,15 @@ void World::RunFrame(float dt) {
         }
         for (auto& s : m_systems) s->FixedStep(m_time.fixedDeltaTime);
     }
-    if (steps == 8) m_time.fixedAccumulator = 0.0; // too far behind: drop the rest
+    if (steps == kMaxPhysicsStepsPerFrame && m_time.fixedAccumulator + 1e-7 >= m_time.fixedDeltaTime) {
+        // Too far behind: drop the rest rather than spiral (documented in World.h).
+        if (m_time.droppedPhysicsTime == 0.0)
+            Log::Warning("physics fell behind by " + std::to_string(m_time.fixedAccumulator) +
+                         " s in one frame; it runs at most " + std::to_string(kMaxPhysicsStepsPerFrame) +
+                         " steps a frame and drops the rest (logged once)");
+        m_time.droppedPhysicsTime += m_time.fixedAccumulator;
+        m_time.fixedAccumulator = 0.0;
+    }
 
     {
         const size_t n = m_update.size();

@@ -5,6 +5,10 @@
 //   systems' FixedStep)     4 Update, then systems' AfterUpdate   5 routines, delayed calls
 //   6 systems' Animate      7 LateUpdate   8 systems' CompleteAsync   9 Render, then objects
 //   marked by Destroy are freed.
+// Physics catches up with the frame's scaled time in fixed steps, at most
+// kMaxPhysicsStepsPerFrame of them: a frame longer than that (a stall, a breakpoint) drops
+// the rest of its time instead of spiralling, and the world logs a warning the first time
+// and counts the dropped seconds in Time::DroppedPhysicsTime().
 // One world is current at a time (World::Current()); tests make their own.
 #include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
@@ -23,6 +27,7 @@ namespace engine {
 class World {
 public:
     static constexpr int kPersistentScene = -1;
+    static constexpr int kMaxPhysicsStepsPerFrame = 8;
 
     // Makes this the current world. startSystems: create the registered systems now.
     explicit World(bool startSystems = true);
@@ -112,6 +117,7 @@ public:
         int64_t frameCount = 0;
         float fixedDeltaTime = 0.02f;
         double fixedAccumulator = 0.0;
+        double droppedPhysicsTime = 0.0;
     };
     TimeState& TimeData() { return m_time; }
     const TimeState& TimeData() const { return m_time; }
@@ -171,6 +177,8 @@ private:
     void MarkDestroying(GameObject* go);
     void FreeGameObject(GameObject* go);
     void FreeComponent(Component* c);
+    static std::vector<Ref<Component>> ComponentHandles(const GameObject* go);
+    static std::vector<Ref<GameObject>> ChildHandles(const GameObject* go);
     void RunHooksDeactivate(GameObject* go);
     void CallDestroyHooks(GameObject* go);
     void RunStarts();

@@ -10,8 +10,10 @@
 
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
+#include <DetourObstacleAvoidance.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/nav/NavSurface.h"
 #include "engine/nav/detail/NavSurfaceImpl.h"
 
@@ -34,6 +36,165 @@ float Dist2D(const float* a, const float* b)
 }
 
 float SaneFloat(float v, float lo, float fallback) { return std::isfinite(v) ? std::max(v, lo) : fallback; }
+
+// The crowd step. DetourCrowd's own update runs every agent through each stage on one thread;
+// this one does the same stages (corridor, boundary, neighbours, corners, steering, avoidance,
+// integration, collisions, moving along the surface) with the per-agent work of each stage
+// spread over the worker pool. Within a stage an agent reads what the others wrote in the
+// stages before and writes only itself, so the outcome does not depend on the threads.
+constexpr int STEP_GRAIN = 32;                 // agents per range handed to a worker
+constexpr float TARGET_REPLAN_DELAY = 1.0f;    // seconds before a short partial corridor is replanned
+constexpr int CHECK_LOOKAHEAD = 10;            // polygons
+constexpr float TOPOLOGY_OPT_TIME = 0.5f;      // seconds between topology optimisations of an agent
+constexpr float COLLISION_RESOLVE_FACTOR = 0.7f;
+constexpr int COLLISION_ITERATIONS = 4;
+constexpr int QUERY_NODES = 512;               // search nodes of each worker's surface query
+// Agents further than this from their goal (straight line) sample their avoidance only every
+// FAR_AVOIDANCE_INTERVAL steps, in turns; in between they keep the correction the last sample
+// made to their desired velocity. Near the goal, where the crowd packs, every step samples.
+constexpr float FAR_AVOIDANCE_DISTANCE = 12.0f;
+constexpr int FAR_AVOIDANCE_INTERVAL = 3;
+
+// Agents binned by position on a uniform grid of the x-z plane, for neighbour searches.
+class ProximityGrid {
+public:
+    void Build(const std::vector<const dtCrowdAgent*>& agents, float cellSize)
+    {
+        m_cell = cellSize;
+        m_inv = 1.0f / cellSize;
+        const size_t n = agents.size();
+        m_cellOf.resize(n);
+        if (n == 0) return;
+        float minX = agents[0]->npos[0], minZ = agents[0]->npos[2], maxX = minX, maxZ = minZ;
+        for (const dtCrowdAgent* a : agents) {
+            minX = std::min(minX, a->npos[0]);
+            maxX = std::max(maxX, a->npos[0]);
+            minZ = std::min(minZ, a->npos[2]);
+            maxZ = std::max(maxZ, a->npos[2]);
+        }
+        m_minX = minX;
+        m_minZ = minZ;
+        m_w = static_cast<int>((maxX - minX) * m_inv) + 1;
+        m_h = static_cast<int>((maxZ - minZ) * m_inv) + 1;
+        m_start.assign(static_cast<size_t>(m_w) * static_cast<size_t>(m_h) + 1, 0);
+        for (size_t i = 0; i < n; ++i) {
+            m_cellOf[i] = CellIndex(CellX(agents[i]->npos[0]), CellZ(agents[i]->npos[2]));
+            ++m_start[static_cast<size_t>(m_cellOf[i]) + 1];
+        }
+        for (size_t c = 1; c < m_start.size(); ++c) m_start[c] += m_start[c - 1];
+        m_items.resize(n);
+        std::vector<int> fill(m_start.begin(), m_start.end() - 1);
+        for (size_t i = 0; i < n; ++i) m_items[static_cast<size_t>(fill[static_cast<size_t>(m_cellOf[i])]++)] = static_cast<int>(i);
+    }
+
+    // Calls fn(item) for the items in the cells around (x, z), ring by ring outwards, up to
+    // `range`; after each ring, done(reach) with the least distance an item of the next ring
+    // can have stops the search once it returns true.
+    template <class Fn, class Done>
+    void Query(float x, float z, float range, Fn&& fn, Done&& done) const
+    {
+        if (m_start.empty()) return;
+        const int cx = CellX(x), cz = CellZ(z);
+        const int rings = static_cast<int>(std::ceil(range * m_inv));
+        for (int k = 0; k <= rings; ++k) {
+            for (int dz = -k; dz <= k; ++dz) {
+                const int z1 = cz + dz;
+                if (z1 < 0 || z1 >= m_h) continue;
+                const bool edge = dz == -k || dz == k;
+                for (int dx = -k; dx <= k; dx += edge ? 1 : 2 * k) {
+                    const int x1 = cx + dx;
+                    if (x1 >= 0 && x1 < m_w) {
+                        const size_t c = static_cast<size_t>(z1 * m_w + x1);
+                        for (int i = m_start[c]; i < m_start[c + 1]; ++i) fn(m_items[static_cast<size_t>(i)]);
+                    }
+                    if (k == 0) break;
+                }
+            }
+            if (done(static_cast<float>(k) * m_cell)) return;
+        }
+    }
+
+private:
+    int CellX(float x) const { return static_cast<int>(std::floor((x - m_minX) * m_inv)); }
+    int CellZ(float z) const { return static_cast<int>(std::floor((z - m_minZ) * m_inv)); }
+    int CellIndex(int cx, int cz) const { return std::clamp(cz, 0, m_h - 1) * m_w + std::clamp(cx, 0, m_w - 1); }
+
+    float m_cell = 1.0f, m_inv = 1.0f, m_minX = 0.0f, m_minZ = 0.0f;
+    int m_w = 0, m_h = 0;
+    std::vector<int> m_cellOf;
+    std::vector<int> m_start;
+    std::vector<int> m_items;
+};
+
+// Keeps the nearest `max` neighbours, nearest first; ties go to the lower index.
+int AddNeighbour(int idx, float distSqr, dtCrowdNeighbour* neis, int n, int max)
+{
+    auto before = [](float d0, int i0, const dtCrowdNeighbour& b) { return d0 < b.dist || (d0 == b.dist && i0 < b.idx); };
+    if (n == max && !before(distSqr, idx, neis[n - 1])) return n;
+    int at = std::min(n, max - 1);
+    while (at > 0 && before(distSqr, idx, neis[at - 1])) {
+        neis[at] = neis[at - 1];
+        --at;
+    }
+    neis[at].idx = idx;
+    neis[at].dist = distSqr;
+    return std::min(n + 1, max);
+}
+
+void SmoothSteerDirection(const dtCrowdAgent* ag, float* dir)
+{
+    if (!ag->ncorners) {
+        dtVset(dir, 0, 0, 0);
+        return;
+    }
+    const float* p0 = &ag->cornerVerts[0];
+    const float* p1 = &ag->cornerVerts[std::min(1, ag->ncorners - 1) * 3];
+    float dir0[3], dir1[3];
+    dtVsub(dir0, p0, ag->npos);
+    dtVsub(dir1, p1, ag->npos);
+    dir0[1] = 0;
+    dir1[1] = 0;
+    const float len0 = dtVlen(dir0);
+    const float len1 = dtVlen(dir1);
+    if (len1 > 0.001f) dtVscale(dir1, dir1, 1.0f / len1);
+    dir[0] = dir0[0] - dir1[0] * len0 * 0.5f;
+    dir[1] = 0;
+    dir[2] = dir0[2] - dir1[2] * len0 * 0.5f;
+    dtVnormalize(dir);
+}
+
+void StraightSteerDirection(const dtCrowdAgent* ag, float* dir)
+{
+    if (!ag->ncorners) {
+        dtVset(dir, 0, 0, 0);
+        return;
+    }
+    dtVsub(dir, &ag->cornerVerts[0], ag->npos);
+    dir[1] = 0;
+    dtVnormalize(dir);
+}
+
+float DistanceToGoal(const dtCrowdAgent* ag, float range)
+{
+    if (!ag->ncorners) return range;
+    if (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)
+        return std::min(dtVdist2D(ag->npos, &ag->cornerVerts[(ag->ncorners - 1) * 3]), range);
+    return range;
+}
+
+// Per-thread scratch of the crowd step: Detour's queries keep search state inside.
+struct StepScratch {
+    dtNavMeshQuery* query = nullptr;
+    dtObstacleAvoidanceQuery* avoidance = nullptr;
+    StepScratch() = default;
+    StepScratch(const StepScratch&) = delete;
+    StepScratch& operator=(const StepScratch&) = delete;
+    ~StepScratch()
+    {
+        dtFreeNavMeshQuery(query);
+        dtFreeObstacleAvoidanceQuery(avoidance);
+    }
+};
 
 } // namespace
 
@@ -61,6 +222,54 @@ struct NavCrowd::Impl {
     std::vector<uint32_t> freeSlots;
     std::deque<uint32_t> pathQueue;
     int live = 0;
+
+    // State of the crowd step.
+    std::vector<std::unique_ptr<StepScratch>> scratch;
+    std::vector<const dtCrowdAgent*> stepConst;
+    std::vector<dtCrowdAgent*> stepAgents;
+    std::vector<uint32_t> stepSlots;   // slot of each stepping agent
+    std::vector<int> crowdToStep;      // crowd index -> position in stepAgents, -1 when not stepping
+    std::vector<float> disp;           // collision displacement, 3 per stepping agent
+    std::vector<uint8_t> replan;       // set by the step for agents whose path needs a new search
+    std::vector<float> avoidOffset;    // per crowd index: last sampled velocity minus the desired one
+    // The last destination snapped to the surface: a crowd chasing one target asks for the
+    // same point once per agent and frame.
+    float snapAsked[3] = {0, 0, 0};
+    float snapFound[3] = {0, 0, 0};
+    dtPolyRef snapRef = 0;
+    bool snapKnown = false;
+
+    dtPolyRef SnapDestination(const float* asked, float* found)
+    {
+        if (!snapKnown || asked[0] != snapAsked[0] || asked[1] != snapAsked[1] ||
+            asked[2] != snapAsked[2]) {
+            snapRef = nav.Nearest(asked, SNAP_EXTENTS, snapFound);
+            dtVcopy(snapAsked, asked);
+            snapKnown = true;
+        }
+        dtVcopy(found, snapFound);
+        return snapRef;
+    }
+    uint32_t stepCount = 0;
+    ProximityGrid grid;
+
+    bool EnsureScratch(int threads)
+    {
+        while (static_cast<int>(scratch.size()) < threads) {
+            auto s = std::make_unique<StepScratch>();
+            s->query = dtAllocNavMeshQuery();
+            s->avoidance = dtAllocObstacleAvoidanceQuery();
+            if (!s->query || dtStatusFailed(s->query->init(nav.mesh, QUERY_NODES)) || !s->avoidance ||
+                !s->avoidance->init(DT_CROWDAGENT_MAX_NEIGHBOURS, 8)) {
+                Log::Error("NavCrowd: could not set up the step's queries");
+                return false;
+            }
+            scratch.push_back(std::move(s));
+        }
+        return true;
+    }
+
+    void Step(float dt);
 
     explicit Impl(const NavSurface& surface) : nav(surface.Internal()) {}
 
@@ -149,6 +358,8 @@ struct NavCrowd::Impl {
             if (idx < 0) return false;
         }
         s.crowdIndex = idx;
+        // A new agent in the slot starts without the previous one's avoidance correction.
+        if (static_cast<size_t>(idx) * 3 + 3 <= avoidOffset.size()) dtVset(&avoidOffset[static_cast<size_t>(idx) * 3], 0, 0, 0);
         return true;
     }
 
@@ -283,6 +494,264 @@ struct NavCrowd::Impl {
     }
 };
 
+void NavCrowd::Impl::Step(float dt)
+{
+    WorkerPool& pool = WorkerPool::Shared();
+    if (!EnsureScratch(pool.Threads())) return;
+    const dtQueryFilter* filter = &nav.filter;
+
+    // The walking agents, in crowd order.
+    stepAgents.clear();
+    stepConst.clear();
+    stepSlots.clear();
+    crowdToStep.assign(static_cast<size_t>(crowd->getAgentCount()), -1);
+    std::vector<int> slotOfCrowd(static_cast<size_t>(crowd->getAgentCount()), -1);
+    for (uint32_t i = 0; i < slots.size(); ++i)
+        if (slots[i].alive && slots[i].crowdIndex >= 0) slotOfCrowd[static_cast<size_t>(slots[i].crowdIndex)] = static_cast<int>(i);
+    for (int i = 0; i < crowd->getAgentCount(); ++i) {
+        dtCrowdAgent* ag = crowd->getEditableAgent(i);
+        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || slotOfCrowd[static_cast<size_t>(i)] < 0) continue;
+        crowdToStep[static_cast<size_t>(i)] = static_cast<int>(stepAgents.size());
+        stepAgents.push_back(ag);
+        stepConst.push_back(ag);
+        stepSlots.push_back(static_cast<uint32_t>(slotOfCrowd[static_cast<size_t>(i)]));
+    }
+    const int n = static_cast<int>(stepAgents.size());
+    if (n == 0) return;
+    replan.assign(static_cast<size_t>(n), 0);
+    ++stepCount;
+    if (avoidOffset.size() < static_cast<size_t>(crowd->getAgentCount()) * 3)
+        avoidOffset.resize(static_cast<size_t>(crowd->getAgentCount()) * 3, 0.0f);
+
+    // Partial corridors that have run short are searched again; one agent a step gets its
+    // corridor's topology optimised, the one waiting longest.
+    dtCrowdAgent* optimise = nullptr;
+    for (int i = 0; i < n; ++i) {
+        dtCrowdAgent* ag = stepAgents[static_cast<size_t>(i)];
+        if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY) continue;
+        ag->targetReplanTime += dt;
+        if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->targetReplanTime > TARGET_REPLAN_DELAY &&
+            ag->corridor.getPathCount() < CHECK_LOOKAHEAD && ag->corridor.getLastPoly() != ag->targetRef)
+            replan[static_cast<size_t>(i)] = 1;
+        if (!(ag->params.updateFlags & DT_CROWD_OPTIMIZE_TOPO)) continue;
+        ag->topologyOptTime += dt;
+        if (ag->topologyOptTime >= TOPOLOGY_OPT_TIME && (!optimise || ag->topologyOptTime > optimise->topologyOptTime))
+            optimise = ag;
+    }
+    if (optimise) {
+        optimise->corridor.optimizePathTopology(scratch[0]->query, filter);
+        optimise->topologyOptTime = 0;
+    }
+
+    float maxRange = 0.0f;
+    for (const dtCrowdAgent* ag : stepConst) maxRange = std::max(maxRange, ag->params.collisionQueryRange);
+    float maxRadius = 0.0f;
+    for (const dtCrowdAgent* ag : stepConst) maxRadius = std::max(maxRadius, ag->params.radius);
+    // Cells four radii wide: in a dense crowd the nearest few are found within the first ring,
+    // and a lone agent looks through only a few rings up to its range.
+    grid.Build(stepConst, std::clamp(maxRadius * 4.0f, 0.25f, std::max(0.25f, maxRange)));
+
+    // Boundary, neighbours, corners and the desired velocity: each agent reads only the
+    // others' positions.
+    pool.ParallelFor(n, STEP_GRAIN, [&](int begin, int end, int worker) {
+        dtNavMeshQuery* q = scratch[static_cast<size_t>(worker)]->query;
+        for (int i = begin; i < end; ++i) {
+            dtCrowdAgent* ag = stepAgents[static_cast<size_t>(i)];
+            const float range = ag->params.collisionQueryRange;
+            if (dtVdist2DSqr(ag->npos, ag->boundary.getCenter()) > dtSqr(range * 0.25f) || !ag->boundary.isValid(q, filter))
+                ag->boundary.update(ag->corridor.getFirstPoly(), ag->npos, range, q, filter);
+
+            // The nearest neighbours within range; the search ends as soon as no closer one can
+            // be left in the cells further out.
+            int nneis = 0;
+            grid.Query(
+                ag->npos[0], ag->npos[2], range,
+                [&](int j) {
+                    if (j == i) return;
+                    const dtCrowdAgent* other = stepConst[static_cast<size_t>(j)];
+                    float diff[3];
+                    dtVsub(diff, ag->npos, other->npos);
+                    if (std::fabs(diff[1]) >= (ag->params.height + other->params.height) * 0.5f) return;
+                    diff[1] = 0;
+                    const float distSqr = dtVlenSqr(diff);
+                    if (distSqr > dtSqr(range)) return;
+                    nneis = AddNeighbour(j, distSqr, ag->neis, nneis, DT_CROWDAGENT_MAX_NEIGHBOURS);
+                },
+                [&](float reach) {
+                    return nneis == DT_CROWDAGENT_MAX_NEIGHBOURS && dtSqr(reach) > ag->neis[nneis - 1].dist;
+                });
+            ag->nneis = nneis;
+
+            // Without a target the desired velocity stays (zero since the reset, or as set).
+            if (ag->targetState == DT_CROWDAGENT_TARGET_NONE) continue;
+            float dvel[3] = {0, 0, 0};
+            if (ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
+                dtVcopy(dvel, ag->targetPos);
+                ag->desiredSpeed = dtVlen(ag->targetPos);
+            } else {
+                ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys,
+                                                        DT_CROWDAGENT_MAX_CORNERS, q, filter);
+                // Cut the corner when the one after the next is in plain sight.
+                if ((ag->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag->ncorners > 0) {
+                    const float* target = &ag->cornerVerts[std::min(1, ag->ncorners - 1) * 3];
+                    ag->corridor.optimizePathVisibility(target, ag->params.pathOptimizationRange, q, filter);
+                }
+                if (ag->params.updateFlags & DT_CROWD_ANTICIPATE_TURNS)
+                    SmoothSteerDirection(ag, dvel);
+                else
+                    StraightSteerDirection(ag, dvel);
+                // Slow down over the last two radii of the path.
+                const float slowDownRadius = ag->params.radius * 2.0f;
+                const float speedScale = DistanceToGoal(ag, slowDownRadius) / slowDownRadius;
+                ag->desiredSpeed = ag->params.maxSpeed;
+                dtVscale(dvel, dvel, ag->desiredSpeed * speedScale);
+            }
+            if (ag->params.updateFlags & DT_CROWD_SEPARATION) {
+                const float separationDist = range;
+                const float invSeparationDist = 1.0f / separationDist;
+                float w = 0;
+                float push[3] = {0, 0, 0};
+                for (int j = 0; j < ag->nneis; ++j) {
+                    const dtCrowdAgent* nei = stepConst[static_cast<size_t>(ag->neis[j].idx)];
+                    float diff[3];
+                    dtVsub(diff, ag->npos, nei->npos);
+                    diff[1] = 0;
+                    const float distSqr = dtVlenSqr(diff);
+                    if (distSqr < 0.00001f || distSqr > dtSqr(separationDist)) continue;
+                    const float dist = std::sqrt(distSqr);
+                    const float weight = ag->params.separationWeight * (1.0f - dtSqr(dist * invSeparationDist));
+                    dtVmad(push, push, diff, weight / dist);
+                    w += 1.0f;
+                }
+                if (w > 0.0001f) {
+                    dtVmad(dvel, dvel, push, 1.0f / w);
+                    const float speedSqr = dtVlenSqr(dvel);
+                    const float desiredSqr = dtSqr(ag->desiredSpeed);
+                    if (speedSqr > desiredSqr) dtVscale(dvel, dvel, desiredSqr / speedSqr);
+                }
+            }
+            dtVcopy(ag->dvel, dvel);
+        }
+    });
+
+    // Avoidance: a safe velocity sampled around the desired one, from the neighbours' current
+    // and desired velocities and the nearby walls.
+    pool.ParallelFor(n, STEP_GRAIN, [&](int begin, int end, int worker) {
+        dtObstacleAvoidanceQuery* avoid = scratch[static_cast<size_t>(worker)]->avoidance;
+        for (int i = begin; i < end; ++i) {
+            dtCrowdAgent* ag = stepAgents[static_cast<size_t>(i)];
+            if (!(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE)) {
+                dtVcopy(ag->nvel, ag->dvel);
+                continue;
+            }
+            avoid->reset();
+            for (int j = 0; j < ag->nneis; ++j) {
+                const dtCrowdAgent* nei = stepConst[static_cast<size_t>(ag->neis[j].idx)];
+                avoid->addCircle(nei->npos, nei->params.radius, nei->vel, nei->dvel);
+            }
+            for (int j = 0; j < ag->boundary.getSegmentCount(); ++j) {
+                const float* seg = ag->boundary.getSegment(j);
+                if (dtTriArea2D(ag->npos, seg, seg + 3) < 0.0f) continue;
+                avoid->addSegment(seg, seg + 3);
+            }
+            const size_t crowdIndex = static_cast<size_t>(ag - crowd->getAgent(0));
+            float* offset = &avoidOffset[crowdIndex * 3];
+            if (avoid->getObstacleCircleCount() == 0 && avoid->getObstacleSegmentCount() == 0) {
+                // Nothing to avoid: the desired velocity is the safe one.
+                dtVcopy(ag->nvel, ag->dvel);
+                dtVset(offset, 0, 0, 0);
+                continue;
+            }
+            const bool far = ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+                             dtVdist2DSqr(ag->npos, ag->targetPos) > dtSqr(FAR_AVOIDANCE_DISTANCE);
+            if (far && (stepCount + crowdIndex) % FAR_AVOIDANCE_INTERVAL != 0) {
+                dtVadd(ag->nvel, ag->dvel, offset);
+                const float speedSqr = dtVlenSqr(ag->nvel);
+                if (speedSqr > dtSqr(ag->desiredSpeed)) dtVscale(ag->nvel, ag->nvel, ag->desiredSpeed / std::sqrt(speedSqr));
+                continue;
+            }
+            const dtObstacleAvoidanceParams* params = crowd->getObstacleAvoidanceParams(ag->params.obstacleAvoidanceType);
+            avoid->sampleVelocityAdaptive(ag->npos, ag->params.radius, ag->desiredSpeed, ag->vel, ag->dvel, ag->nvel,
+                                          params, nullptr);
+            dtVsub(offset, ag->nvel, ag->dvel);
+        }
+    });
+
+    // Integrate: velocity towards the new one within the acceleration limit, then move.
+    for (dtCrowdAgent* ag : stepAgents) {
+        const float maxDelta = ag->params.maxAcceleration * dt;
+        float dv[3];
+        dtVsub(dv, ag->nvel, ag->vel);
+        const float ds = dtVlen(dv);
+        if (ds > maxDelta) dtVscale(dv, dv, maxDelta / ds);
+        dtVadd(ag->vel, ag->vel, dv);
+        if (dtVlen(ag->vel) > 0.0001f)
+            dtVmad(ag->npos, ag->npos, ag->vel, dt);
+        else
+            dtVset(ag->vel, 0, 0, 0);
+    }
+
+    // Overlapping agents push each other apart, a few rounds.
+    disp.assign(static_cast<size_t>(n) * 3, 0.0f);
+    for (int iter = 0; iter < COLLISION_ITERATIONS; ++iter) {
+        // A light stage: worth the hand-over to other threads only for big crowds.
+        pool.ParallelFor(n, std::max(STEP_GRAIN * 4, n >= 2048 ? 0 : n), [&](int begin, int end, int) {
+            for (int i = begin; i < end; ++i) {
+                const dtCrowdAgent* ag = stepConst[static_cast<size_t>(i)];
+                float* d = &disp[static_cast<size_t>(i) * 3];
+                dtVset(d, 0, 0, 0);
+                float w = 0;
+                for (int j = 0; j < ag->nneis; ++j) {
+                    const int k = ag->neis[j].idx;
+                    const dtCrowdAgent* nei = stepConst[static_cast<size_t>(k)];
+                    float diff[3];
+                    dtVsub(diff, ag->npos, nei->npos);
+                    diff[1] = 0;
+                    float dist = dtVlenSqr(diff);
+                    const float reach = ag->params.radius + nei->params.radius;
+                    if (dist > dtSqr(reach)) continue;
+                    dist = std::sqrt(dist);
+                    float pen = reach - dist;
+                    if (dist < 0.0001f) {
+                        // On top of each other: part along directions that differ by index.
+                        if (i > k)
+                            dtVset(diff, -ag->dvel[2], 0, ag->dvel[0]);
+                        else
+                            dtVset(diff, ag->dvel[2], 0, -ag->dvel[0]);
+                        pen = 0.01f;
+                    } else {
+                        pen = (1.0f / dist) * (pen * 0.5f) * COLLISION_RESOLVE_FACTOR;
+                    }
+                    dtVmad(d, d, diff, pen);
+                    w += 1.0f;
+                }
+                if (w > 0.0001f) dtVscale(d, d, 1.0f / w);
+            }
+        });
+        for (int i = 0; i < n; ++i) {
+            dtCrowdAgent* ag = stepAgents[static_cast<size_t>(i)];
+            dtVadd(ag->npos, ag->npos, &disp[static_cast<size_t>(i) * 3]);
+        }
+    }
+
+    // Back onto the surface along the corridor.
+    pool.ParallelFor(n, STEP_GRAIN, [&](int begin, int end, int worker) {
+        dtNavMeshQuery* q = scratch[static_cast<size_t>(worker)]->query;
+        for (int i = begin; i < end; ++i) {
+            dtCrowdAgent* ag = stepAgents[static_cast<size_t>(i)];
+            ag->corridor.movePosition(ag->npos, q, filter);
+            dtVcopy(ag->npos, ag->corridor.getPos());
+            if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
+                ag->corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
+                ag->partial = false;
+            }
+        }
+    });
+
+    for (int i = 0; i < n; ++i)
+        if (replan[static_cast<size_t>(i)]) Enqueue(stepSlots[static_cast<size_t>(i)]);
+}
+
 NavCrowd::NavCrowd(const NavSurface& surface, int capacity, int pathsPerUpdate) : m_impl(std::make_unique<Impl>(surface))
 {
     Impl& d = *m_impl;
@@ -366,7 +835,7 @@ bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 destination)
     Impl::Slot* s = d.Get(id);
     if (!s) return false;
     float nearest[3];
-    const dtPolyRef ref = d.nav.Nearest(&destination.x, SNAP_EXTENTS, nearest);
+    const dtPolyRef ref = d.SnapDestination(&destination.x, nearest);
     if (!ref) return false;
     s->hasDestination = true;
     dtVcopy(s->destination, nearest);
@@ -525,7 +994,7 @@ void NavCrowd::Update(float dt)
             d.crowd->requestMoveVelocity(s.crowdIndex, zero);
         }
     }
-    d.crowd->update(dt, nullptr);
+    d.Step(dt);
 }
 
 } // namespace engine

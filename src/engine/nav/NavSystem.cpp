@@ -104,13 +104,16 @@ void NavSystem::OnSceneLoaded(int)
 void NavSystem::AfterUpdate(float dt)
 {
     if (!m_crowd && m_dirty && !m_agents.empty()) Bake();
+    m_lastStepMs = 0.0;
     if (!m_crowd || !(dt > 0.0f)) return;
+    const auto started = std::chrono::steady_clock::now();
     // No agent code runs between these loops, so the list cannot change under them.
     for (const Ref<NavMeshAgent>& r : m_agents)
         if (NavMeshAgent* a = r.Get()) a->BeforeStep(*m_crowd);
     m_crowd->Update(dt);
     for (const Ref<NavMeshAgent>& r : m_agents)
         if (NavMeshAgent* a = r.Get()) a->AfterStep(*m_crowd, dt);
+    m_lastStepMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
 void NavSystem::Add(NavMeshAgent* agent)

@@ -36,12 +36,15 @@ public:
     void Add(NavMeshAgent* agent);
     void Remove(NavMeshAgent* agent);
     NavCrowd* Crowd() { return m_crowd.get(); }
+    // Wall time of the last navigation step (agents in, crowd update, agents out), ms.
+    double LastStepMs() const { return m_lastStepMs; }
 
 private:
     std::unique_ptr<NavSurface> m_surface;
     std::unique_ptr<NavCrowd> m_crowd;
     std::vector<Ref<NavMeshAgent>> m_agents;
     bool m_dirty = true;
+    double m_lastStepMs = 0.0;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
+#include <chrono>
+
 #include "engine/core/Config.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -107,10 +109,15 @@ void PhysicsSystem::SyncForQuery()
     if (!m_synced) SyncAll();
 }
 
-void PhysicsSystem::BeginFrame() { m_synced = false; }
+void PhysicsSystem::BeginFrame()
+{
+    m_synced = false;
+    m_frameStepMs = 0.0;
+}
 
 void PhysicsSystem::FixedStep(float)
 {
+    const auto started = std::chrono::steady_clock::now();
     SyncAll();
     // Handlers may add or remove colliders, which must not disturb the list being delivered.
     const std::vector<TriggerEvent> events = m_world.Step();
@@ -122,6 +129,7 @@ void PhysicsSystem::FixedStep(float)
     }
     // Handlers may have moved things.
     m_synced = false;
+    m_frameStepMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
 void PhysicsSystem::Dispatch(Ref<Collider> self, Ref<Collider> other, bool enter)

@@ -34,6 +34,9 @@ public:
     void BeginFrame() override;
     void FixedStep(float dt) override;
 
+    // Wall time of this frame's physics steps so far, ms (for benchmarks and profiling).
+    double FrameStepMs() const { return m_frameStepMs; }
+
     // Called by Collider when it becomes live / stops being live.
     void Add(Collider* collider);
     void Remove(Collider* collider);
@@ -45,6 +48,7 @@ private:
     PhysicsWorld m_world;
     std::vector<Ref<Collider>> m_colliders;
     bool m_synced = false;
+    double m_frameStepMs = 0.0;
 };
 
 } // namespace engine

@@ -142,7 +142,17 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools hold 4,096 contact manifolds and pair algorithms, about 3.5 MB
+    // touched at start; only trigger pairs reach the narrow phase here, so small pools do, and
+    // Bullet allocates past them when a level needs more.
+    static btDefaultCollisionConstructionInfo SmallPools()
+    {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{SmallPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
@@ -161,6 +171,10 @@ struct PhysicsWorld::Impl {
         pairFilter.impl = this;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
         world.setForceUpdateAllAabbs(false);
+        // Pairs are found once per step for the whole tree, not per moved body; moving leaves
+        // are fattened along their motion so a walking body is re-inserted only every few steps.
+        broadphase.m_deferedcollide = true;
+        broadphase.m_prediction = 0.5f;
     }
 
     ~Impl()

@@ -8,7 +8,8 @@
 namespace engine {
 
 // What a camera clears before drawing.
-enum class CameraClearFlags { SolidColor = 0, DepthOnly = 1, Nothing = 2 };
+// Skybox: the night sky (a gradient from the fog colour, stars, the moon against the light).
+enum class CameraClearFlags { SolidColor = 0, DepthOnly = 1, Nothing = 2, Skybox = 3 };
 
 class Camera : public Component {
     ENGINE_TYPE(Camera, ::engine::Component)

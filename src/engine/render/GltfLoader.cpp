@@ -98,6 +98,8 @@ void AddPrimitive(const tinygltf::Model& model, const tinygltf::Mesh& mesh, cons
     const tinygltf::Accessor* uvs = nullptr;
     if (auto it = prim.attributes.find("NORMAL"); it != prim.attributes.end()) normals = &model.accessors[size_t(it->second)];
     if (auto it = prim.attributes.find("TEXCOORD_0"); it != prim.attributes.end()) uvs = &model.accessors[size_t(it->second)];
+    const tinygltf::Accessor* colors = nullptr;
+    if (auto it = prim.attributes.find("COLOR_0"); it != prim.attributes.end()) colors = &model.accessors[size_t(it->second)];
 
     // glTF faces +Z with +X on its left; our objects face +Z with +X on their right, so X flips
     // (and with it the winding of every triangle).
@@ -109,15 +111,20 @@ void AddPrimitive(const tinygltf::Model& model, const tinygltf::Mesh& mesh, cons
     data.name = mesh.name;
     data.vertices.resize(positions.count);
     for (size_t i = 0; i < positions.count; ++i) {
-        float p[4] = {0, 0, 0, 0}, n[4] = {0, 1, 0, 0}, t[4] = {0, 0, 0, 0};
+        float p[4] = {0, 0, 0, 0}, n[4] = {0, 1, 0, 0}, t[4] = {0, 0, 0, 0}, c[4] = {1, 1, 1, 1};
         if (!ReadFloats(model, positions, i, p, 3))
             return;
         if (normals) ReadFloats(model, *normals, i, n, 3);
         if (uvs) ReadFloats(model, *uvs, i, t, 2);
+        if (colors) {
+            ReadFloats(model, *colors, i, c, 4);
+            if (colors->type == TINYGLTF_TYPE_VEC3) c[3] = 1.0f;
+        }
         MeshVertex& v = data.vertices[i];
         v.position = glm::vec3(toOurs * glm::vec4(p[0], p[1], p[2], 1.0f));
         v.normal = glm::normalize(normalMatrix * glm::vec3(n[0], n[1], n[2]));
         v.uv = {t[0], t[1]};
+        v.color = {c[0], c[1], c[2], c[3]};
     }
     if (prim.indices >= 0) {
         const tinygltf::Accessor& indices = model.accessors[size_t(prim.indices)];

@@ -17,6 +17,9 @@ class Texture;
 
 // Where the default font lives (Debian's fonts-wqy-microhei); the setting "render.font" overrides it.
 inline constexpr const char* DEFAULT_FONT_PATH = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// The game's own font under the content folder (the characters it shows, cut from the one
+// above by tools/gen_font); used when the setting render.font is empty, the default.
+inline constexpr const char* GAME_FONT_RESOURCE = "Fonts/GameFont.ttf";
 
 struct Glyph {
     int page = 0;          // atlas page holding the bitmap

@@ -16,6 +16,11 @@ class Material {
 public:
     // The parameter that makes a material glow.
     static constexpr const char* GLOW_INTENSITY = "_GlowIntensity";
+    // World units per repeat of the texture, laid out along the surface in world space
+    // (boxes scaled into walls and ground keep their texel size); 0 uses the mesh's own UVs.
+    static constexpr const char* TILING = "_Tiling";
+    // 0: the surface casts no shadow from the moon (the ground: nothing lies under it).
+    static constexpr const char* CAST_SHADOWS = "_CastShadows";
 
     Material() = default;
     explicit Material(glm::vec4 color) : m_color(color) {}

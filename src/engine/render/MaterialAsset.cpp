@@ -33,6 +33,8 @@ std::shared_ptr<Texture> LoadTextureResource(const std::string& path)
         auto texture = Texture::LoadFile(file, &error);
         if (!texture)
             Log::Warning(error);
+        else
+            texture->SetSurface(true); // materials' textures cover meshes: repeat, mipmapped
         return cache[path] = texture;
     }
     Log::Warning("no image at resource path " + path);

@@ -53,6 +53,8 @@ void Mesh::Bind(unsigned instanceBuffer)
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glEnableVertexAttribArray(9);
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_data.indices.size() * sizeof(uint32_t)), m_data.indices.data(),
                      GL_STATIC_DRAW);
@@ -74,7 +76,7 @@ void Mesh::Bind(unsigned instanceBuffer)
                               reinterpret_cast<void*>(offsetof(detail::InstanceData, color)));
         glVertexAttribDivisor(7, 1);
         glEnableVertexAttribArray(8);
-        glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(detail::InstanceData),
+        glVertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, sizeof(detail::InstanceData),
                               reinterpret_cast<void*>(offsetof(detail::InstanceData, glow)));
         glVertexAttribDivisor(8, 1);
         m_boundInstances = instanceBuffer;

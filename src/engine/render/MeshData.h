@@ -15,6 +15,7 @@ struct MeshVertex {
     glm::vec3 position{0.0f};
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
     glm::vec2 uv{0.0f};
+    glm::vec4 color{1.0f}; // vertex colour (a model's COLOR_0; white for shapes)
 };
 
 // The built-in shapes, sized like the usual editor primitives.

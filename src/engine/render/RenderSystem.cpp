@@ -17,6 +17,7 @@
 #include "engine/render/MeshEffect.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
@@ -31,6 +32,8 @@
 #include "engine/ui/UIScreen.h"
 
 #include <SDL.h>
+
+#include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -220,7 +223,12 @@ GlyphAtlas* RenderSystem::Font()
 {
     if (!m_font && !m_fontTried) {
         m_fontTried = true;
-        const std::string path = Config::GetString("render.font", DEFAULT_FONT_PATH);
+        // The content's own font; the system font where the content has none.
+        std::string path = Config::GetString("render.font", "");
+        if (path.empty())
+            path = Resources::Locate(GAME_FONT_RESOURCE);
+        if (path.empty())
+            path = DEFAULT_FONT_PATH;
         std::string error;
         m_font = GlyphAtlas::Open(path, Config::GetInt("render.fontFace", 0), &error);
         if (!m_font)
@@ -270,9 +278,20 @@ void RenderSystem::PollEvents()
             Application::Quit(0);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
                 const glm::ivec2 logical = m_window->Size();
                 Screen::SetSize(logical.x, logical.y);
+                break;
+            }
+            case SDL_WINDOWEVENT_MINIMIZED: Application::SetMinimised(true); break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN: Application::SetMinimised(false); break;
+            case SDL_WINDOWEVENT_HIDDEN: Application::SetMinimised(true); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;
+            default: break;
             }
             break;
         case SDL_KEYDOWN:
@@ -446,6 +465,7 @@ void RenderSystem::DrawScene(glm::ivec2 size)
         lighting.fogStart = defaults.fogStartDistance;
         lighting.fogEnd = defaults.fogEndDistance;
     }
+    lighting.shadows = Config::GetBool("render.shadows", true);
     if (auto* light = world.FindObjectOfType<Light>()) {
         lighting.lightDirection = light->GetTransform()->Forward();
         lighting.lightColor = light->Color() * light->Intensity();
@@ -463,8 +483,22 @@ void RenderSystem::DrawScene(glm::ivec2 size)
         if (!effect->Simulation().Particles().empty())
             impl.particles.push_back(&effect->Simulation());
 
+    // Point lights: the nearest to the main camera that still shine.
+    const glm::vec3 eyeMain = cameras.back()->GetTransform()->Position();
+    lighting.pointLights.clear();
+    for (PointLight* light : world.FindObjectsOfType<PointLight>()) {
+        const glm::vec3 color = light->EffectiveColor();
+        if (color.r + color.g + color.b <= 0.001f || light->Range() <= 0.0f)
+            continue;
+        lighting.pointLights.push_back({light->GetTransform()->Position(), color, light->Range()});
+    }
+    std::sort(lighting.pointLights.begin(), lighting.pointLights.end(), [&](const PointLightDraw& a, const PointLightDraw& b) {
+        return glm::distance(a.position, eyeMain) - a.range < glm::distance(b.position, eyeMain) - b.range;
+    });
+
     bool first = true;
     for (Camera* camera : cameras) {
+        lighting.sky = camera->ClearFlags() == CameraClearFlags::Skybox;
         if (!first && camera->ClearFlags() != CameraClearFlags::Nothing)
             m_renderer->ClearDepth();
         first = false;

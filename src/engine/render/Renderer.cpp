@@ -9,10 +9,13 @@
 #include "engine/render/detail/InstanceData.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <tuple>
@@ -36,21 +39,26 @@ layout(location = 4) in vec4 aM1;
 layout(location = 5) in vec4 aM2;
 layout(location = 6) in vec4 aM3;
 layout(location = 7) in vec4 aColor;
-layout(location = 8) in float aGlow;
+layout(location = 8) in vec2 aParams; // glow, tiling
+layout(location = 9) in vec4 aVertexColor;
 uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
-out float vGlow;
+out vec2 vParams;
+out vec4 vShadow;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = transpose(inverse(mat3(m))) * aNormal;
     vUV = aUV;
-    vColor = aColor;
-    vGlow = aGlow;
+    vColor = aColor * aVertexColor;
+    vParams = aParams;
+    // pushed out along the normal a little, so lit faces do not shadow themselves
+    vShadow = uShadowMatrix * vec4(w.xyz + normalize(vNormal) * 0.06, 1.0);
     gl_Position = uViewProj * w;
 }
 )";
@@ -60,8 +68,11 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
-in float vGlow;
+in vec2 vParams;
+in vec4 vShadow;
 uniform sampler2D uTex;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowOn;
 uniform vec3 uAmbient;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -69,22 +80,107 @@ uniform vec3 uCamera;
 uniform vec3 uFogColor;
 uniform vec3 uFog; // start, end, on
 uniform float uUnlit;
+uniform int uPointCount;
+uniform vec4 uPointPos[8];   // position, range
+uniform vec3 uPointColor[8];
 out vec4 oColor;
 void main() {
-    vec4 base = texture(uTex, vUV) * vColor;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, uToLight), 0.0);
-    vec3 lit = mix(base.rgb * (uAmbient + uLightColor * diffuse), base.rgb, uUnlit);
+    vec2 uv = vUV;
+    if (vParams.y > 0.0) {
+        // the texture laid along the surface in world units (scaled boxes keep their texel size)
+        vec3 a = abs(n);
+        uv = (a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy)) / vParams.y;
+    }
+    vec4 base = texture(uTex, uv) * vColor;
+    float lit = 1.0;
+    if (uShadowOn > 0.5) {
+        vec3 sc = vShadow.xyz / vShadow.w;
+        if (sc.x > 0.0 && sc.x < 1.0 && sc.y > 0.0 && sc.y < 1.0 && sc.z < 1.0) {
+            lit = texture(uShadowMap, sc); // the compare is filtered 2 x 2 by GL
+        }
+    }
+    // moonlight (where the moon sees the surface), ambient, point lights
+    vec3 light = uAmbient + uLightColor * max(dot(n, uToLight), 0.0) * lit;
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i].xyz - vWorld;
+        float dist = length(d);
+        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        light += uPointColor[i] * (att * att) * (0.3 + 0.7 * max(dot(n, d / max(dist, 0.001)), 0.0));
+    }
+    vec3 shaded = mix(base.rgb * light, base.rgb, uUnlit);
     float f = 1.0;
     if (uFog.z > 0.5) {
         float d = distance(vWorld, uCamera);
         f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     }
-    vec3 color = mix(uFogColor, lit, f);
+    vec3 color = mix(uFogColor, shaded, f);
     // Glowing things read through the fog from further away than lit ones.
-    color += base.rgb * vGlow * mix(0.4, 1.0, f);
+    color += base.rgb * vParams.x * mix(0.4, 1.0, f);
     oColor = vec4(color, base.a);
+}
+)";
+
+const char* const kShadowVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 aM0;
+layout(location = 4) in vec4 aM1;
+layout(location = 5) in vec4 aM2;
+layout(location = 6) in vec4 aM3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* const kShadowFS = R"(
+out vec4 oColor;
+void main() {
+    oColor = vec4(1.0);
+}
+)";
+
+// A full-screen triangle at the far plane: only where no mesh was drawn.
+const char* const kSkyVS = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFS = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uToLight;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uMoon;
+out vec4 oColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    float h = clamp(d.y, -1.0, 1.0);
+    vec3 col = mix(uHorizon, uZenith, smoothstep(0.0, 0.55, h));
+    if (h > 0.03) {
+        // stars: one chance per cell of a grid laid over the sky dome (a plane projection, no
+        // trigonometry per pixel), fading into the horizon haze
+        vec2 g = d.xz / (h + 0.25) * 28.0;
+        vec2 cell = floor(g);
+        float r = hash(cell);
+        if (r > 0.9) {
+            vec2 at = vec2(fract(r * 17.0), fract(r * 131.0)) * 0.7 + 0.15;
+            float s = smoothstep(0.16, 0.0, length(fract(g) - at)) * (r - 0.9) * 10.0;
+            col += vec3(0.75, 0.8, 1.0) * s * smoothstep(0.03, 0.3, h);
+        }
+    }
+    float m = dot(d, uToLight);
+    col += uMoon * (smoothstep(0.9988, 0.9992, m) + 0.35 * pow(max(m, 0.0), 48.0));
+    oColor = vec4(col, 1.0);
 }
 )";
 
@@ -187,8 +283,13 @@ struct ParticleVertex {
 
 } // namespace
 
+// Texels of the moon's shadow map: about 6 cm each over the area around the player.
+constexpr int kShadowSize = 1024;
+constexpr float kShadowRadius = 30.0f;
+
 struct Renderer::Impl {
-    GLuint sceneProgram = 0, particleProgram = 0, uiProgram = 0;
+    GLuint sceneProgram = 0, particleProgram = 0, uiProgram = 0, shadowProgram = 0, skyProgram = 0;
+    GLuint shadowFbo = 0, shadowTex = 0, skyVao = 0;
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     glm::ivec2 fboSize{0};
     GLuint instanceBuffer = 0;
@@ -206,7 +307,7 @@ struct Renderer::Impl {
         const glm::mat4* model;
         float depth;
     };
-    std::vector<Item> opaque, transparent;
+    std::vector<Item> opaque, transparent, casters;
 
     GLint Uniform(GLuint program, const char* name) const { return glGetUniformLocation(program, name); }
 
@@ -239,11 +340,32 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error)
     impl.sceneProgram = Link(kSceneVS, kSceneFS, log);
     impl.particleProgram = Link(kParticleVS, kParticleFS, log);
     impl.uiProgram = Link(kUIVS, kUIFS, log);
-    if (!impl.sceneProgram || !impl.particleProgram || !impl.uiProgram) {
+    impl.shadowProgram = Link(kShadowVS, kShadowFS, log);
+    impl.skyProgram = Link(kSkyVS, kSkyFS, log);
+    if (!impl.sceneProgram || !impl.particleProgram || !impl.uiProgram || !impl.shadowProgram || !impl.skyProgram) {
         if (error) *error = "shaders do not build: " + log;
         return nullptr;
     }
     glGenBuffers(1, &impl.instanceBuffer);
+
+    // The moon's shadow map: depth only, compared in the lookup (filtered 2 x 2 by GL).
+    glGenTextures(1, &impl.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, impl.shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &impl.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, impl.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, impl.shadowTex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGenVertexArrays(1, &impl.skyVao);
 
     glGenVertexArrays(1, &impl.particleVao);
     glGenBuffers(1, &impl.particleVbo);
@@ -280,6 +402,11 @@ Renderer::~Renderer()
     glDeleteProgram(impl.sceneProgram);
     glDeleteProgram(impl.particleProgram);
     glDeleteProgram(impl.uiProgram);
+    glDeleteProgram(impl.shadowProgram);
+    glDeleteProgram(impl.skyProgram);
+    glDeleteFramebuffers(1, &impl.shadowFbo);
+    glDeleteTextures(1, &impl.shadowTex);
+    glDeleteVertexArrays(1, &impl.skyVao);
     glDeleteBuffers(1, &impl.instanceBuffer);
     glDeleteVertexArrays(1, &impl.particleVao);
     glDeleteBuffers(1, &impl.particleVbo);
@@ -336,43 +463,130 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
     std::sort(impl.transparent.begin(), impl.transparent.end(),
               [](const Impl::Item& a, const Impl::Item& b) { return a.depth > b.depth; });
 
-    const GLuint program = impl.sceneProgram;
-    glUseProgram(program);
-    glUniformMatrix4fv(impl.Uniform(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(impl.Uniform(program, "uAmbient"), 1, glm::value_ptr(lighting.ambient));
-    const glm::vec3 toLight = -glm::normalize(glm::length(lighting.lightDirection) > 0 ? lighting.lightDirection : glm::vec3(0, -1, 0));
-    glUniform3fv(impl.Uniform(program, "uToLight"), 1, glm::value_ptr(toLight));
-    glUniform3fv(impl.Uniform(program, "uLightColor"), 1, glm::value_ptr(lighting.lightColor));
-    glUniform3fv(impl.Uniform(program, "uCamera"), 1, glm::value_ptr(cameraPosition));
-    glUniform3fv(impl.Uniform(program, "uFogColor"), 1, glm::value_ptr(lighting.fogColor));
-    glUniform3f(impl.Uniform(program, "uFog"), lighting.fogStart, lighting.fogEnd, lighting.fog ? 1.0f : 0.0f);
-    glUniform1i(impl.Uniform(program, "uTex"), 0);
-    const GLint unlitLoc = impl.Uniform(program, "uUnlit");
-    glActiveTexture(GL_TEXTURE0);
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // The view mirrors GL's handedness (objects face +Z), so front faces wind clockwise on screen.
-    glFrontFace(GL_CW);
-
-    auto drawRun = [&](const std::vector<Impl::Item>& items, size_t first, size_t last) {
+    auto fillInstances = [&](const std::vector<Impl::Item>& items, size_t first, size_t last) {
         impl.instances.clear();
         for (size_t i = first; i < last; ++i) {
             detail::InstanceData d;
             d.model = *items[i].model;
             d.color = items[i].material->Color() * items[i].mesh->Data().baseColor;
             d.glow = std::max(0.0f, items[i].material->GetFloat(Material::GLOW_INTENSITY));
+            d.tiling = std::max(0.0f, items[i].material->GetFloat(Material::TILING));
             impl.instances.push_back(d);
         }
-        const Impl::Item& head = items[first];
-        glBindTexture(GL_TEXTURE_2D, head.texture->GLHandle());
-        glUniform1f(unlitLoc, head.material->Unlit() ? 1.0f : 0.0f);
         glBindBuffer(GL_ARRAY_BUFFER, impl.instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(impl.instances.size() * sizeof(detail::InstanceData)), impl.instances.data(),
                      GL_STREAM_DRAW);
-        head.mesh->Bind(impl.instanceBuffer);
+        items[first].mesh->Bind(impl.instanceBuffer);
+    };
+    auto forEachRun = [&](const auto& fn) {
+        for (size_t first = 0; first < impl.opaque.size();) {
+            size_t last = first + 1;
+            while (last < impl.opaque.size() && key(impl.opaque[last]) == key(impl.opaque[first]))
+                ++last;
+            fn(first, last);
+            first = last;
+        }
+    };
+
+    const glm::vec3 toLight = -glm::normalize(glm::length(lighting.lightDirection) > 0 ? lighting.lightDirection : glm::vec3(0, -1, 0));
+    const bool shadows = lighting.shadows && glm::length(lighting.lightColor) > 0.001f;
+    glm::mat4 shadowMatrix(0.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    if (shadows) {
+        // An orthographic view from the moon over the area around the camera, moved in whole
+        // texels so the shadow edges do not crawl as the player walks.
+        const glm::vec3 dir = -toLight;
+        const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, up);
+        glm::vec4 centre = lightView * glm::vec4(cameraPosition, 1.0f);
+        const float texel = 2.0f * kShadowRadius / float(kShadowSize);
+        centre.x = std::floor(centre.x / texel) * texel;
+        centre.y = std::floor(centre.y / texel) * texel;
+        const glm::mat4 lightProj = glm::ortho(centre.x - kShadowRadius, centre.x + kShadowRadius, centre.y - kShadowRadius,
+                                               centre.y + kShadowRadius, -centre.z - 80.0f, -centre.z + 80.0f);
+        const glm::mat4 lightViewProj = lightProj * lightView;
+        shadowMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * lightViewProj;
+
+        GLint previousFbo = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, impl.shadowFbo);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(impl.shadowProgram);
+        glUniformMatrix4fv(impl.Uniform(impl.shadowProgram, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        forEachRun([&](size_t first, size_t last) {
+            if (impl.opaque[first].material->Unlit())
+                return; // markers and effects cast no shadow
+            // nor do surfaces that nothing stands under (the ground): their map pixels are wasted
+            impl.casters.clear();
+            for (size_t i = first; i < last; ++i)
+                if (!impl.opaque[i].material->HasFloat(Material::CAST_SHADOWS) ||
+                    impl.opaque[i].material->GetFloat(Material::CAST_SHADOWS) > 0.0f)
+                    impl.casters.push_back(impl.opaque[i]);
+            if (impl.casters.empty())
+                return;
+            fillInstances(impl.casters, 0, impl.casters.size());
+            glDrawElementsInstanced(GL_TRIANGLES, impl.casters[0].mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
+                                    GLsizei(impl.casters.size()));
+            ++m_stats.drawCalls;
+            ++m_stats.shadowDrawCalls;
+            m_stats.shadowCasters += int(impl.casters.size());
+        });
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFbo));
+        glViewport(0, 0, m_size.x, m_size.y);
+    }
+
+    const GLuint program = impl.sceneProgram;
+    glUseProgram(program);
+    glUniformMatrix4fv(impl.Uniform(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(impl.Uniform(program, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform1f(impl.Uniform(program, "uShadowOn"), shadows ? 1.0f : 0.0f);
+    glUniform3fv(impl.Uniform(program, "uAmbient"), 1, glm::value_ptr(lighting.ambient));
+    glUniform3fv(impl.Uniform(program, "uToLight"), 1, glm::value_ptr(toLight));
+    glUniform3fv(impl.Uniform(program, "uLightColor"), 1, glm::value_ptr(lighting.lightColor));
+    glUniform3fv(impl.Uniform(program, "uCamera"), 1, glm::value_ptr(cameraPosition));
+    glUniform3fv(impl.Uniform(program, "uFogColor"), 1, glm::value_ptr(lighting.fogColor));
+    glUniform3f(impl.Uniform(program, "uFog"), lighting.fogStart, lighting.fogEnd, lighting.fog ? 1.0f : 0.0f);
+    glUniform1i(impl.Uniform(program, "uTex"), 0);
+    glUniform1i(impl.Uniform(program, "uShadowMap"), 1);
+    {
+        const int count = std::min(int(lighting.pointLights.size()), SceneLighting::MAX_POINT_LIGHTS);
+        glm::vec4 positions[SceneLighting::MAX_POINT_LIGHTS];
+        glm::vec3 colors[SceneLighting::MAX_POINT_LIGHTS];
+        for (int i = 0; i < count; ++i) {
+            const PointLightDraw& p = lighting.pointLights[size_t(i)];
+            positions[i] = glm::vec4(p.position, std::max(0.01f, p.range));
+            colors[i] = p.color;
+        }
+        glUniform1i(impl.Uniform(program, "uPointCount"), count);
+        if (count > 0) {
+            glUniform4fv(impl.Uniform(program, "uPointPos"), count, glm::value_ptr(positions[0]));
+            glUniform3fv(impl.Uniform(program, "uPointColor"), count, glm::value_ptr(colors[0]));
+        }
+        m_stats.pointLights = count;
+    }
+    const GLint unlitLoc = impl.Uniform(program, "uUnlit");
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, impl.shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The view mirrors GL's handedness (objects face +Z), so front faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+
+    auto drawRun = [&](const std::vector<Impl::Item>& items, size_t first, size_t last) {
+        const Impl::Item& head = items[first];
+        glBindTexture(GL_TEXTURE_2D, head.texture->GLHandle());
+        glUniform1f(unlitLoc, head.material->Unlit() ? 1.0f : 0.0f);
+        fillInstances(items, first, last);
         glDrawElementsInstanced(GL_TRIANGLES, head.mesh->IndexCount(), GL_UNSIGNED_INT, nullptr, GLsizei(last - first));
         ++m_stats.drawCalls;
         m_stats.triangles += head.mesh->IndexCount() / 3 * int(last - first);
@@ -380,13 +594,28 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (size_t first = 0; first < impl.opaque.size();) {
-        size_t last = first + 1;
-        while (last < impl.opaque.size() && key(impl.opaque[last]) == key(impl.opaque[first]))
-            ++last;
-        drawRun(impl.opaque, first, last);
-        first = last;
+    forEachRun([&](size_t first, size_t last) { drawRun(impl.opaque, first, last); });
+
+    if (lighting.sky) {
+        // Behind everything drawn so far: only the pixels still at the far plane.
+        glDepthMask(GL_FALSE);
+        glUseProgram(impl.skyProgram);
+        const glm::mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(impl.Uniform(impl.skyProgram, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3fv(impl.Uniform(impl.skyProgram, "uToLight"), 1, glm::value_ptr(toLight));
+        glUniform3fv(impl.Uniform(impl.skyProgram, "uHorizon"), 1, glm::value_ptr(lighting.fogColor));
+        const glm::vec3 zenith = lighting.fogColor * 0.3f + glm::vec3(0.0f, 0.0f, 0.01f);
+        glUniform3fv(impl.Uniform(impl.skyProgram, "uZenith"), 1, glm::value_ptr(zenith));
+        const glm::vec3 moon = glm::vec3(0.9f, 0.92f, 1.0f) * std::min(1.0f, glm::length(lighting.lightColor) + 0.3f);
+        glUniform3fv(impl.Uniform(impl.skyProgram, "uMoon"), 1, glm::value_ptr(moon));
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(impl.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++m_stats.drawCalls;
+        glEnable(GL_CULL_FACE);
+        glUseProgram(program);
     }
+
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -19,8 +19,16 @@ class Material;
 class ParticleSimulation;
 class UIBatcher;
 
-// The one directional light, the ambient light and the fog of a scene.
+// A point light for one frame: position, colour times intensity, range.
+struct PointLightDraw {
+    glm::vec3 position{0.0f};
+    glm::vec3 color{0.0f};
+    float range = 1.0f;
+};
+
+// The one directional light, the ambient light, point lights, the fog and the sky of a scene.
 struct SceneLighting {
+    static constexpr int MAX_POINT_LIGHTS = 8;
     glm::vec3 ambient{0.35f};                 // added to every lit surface
     glm::vec3 lightDirection{0.3f, -1.0f, 0.4f}; // the way the light travels (world space)
     glm::vec3 lightColor{1.0f};               // colour times intensity
@@ -28,6 +36,12 @@ struct SceneLighting {
     glm::vec3 fogColor{0.05f, 0.06f, 0.1f};
     float fogStart = 10.0f;                   // world units: clear up to here...
     float fogEnd = 60.0f;                     // ...fully fogged from here
+    // The directional light casts shadows from opaque lit meshes (one map around the camera).
+    bool shadows = true;
+    // Draw the night sky behind everything (else the clear colour shows).
+    bool sky = false;
+    // The nearest MAX_POINT_LIGHTS are used; the rest are dropped.
+    std::vector<PointLightDraw> pointLights;
 };
 
 // One mesh to draw. Pointers live for the DrawScene call only.
@@ -43,6 +57,9 @@ struct RenderStats {
     int triangles = 0;
     int meshes = 0;    // mesh draws submitted (before batching)
     int particles = 0;
+    int shadowDrawCalls = 0; // of drawCalls, those that drew the shadow map
+    int shadowCasters = 0;   // mesh draws in the shadow map
+    int pointLights = 0;   // point lights that lit the frame
 };
 
 class Renderer {

@@ -84,8 +84,6 @@ unsigned Texture::GLHandle()
         m_context = detail::GLContextGeneration();
         glBindTexture(GL_TEXTURE_2D, m_handle);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     } else {
         // Only the rows that changed (the glyph atlas grows a few glyphs at a time).
         glBindTexture(GL_TEXTURE_2D, m_handle);
@@ -93,7 +91,16 @@ unsigned Texture::GLHandle()
                         &m_pixels[size_t(m_dirtyTop) * size_t(m_width) * 4]);
     }
     const GLint filter = m_linear ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    const GLint wrap = m_surface ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (m_surface) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        // bilinear in the nearest level: trilinear costs twice the lookups for little on a phone
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     m_dirty = false;
     m_dirtyTop = m_dirtyBottom = 0;

@@ -28,6 +28,10 @@ public:
     void Update(int x, int y, int width, int height, const uint8_t* rgba);
     // Bilinear filtering (true, default) or nearest.
     void SetFiltering(bool linear) { m_linear = linear; m_dirty = true; }
+    // A surface texture (ground, stone, wood): repeats across the surface and is drawn with
+    // mipmaps, so it does not shimmer in the distance. UI images stay clamped, without.
+    void SetSurface(bool surface) { m_surface = surface; m_dirty = true; }
+    bool Surface() const { return m_surface; }
 
     // The GL texture, made or refreshed now; needs a current GL context.
     unsigned GLHandle();
@@ -41,6 +45,7 @@ private:
     uint64_t m_context = 0; // GL context generation of m_handle
     bool m_dirty = true;
     bool m_linear = true;
+    bool m_surface = false;
     int m_dirtyTop = 0;
     int m_dirtyBottom = 0;
 };

@@ -16,6 +16,7 @@ struct Store {
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* remove = nullptr;
     std::map<std::string, Settings::Value> memory; // used while no database is open
+    std::string path;                              // file of the open database
     bool warned = false;
 };
 
@@ -123,6 +124,7 @@ bool Settings::Open(const std::string& path) {
         Close();
         return false;
     }
+    s.path = path;
     // Values set before the store opened are not lost.
     auto pending = std::move(s.memory);
     s.memory.clear();
@@ -139,6 +141,7 @@ void Settings::Close() {
     s.upsert = s.select = s.remove = nullptr;
     sqlite3_close(s.db);
     s.db = nullptr;
+    s.path.clear();
 }
 
 bool Settings::IsOpen() { return S().db != nullptr; }
@@ -186,6 +189,31 @@ void Settings::DeleteAll() {
     Store& s = S();
     s.memory.clear();
     if (s.db) Exec("DELETE FROM settings");
+}
+
+bool Settings::Erase() {
+    Store& s = S();
+    s.memory.clear();
+    const std::string path = s.path;
+    Close();
+    // Nothing written after this point may reach the disk: the store stays in memory.
+    s.warned = true;
+    if (path.empty()) return true;
+    bool ok = true;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ec;
+        std::filesystem::remove(path + suffix, ec);
+        if (ec) {
+            Warn("cannot remove " + path + suffix + ": " + ec.message());
+            ok = false;
+        }
+    }
+    // The folder was made for the store; it goes too when nothing else is left in it.
+    std::error_code ec;
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && std::filesystem::is_empty(parent, ec)) std::filesystem::remove(parent, ec);
+    s.path.clear();
+    return ok;
 }
 
 void Settings::Save() {

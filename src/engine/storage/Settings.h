@@ -29,6 +29,10 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
+    // Deletes every entry and the database files themselves (and their folder when it is then
+    // empty); the store then works in memory only until the next Open, so nothing set
+    // afterwards reaches the disk. False when a file could not be removed.
+    static bool Erase();
     // Makes sure everything is on disk (a checkpoint of the write-ahead log).
     static void Save();
     // Every stored entry (dumps).

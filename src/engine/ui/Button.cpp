@@ -15,10 +15,16 @@ bool Button::IsInteractable() const {
     return interactable && IsActiveAndEnabled() && AlphaGroup::AllowsInteraction(*GetGameObject());
 }
 
+Event<Button&>& Button::AnyClicked() {
+    static Event<Button&> event;
+    return event;
+}
+
 bool Button::Click() {
     if (!IsInteractable()) return false;
     onClick.Raise();
     onClickCalls.Invoke();
+    AnyClicked().Raise(*this);
     return true;
 }
 

@@ -29,6 +29,8 @@ public:
 
     // Code listeners, run in the order added.
     Event<> onClick;
+    // Raised after any button's accepted click (a click sound, telemetry).
+    static Event<Button&>& AnyClicked();
 
     bool interactable = true;
     CallbackList onClickCalls;

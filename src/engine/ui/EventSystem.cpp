@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIScreen.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace engine {
@@ -32,23 +33,44 @@ void Deliver(const Ref<GameObject>& target, F&& f) {
 GameObject* EventSystem::RaycastTopmost(glm::vec2 screen) {
     World* world = World::TryCurrent();
     if (!world) return nullptr;
-    GameObject* best = nullptr;
-    int bestOrder = INT_MIN;
-    // Hierarchy order is draw order: among equal sorting orders the later image is on top.
-    for (Image* image : world->FindObjectsOfType<Image>()) {
-        if (!image->raycastTarget) continue;
-        GameObject* go = image->GetGameObject();
-        const Canvas* canvas = go->GetComponentInParent<Canvas>();
-        const RectTransform* rect = go->GetComponent<RectTransform>();
-        if (!canvas || !rect || !AlphaGroup::BlocksRaycasts(*go)) continue;
-        if (!UIScreen::Rect(*rect).Contains(screen)) continue;
-        const int order = canvas->EffectiveSortingOrder();
-        if (order >= bestOrder) {
-            best = go;
-            bestOrder = order;
-        }
+    // The element drawn last under the point is on top, so walk the canvases exactly as the
+    // UI pass draws them: layers by sorting order (ties in the order the canvases were made),
+    // each depth-first in hierarchy order. Creation order alone is not draw order: controls
+    // built from a template after the windows above them would win every tie.
+    std::vector<Canvas*> layers;
+    for (Canvas* canvas : world->FindObjectsOfType<Canvas>()) {
+        GameObject* parent = canvas->GetGameObject()->Parent();
+        if (!parent || canvas->OverrideSorting() || !parent->GetComponentInParent<Canvas>()) layers.push_back(canvas);
     }
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](Canvas* a, Canvas* b) { return a->EffectiveSortingOrder() < b->EffectiveSortingOrder(); });
+    GameObject* best = nullptr;
+    auto visit = [&](auto&& self, GameObject& go, Canvas& layer) -> void {
+        if (go.IsDestroying() || !go.ActiveInHierarchy()) return;
+        if (auto* nested = go.GetComponent<Canvas>(); nested && nested != &layer && nested->OverrideSorting()) return;
+        if (Image* image = go.GetComponent<Image>(); image && image->raycastTarget && image->IsActiveAndEnabled())
+            if (const RectTransform* rect = go.GetComponent<RectTransform>();
+                rect && AlphaGroup::BlocksRaycasts(go) && UIScreen::Rect(*rect).Contains(screen))
+                best = &go;
+        for (GameObject* child : go.Children()) self(self, *child, layer);
+    };
+    for (Canvas* layer : layers) visit(visit, *layer->GetGameObject(), *layer);
     return best;
+}
+
+bool EventSystem::ScreenCovered() {
+    const glm::vec2 size = Screen::Size();
+    World* world = World::TryCurrent();
+    if (!world || size.x <= 0.0f || size.y <= 0.0f) return false;
+    for (Image* image : world->FindObjectsOfType<Image>()) {
+        if (!image->raycastTarget || !image->IsActiveAndEnabled()) continue;
+        GameObject* go = image->GetGameObject();
+        const RectTransform* rect = go->GetComponent<RectTransform>();
+        if (!rect || !go->GetComponentInParent<Canvas>() || !AlphaGroup::BlocksRaycasts(*go)) continue;
+        const ScreenRect r = UIScreen::Rect(*rect);
+        if (r.min.x <= 0.5f && r.min.y <= 0.5f && r.max.x >= size.x - 0.5f && r.max.y >= size.y - 0.5f) return true;
+    }
+    return false;
 }
 
 void EventSystem::BeginFrame() {

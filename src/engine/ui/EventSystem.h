@@ -9,7 +9,9 @@
 //   release  OnPointerUp on the pressed receiver, then OnPointerClick when the pointer is
 //            released over the same click receiver it pressed
 // Disabled components, inactive objects and subtrees under an AlphaGroup that does not block
-// raycasts get nothing. Several fingers are tracked independently.
+// raycasts get nothing. "Topmost" is draw order: canvases by sorting order, then hierarchy
+// order inside each, exactly as the UI pass draws them; a window with a full-screen raycast
+// target (its backdrop) therefore takes every tap while it is up. Several fingers are tracked independently.
 #include "engine/core/System.h"
 #include "engine/input/Input.h"
 #include "engine/ui/PointerEvents.h"
@@ -30,8 +32,12 @@ public:
     // True while pointerId is down (pressed on something or on nothing).
     bool IsPressed(int pointerId) const { return m_pointers.count(pointerId) != 0; }
 
-    // The topmost raycast-target element under a screen position, or nullptr.
+    // The topmost raycast-target element under a screen position (the one drawn last), or
+    // nullptr.
     static GameObject* RaycastTopmost(glm::vec2 screen);
+    // True while some raycast-target element covers the whole screen (a window's backdrop
+    // that takes every tap): nothing under it can be pressed.
+    static bool ScreenCovered();
     // The object from `from` upwards that carries an enabled component of handler type H.
     template <class H>
     static GameObject* FindHandler(GameObject* from);

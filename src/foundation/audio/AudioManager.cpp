@@ -1,6 +1,8 @@
 #include "foundation/audio/AudioManager.h"
 
 #include "engine/content/Resources.h"
+#include "engine/content/SceneManager.h"
+#include "engine/storage/Settings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
@@ -21,6 +23,7 @@ ENGINE_REFLECT(AudioManager) {
     Method("SetMasterVolume", &AudioManager::SetMasterVolume);
     Method("SetMusicVolume", &AudioManager::SetMusicVolume);
     Method("SetSFXVolume", &AudioManager::SetSFXVolume);
+    Method("SetMuted", &AudioManager::SetMuted);
 }
 
 namespace {
@@ -52,13 +55,62 @@ void AudioManager::Awake()
         source->SetLoop(true);
         musicSource = source;
     }
+
+    // The player's stored volumes and mute switch.
+    if (engine::Settings::HasKey(MUSIC_VOLUME_KEY))
+        musicVolume = std::clamp(engine::Settings::GetFloat(MUSIC_VOLUME_KEY, 1.0f), 0.0f, 1.0f);
+    if (engine::Settings::HasKey(SFX_VOLUME_KEY))
+        sfxVolume = std::clamp(engine::Settings::GetFloat(SFX_VOLUME_KEY, 1.0f), 0.0f, 1.0f);
+    m_muted = engine::Settings::GetInt(MUTED_KEY, 0) != 0;
+    ApplyMusicVolume();
+    engine::Button::AnyClicked().Add(engine::MakeDelegate<&AudioManager::OnAnyClick>(this));
+    m_listening = true;
 }
 
 void AudioManager::OnDestroy()
 {
+    if (m_listening)
+        engine::Button::AnyClicked().Remove(engine::MakeDelegate<&AudioManager::OnAnyClick>(this));
+    m_listening = false;
     if (s_instance.Get() == this)
         s_instance = nullptr;
 }
+
+std::string AudioManager::MusicForScene(int buildIndex)
+{
+    if (buildIndex == 1)
+        return MENU_MUSIC;
+    return buildIndex >= 2 ? LEVEL_MUSIC : "";
+}
+
+void AudioManager::Update()
+{
+    // The music follows the scene: the menu's loop, the levels' loop, a cross-fade between.
+    const int scene = engine::SceneManager::ActiveSceneIndex();
+    if (scene == m_musicScene)
+        return;
+    const std::string before = m_musicScene < 0 ? "" : MusicForScene(m_musicScene);
+    m_musicScene = scene;
+    const std::string music = MusicForScene(scene);
+    if (music == before)
+        return;
+    if (music.empty())
+        StopMusic(1.0f);
+    else
+        PlayMusic(music, 1.0f);
+}
+
+void AudioManager::OnAnyClick(engine::Button&) { PlaySFX(CLICK_SOUND); }
+
+float AudioManager::EffectVolume(float volume) const { return EffectiveMaster() * sfxVolume * volume; }
+
+void AudioManager::SetMuted(bool muted)
+{
+    m_muted = muted;
+    engine::Settings::SetInt(MUTED_KEY, muted ? 1 : 0);
+    ApplyMusicVolume();
+}
+
 
 engine::AudioSource* AudioManager::CreatePooledSource()
 {
@@ -127,7 +179,7 @@ engine::Routine AudioManager::PlaySFXRoutine(std::shared_ptr<engine::AudioClip> 
     const engine::Ref<engine::AudioSource> handle(source);
 
     source->SetClip(clip);
-    source->SetVolume(masterVolume * sfxVolume * volume);
+    source->SetVolume(EffectiveMaster() * sfxVolume * volume);
     source->Play();
 
     if (duration > 0.0f && fadeOut) {
@@ -181,7 +233,7 @@ engine::Routine AudioManager::CrossFade(std::shared_ptr<engine::AudioClip> clip,
     while (timer < fadeTime) {
         // Read anew each frame: a volume change during the fade shows at once.
         if (auto* s = music.Get())
-            s->SetVolume(std::min(1.0f, timer / fadeTime) * musicVolume * masterVolume);
+            s->SetVolume(std::min(1.0f, timer / fadeTime) * musicVolume * EffectiveMaster());
         co_await engine::NextFrame();
         timer += engine::Time::DeltaTime();
     }
@@ -190,7 +242,7 @@ engine::Routine AudioManager::CrossFade(std::shared_ptr<engine::AudioClip> clip,
 void AudioManager::ApplyMusicVolume()
 {
     if (auto* s = musicSource.Get())
-        s->SetVolume(masterVolume * musicVolume);
+        s->SetVolume(EffectiveMaster() * musicVolume);
 }
 
 void AudioManager::SetMasterVolume(float volume)
@@ -202,11 +254,13 @@ void AudioManager::SetMasterVolume(float volume)
 void AudioManager::SetMusicVolume(float volume)
 {
     musicVolume = std::clamp(volume, 0.0f, 1.0f);
+    engine::Settings::SetFloat(MUSIC_VOLUME_KEY, musicVolume);
     ApplyMusicVolume();
 }
 
 void AudioManager::SetSFXVolume(float volume)
 {
     sfxVolume = std::clamp(volume, 0.0f, 1.0f);
+    engine::Settings::SetFloat(SFX_VOLUME_KEY, sfxVolume);
     ApplyMusicVolume();
 }

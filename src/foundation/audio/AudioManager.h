@@ -1,13 +1,17 @@
 #pragma once
 // AudioManager: plays sound effects by name from "Audio/" on pooled sources, and music with
 // cross-fades. Placed on a scene object in the content; the first one created becomes
-// Instance() and survives scene changes, later ones destroy their object. Main thread only.
+// Instance() and survives scene changes, later ones destroy their object. It also keeps the
+// game's sound: the night music of the menu and of the levels follows the active scene, every
+// button click ticks, and the music and effect volumes and the mute switch are stored
+// settings ("audio.musicVolume", "audio.sfxVolume", "audio.muted"). Main thread only.
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
 
 #include <deque>
 #include <map>
@@ -19,11 +23,20 @@ class AudioManager : public engine::Component {
 public:
     // Resource folder of every clip: clip N is "Audio/" + N.
     static constexpr const char* AUDIO_RESOURCES_PATH = "Audio/";
+    // Music of the menu scene and of every level scene, and the click of a button.
+    static constexpr const char* MENU_MUSIC = "音乐_菜单";
+    static constexpr const char* LEVEL_MUSIC = "音乐_关卡";
+    static constexpr const char* CLICK_SOUND = "点击";
+    // Stored settings of the volumes (0-1) and of the mute switch (0/1).
+    static constexpr const char* MUSIC_VOLUME_KEY = "audio.musicVolume";
+    static constexpr const char* SFX_VOLUME_KEY = "audio.sfxVolume";
+    static constexpr const char* MUTED_KEY = "audio.muted";
 
     // The one audio manager, or nullptr when none is alive.
     static AudioManager* Instance();
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
     // Plays the named effect once after `delay` game seconds, for `duration` seconds (0 or
@@ -35,9 +48,17 @@ public:
     // Cross-fades the music to silence (no clip).
     void StopMusic(float fadeOutTime = 1.0f);
     // Volumes 0-1 (clamped); each applies masterVolume x musicVolume to the music at once.
+    // The music and effect volumes are stored settings as well.
     void SetMasterVolume(float volume);
     void SetMusicVolume(float volume);
     void SetSFXVolume(float volume);
+    // Silences (or brings back) music and effects, stored; the volumes are kept.
+    void SetMuted(bool muted);
+    bool Muted() const { return m_muted; }
+    // What an effect at `volume` plays at now: master x effects x volume, 0 when muted.
+    float EffectVolume(float volume = 1.0f) const;
+    // The music that goes with a build index ("" for none: the start scene).
+    static std::string MusicForScene(int buildIndex);
     // The named clip, loaded from "Audio/" on first use and kept; nullptr (with a warning,
     // every time) when there is none.
     std::shared_ptr<engine::AudioClip> GetAudioClip(const std::string& clipName);
@@ -59,6 +80,8 @@ private:
     engine::AudioSource* CreatePooledSource();
     void ReturnToPool(engine::AudioSource* source);
     void ApplyMusicVolume();
+    void OnAnyClick(engine::Button& button);
+    float EffectiveMaster() const { return m_muted ? 0.0f : masterVolume; }
 
     float masterVolume = 1.0f;
     float musicVolume = 1.0f;
@@ -68,4 +91,7 @@ private:
     int initialPoolSize = 10;
     std::deque<engine::Ref<engine::AudioSource>> audioSourcePool;
     std::map<std::string, std::shared_ptr<engine::AudioClip>> audioClips;
+    bool m_muted = false;
+    int m_musicScene = -1;
+    bool m_listening = false;
 };

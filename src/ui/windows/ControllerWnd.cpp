@@ -7,11 +7,14 @@
 #include "engine/core/Reflect.h"
 #include "engine/ui/RectTransform.h"
 
+#include <cstdio>
+
 ENGINE_REFLECT(ControllerWnd) {
     Field("interactionPanel", &ControllerWnd::interactionPanel);
     Field("interactButton", &ControllerWnd::interactButton);
     Field("interactIcon", &ControllerWnd::interactIcon);
     Field("crosshair", &ControllerWnd::crosshair);
+    Field("protectionLabel", &ControllerWnd::protectionLabel);
     Field("normalColor", &ControllerWnd::normalColor);
     Field("interactableColor", &ControllerWnd::interactableColor);
     Field("crosshairSize", &ControllerWnd::crosshairSize);
@@ -49,11 +52,26 @@ void ControllerWnd::OnInit() {
         if (engine::GameObject* g = FindDescendant(self, "InteractBtn")) interactButton = g->GetComponent<engine::Button>();
     if (!interactIcon)
         if (engine::GameObject* g = FindDescendant(self, "InteractIcon")) interactIcon = g->GetComponent<engine::Image>();
+    if (!protectionLabel)
+        if (engine::GameObject* g = FindDescendant(self, "ProtectionLabel")) protectionLabel = g->GetComponent<engine::Text>();
     if (engine::Image* mark = crosshair.Get()) {
         if (auto* rect = mark->GetComponent<engine::RectTransform>()) rect->sizeDelta = {crosshairSize, crosshairSize};
         mark->SetColor(normalColor);
     }
     SetInteractionVisible(false);
+    SetProtection(0.0f);
+}
+
+void ControllerWnd::SetProtection(float secondsLeft) {
+    engine::Text* label = protectionLabel.Get();
+    if (!label) return;
+    const bool show = secondsLeft > 0.0f;
+    if (show) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "复活保护 %.1f 秒", secondsLeft);
+        label->SetText(buf);
+    }
+    if (label->GetGameObject()->ActiveSelf() != show) label->GetGameObject()->SetActive(show);
 }
 
 void ControllerWnd::SetInteractionVisible(bool visible, const std::string&) {

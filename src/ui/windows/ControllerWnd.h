@@ -4,9 +4,11 @@
 // targeted: the interaction panel shows, the crosshair turns green and the interact button
 // becomes clickable. A window whose object carries no controls yet builds them from
 // controlsTemplate; parts not referenced in the content are found by child name
-// ("Crosshair", "InteractionPanel", "InteractBtn", "InteractIcon").
+// ("Crosshair", "InteractionPanel", "InteractBtn", "InteractIcon", "ProtectionLabel"). The
+// window's template carries the desktop player's keys and mouse too (DesktopControls).
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "ui/UIWindowEntity.h"
 
 #include <glm/vec4.hpp>
@@ -21,11 +23,14 @@ public:
     // for it and does not show it). Called by the player whenever the targeted switch changes.
     void SetInteractionVisible(bool visible, const std::string& text = "");
     bool IsInteractable() const { return isInteractable; }
+    // Shows the revive protection counting down ("复活保护 2.4 秒"); 0 or less hides it.
+    void SetProtection(float secondsLeft);
 
     engine::Ref<engine::GameObject> interactionPanel;
     engine::Ref<engine::Button> interactButton;
     engine::Ref<engine::Image> interactIcon;
     engine::Ref<engine::Image> crosshair;
+    engine::Ref<engine::Text> protectionLabel;
     glm::vec4 normalColor{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec4 interactableColor{0.0f, 1.0f, 0.0f, 1.0f};
     float crosshairSize = 20.0f;

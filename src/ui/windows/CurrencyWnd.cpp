@@ -1,5 +1,208 @@
 #include "ui/windows/CurrencyWnd.h"
 
+#include "economy/CurrencyMgr.h"
+#include "engine/content/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UIScreen.h"
 
-ENGINE_REFLECT(CurrencyWnd) {}
+#include <algorithm>
+#include <cmath>
+
+ENGINE_REFLECT(CurrencyWnd) {
+    Field("coinIcon", &CurrencyWnd::coinIcon);
+    Field("coinText", &CurrencyWnd::coinText);
+    Field("coinEffect", &CurrencyWnd::coinEffect);
+    Field("coinFlyDuration", &CurrencyWnd::coinFlyDuration);
+    Field("defaultEffectCount", &CurrencyWnd::defaultEffectCount);
+    Field("effectSpawnInterval", &CurrencyWnd::effectSpawnInterval);
+    Field("iconScaleDuration", &CurrencyWnd::iconScaleDuration);
+    Field("maxIconScale", &CurrencyWnd::maxIconScale);
+    Field("originalIconScale", &CurrencyWnd::originalIconScale);
+    Method("UpdateCoinDisplay", &CurrencyWnd::UpdateCoinDisplay);
+}
+
+void CurrencyWnd::Subscribe() {
+    if (takesEffect) return;
+    takesEffect = true;
+    CurrencyMgr::OnCoinCollectEffect += engine::MakeDelegate<&CurrencyWnd::PlayCoinCollectEffect>(this);
+}
+
+void CurrencyWnd::OnEnable() {
+    Subscribe();
+    UIWindowEntity::OnEnable();
+}
+
+void CurrencyWnd::Start() {
+    CurrencyMgr::OnCoinChange += engine::MakeDelegate<&CurrencyWnd::UpdateCoinDisplay>(this);
+    UpdateCoinDisplay();
+    if (engine::RectTransform* icon = coinIcon.Get()) {
+        originalIconScale = icon->GetTransform()->LocalScale();
+        iconScaleTaken = true;
+    }
+}
+
+void CurrencyWnd::OnDisable() {
+    if (takesEffect) {
+        CurrencyMgr::OnCoinCollectEffect -= engine::MakeDelegate<&CurrencyWnd::PlayCoinCollectEffect>(this);
+        takesEffect = false;
+    }
+    SettleFlights();
+}
+
+void CurrencyWnd::OnDestroy() {
+    CurrencyMgr::OnCoinChange -= engine::MakeDelegate<&CurrencyWnd::UpdateCoinDisplay>(this);
+    if (takesEffect) {
+        CurrencyMgr::OnCoinCollectEffect -= engine::MakeDelegate<&CurrencyWnd::PlayCoinCollectEffect>(this);
+        takesEffect = false;
+    }
+    SettleFlights();
+}
+
+void CurrencyWnd::UpdateCoinDisplay() {
+    if (engine::Text* t = coinText.Get()) t->SetText(std::to_string(CurrencyMgr::GetCurrency(CurrencyType::Coin)));
+}
+
+glm::vec3 CurrencyWnd::BezierCurve(glm::vec3 start, glm::vec3 control, glm::vec3 end, float t) {
+    const float u = 1.0f - t;
+    return u * u * start + 2.0f * u * t * control + t * t * end;
+}
+
+int CurrencyWnd::CoinsOnScreen() const {
+    return static_cast<int>(std::count_if(coins.begin(), coins.end(), [](const auto& c) { return c.Get() && !c.Get()->IsDestroying(); }));
+}
+
+void CurrencyWnd::PlayCoinCollectEffect(glm::vec3 worldStartPos, int totalAmount, std::function<void(int)> onCoinCollected,
+                                        int effectCount) {
+    // Only coins won fly; a deduction (or nothing) is booked at once.
+    const bool canFly = totalAmount > 0 && !coinEffect.empty() && coinIcon.Get() && IsActiveAndEnabled() &&
+                        engine::Resources::LoadPrefab(coinEffect);
+    if (!canFly) {
+        if (totalAmount > 0 && !coinEffect.empty() && !engine::Resources::LoadPrefab(coinEffect))
+            engine::Log::Error("CurrencyWnd: coin template '" + coinEffect + "' not found; coins added at once");
+        CurrencyMgr::AddResource(CurrencyType::Coin, totalAmount);
+        if (onCoinCollected) onCoinCollected(totalAmount);
+        return;
+    }
+    if (effectCount <= 0) effectCount = defaultEffectCount;
+    if (effectCount <= 0) effectCount = 1;
+    auto flight = std::make_shared<Flight>();
+    flight->remaining = totalAmount;
+    flight->onCoinCollected = std::move(onCoinCollected);
+    flight->coinsLeft = effectCount;
+    flights.push_back(flight);
+    CurrencyMgr::BeginFlight(CurrencyType::Coin, totalAmount);
+    StartRoutine(Spawn(worldStartPos, totalAmount, effectCount, flight));
+}
+
+engine::Routine CurrencyWnd::Spawn(glm::vec3 worldStartPos, int totalAmount, int effectCount, std::shared_ptr<Flight> flight) {
+    glm::vec2 screen = engine::Screen::Size() * 0.5f;
+    if (engine::Camera* cam = engine::Camera::Main()) {
+        const glm::vec3 p = cam->WorldToScreenPoint(worldStartPos);
+        // A point behind the camera has no place on screen: start from the centre.
+        if (p.z > 0.0f) screen = glm::vec2(p);
+    }
+    const float units = engine::UIScreen::ScaleFactor(*GetGameObject());
+    const int coinsPerEffect = static_cast<int>(std::ceil(static_cast<double>(totalAmount) / static_cast<double>(effectCount)));
+    auto prefab = engine::Resources::LoadPrefab(coinEffect);
+    int given = 0;
+    for (int i = 0; i < effectCount; ++i) {
+        float angle = engine::Random::Range(0.0f, 6.2831853f);
+        float radius = std::sqrt(engine::Random::Value());
+        const glm::vec2 offset = glm::vec2(std::cos(angle), std::sin(angle)) * radius * 100.0f * units;
+        const int amount = std::max(0, std::min(coinsPerEffect, totalAmount - given));
+        given += amount;
+        engine::GameObject* coin = prefab ? engine::Instantiate(*prefab, GetTransform()) : nullptr;
+        engine::RectTransform* rect = coin ? coin->GetComponent<engine::RectTransform>() : nullptr;
+        const glm::vec3 start(screen + offset, 0.0f);
+        glm::vec3 end = start;
+        if (engine::RectTransform* icon = coinIcon.Get()) end = glm::vec3(engine::UIScreen::PivotPosition(*icon), 0.0f);
+        if (rect) {
+            std::erase_if(coins, [](const auto& c) { return !c.Get() || c.Get()->IsDestroying(); });
+            coins.emplace_back(coin);
+            engine::UIScreen::SetPivotPosition(*rect, glm::vec2(start));
+            StartRoutine(Fly(rect, start, end, amount, flight));
+        } else {
+            // No image to fly: this coin arrives at once.
+            if (coin) engine::World::Current().Destroy(coin);
+            Arrive(amount, flight);
+        }
+        co_await engine::WaitForSeconds(effectSpawnInterval);
+    }
+}
+
+engine::Routine CurrencyWnd::Fly(engine::Ref<engine::RectTransform> coin, glm::vec3 start, glm::vec3 end, int amount,
+                                 std::shared_ptr<Flight> flight) {
+    const float units = engine::UIScreen::ScaleFactor(*GetGameObject());
+    const glm::vec3 control =
+        (start + end) * 0.5f + glm::vec3(engine::Random::Range(-100.0f, 100.0f), engine::Random::Range(50.0f, 150.0f), 0.0f) * units;
+    const glm::vec3 scale = coin ? coin->GetTransform()->LocalScale() : glm::vec3(1.0f);
+    float elapsed = 0.0f;
+    for (;;) {
+        if (elapsed >= coinFlyDuration) {
+            Arrive(amount, flight);
+            if (engine::RectTransform* c = coin.Get()) engine::World::Current().Destroy(c->GetGameObject());
+            co_return;
+        }
+        elapsed += engine::Time::DeltaTime();
+        const float t = coinFlyDuration > 0.0f ? elapsed / coinFlyDuration : 1.0f;
+        if (engine::RectTransform* c = coin.Get()) {
+            engine::UIScreen::SetPivotPosition(*c, glm::vec2(BezierCurve(start, control, end, t)));
+            c->GetTransform()->SetLocalScale(glm::mix(scale, scale * 0.3f, std::clamp(t, 0.0f, 1.0f)));
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+void CurrencyWnd::Arrive(int amount, const std::shared_ptr<Flight>& flight) {
+    // A flight already settled (paid in full) owes nothing more.
+    if (std::find(flights.begin(), flights.end(), flight) == flights.end()) return;
+    amount = std::min(amount, flight->remaining);
+    flight->remaining -= amount;
+    --flight->coinsLeft;
+    if (flight->coinsLeft <= 0) flights.erase(std::find(flights.begin(), flights.end(), flight));
+    CurrencyMgr::Land(CurrencyType::Coin, amount);
+    if (flight->onCoinCollected) flight->onCoinCollected(amount);
+    if (coinIcon.Get() && IsActiveAndEnabled()) StartRoutine(IconPulse());
+}
+
+engine::Routine CurrencyWnd::IconPulse() {
+    const glm::vec3 start = originalIconScale;
+    const glm::vec3 peak = originalIconScale * maxIconScale;
+    const float half = iconScaleDuration * 0.5f;
+    for (int leg = 0; leg < 2; ++leg) {
+        float elapsed = 0.0f;
+        while (elapsed < half) {
+            elapsed += engine::Time::DeltaTime();
+            const float f = half > 0.0f ? std::clamp(elapsed / half, 0.0f, 1.0f) : 1.0f;
+            if (engine::RectTransform* icon = coinIcon.Get())
+                icon->GetTransform()->SetLocalScale(leg == 0 ? glm::mix(start, peak, f) : glm::mix(peak, start, f));
+            co_await engine::NextFrame{};
+        }
+    }
+    if (engine::RectTransform* icon = coinIcon.Get()) icon->GetTransform()->SetLocalScale(start);
+}
+
+void CurrencyWnd::SettleFlights() {
+    // Take the list first: paying raises the coin event, whose handlers may start new work.
+    std::vector<std::shared_ptr<Flight>> owed;
+    owed.swap(flights);
+    for (const auto& f : owed) {
+        const int rest = f->remaining;
+        f->remaining = 0;
+        if (rest <= 0) continue;
+        CurrencyMgr::Land(CurrencyType::Coin, rest);
+        if (f->onCoinCollected) f->onCoinCollected(rest);
+    }
+    for (const auto& c : coins)
+        if (engine::GameObject* go = c.Get(); go && !go->IsDestroying()) engine::World::Current().Destroy(go);
+    coins.clear();
+    if (engine::RectTransform* icon = coinIcon.Get(); icon && iconScaleTaken) icon->GetTransform()->SetLocalScale(originalIconScale);
+}

@@ -26,6 +26,7 @@ void FailWnd::Awake() {
 
 void FailWnd::OnShow() {
     SetVisible(true);
+    BlockTaps(true);
     OnOpenAnimation();
     OpenTreasureIfOffered();
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/storage/Settings.h"
 #include "foundation/ScenarioMgr.h"
+#include "ui/windows/LevelProgress.h"
 
 ENGINE_REFLECT(MenuWnd) {
     Field("StartBtn", &MenuWnd::StartBtn);
@@ -18,6 +19,5 @@ void MenuWnd::Awake() {
 }
 
 void MenuWnd::StartBtnOnClick() {
-    const int level = engine::Settings::GetInt("CurrentLevel", 2);
-    ScenarioMgr::Instance()->SwitchTo(level);
+    ScenarioMgr::Instance()->SwitchTo(LevelProgress::StoredLevelScene());
 }

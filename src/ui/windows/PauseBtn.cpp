@@ -1,6 +1,8 @@
 #include "ui/windows/PauseBtn.h"
 
+#include "controls/DesktopControls.h"
 #include "engine/core/Reflect.h"
+#include "engine/input/Input.h"
 #include "ui/UIMgr.h"
 #include "ui/windows/PauseWnd.h"
 
@@ -18,3 +20,11 @@ void PauseBtn::Start() {
 }
 
 void PauseBtn::OnClick() { UIMgr::OpenWnd<PauseWnd>(); }
+
+void PauseBtn::Update() {
+    engine::Button* b = button.Get();
+    if (!b || !b->IsInteractable() || !engine::Input::GetKeyDown(engine::Key::Escape)) return;
+    const PauseWnd* pause = UIMgr::GetWindow<PauseWnd>();
+    if (pause && pause->HiddenThisFrame()) return;  // this Esc closed the pause window
+    if (DesktopControls::LevelTakesInput()) OnClick();
+}

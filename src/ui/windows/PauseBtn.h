@@ -12,6 +12,8 @@ public:
     // Binds the button.
     void Start() override;
     void OnClick();
+    // Esc is the button's key: it pauses while the level takes input.
+    void Update() override;
 
 private:
     engine::Ref<engine::Button> button;

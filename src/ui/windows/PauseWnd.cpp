@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "foundation/GameLog.h"
 #include "ui/windows/FlowActions.h"
 
@@ -22,12 +23,17 @@ void PauseWnd::Start() {
 
 void PauseWnd::OnShow() {
     SetVisible(true);
+    BlockTaps(true);
     OnOpenAnimation();
     GameLog::Log("PauseWnd OnShow");
+    shownFrame = engine::Time::FrameCount();
     engine::Time::SetTimeScale(0.0f);
 }
 
+bool PauseWnd::HiddenThisFrame() const { return hiddenFrame == engine::Time::FrameCount(); }
+
 void PauseWnd::OnHide() {
+    hiddenFrame = engine::Time::FrameCount();
     OnHideAnimation();
     GameLog::Log("PauseWnd OnHide");
     engine::Time::SetTimeScale(1.0f);
@@ -38,3 +44,7 @@ void PauseWnd::ReturnToMainMenu() { CloseAndReturnToMenu<PauseWnd>(); }
 void PauseWnd::RestartGame() { CloseAndRestartFirstLevel<PauseWnd>(); }
 
 void PauseWnd::ContinueGame() { UIMgr::CloseWnd<PauseWnd>(); }
+
+void PauseWnd::Update() {
+    if (Visible() && engine::Time::FrameCount() != shownFrame && engine::Input::GetKeyDown(engine::Key::Escape)) ContinueGame();
+}

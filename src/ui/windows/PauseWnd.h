@@ -1,6 +1,8 @@
 #pragma once
 // The pause window: shown means the level stands still (time scale 0), hidden means it runs.
 #include "engine/core/Ref.h"
+
+#include <cstdint>
 #include "engine/ui/Button.h"
 #include "ui/UIWindowEntity.h"
 
@@ -14,9 +16,15 @@ public:
     void ReturnToMainMenu();
     void RestartGame();
     void ContinueGame();
+    // Esc continues, as the continue button does (not on the frame Esc opened the window).
+    void Update() override;
+    // True in the frame in which the window began to hide (Esc then belongs to that close).
+    bool HiddenThisFrame() const;
 
 private:
     engine::Ref<engine::Button> returnToMainMenuButton;
     engine::Ref<engine::Button> restartGameButton;
     engine::Ref<engine::Button> continueGameButton;
+    int64_t shownFrame = -1;
+    int64_t hiddenFrame = -1;
 };

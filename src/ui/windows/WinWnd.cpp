@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflect.h"
 #include "ui/windows/FlowActions.h"
+#include "ui/windows/LevelProgress.h"
 
 ENGINE_REFLECT(WinWnd) {
     Field("returnToMainMenuButton", &WinWnd::returnToMainMenuButton);
@@ -20,7 +21,9 @@ void WinWnd::Start() {
 
 void WinWnd::OnShow() {
     SetVisible(true);
+    BlockTaps(true);
     OnOpenAnimation();
+    LevelProgress::RecordWin();
     OpenTreasureIfOffered();
 }
 

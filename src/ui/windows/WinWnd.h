@@ -1,5 +1,7 @@
 #pragma once
-// The win window, opened by the death zone when a level is won.
+// The win window, opened by the death zone when a level is won. Opening it stores the next
+// level for the menu's start button; its return button is the way on (the menu then shows
+// and starts that level).
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "ui/UIWindowEntity.h"

@@ -161,3 +161,46 @@ TEST(JsonRecordTest, KeysInDeclarationOrderEnumsAsIntegersAndReadBack) {
     EXPECT_FALSE(engine::FromJson(engine::Json::parse(R"({"alpha":"x"})"), back, &error));
     EXPECT_NE(error.find("alpha"), std::string::npos);
 }
+
+TEST_F(ContentTest, TemplatesThatIncludeThemselvesAreSkippedWithTheirChain) {
+    // Each case writes its templates and instantiates the first one.
+    struct Case {
+        const char* why;
+        std::vector<std::pair<std::string, std::string>> files; // template path, its JSON
+        const char* expectedChain;
+    };
+    const std::string holder = R"("components":[{"type":"Holder","count":7}])";
+    const Case cases[] = {
+        {"directly", {{"Loop/Self", R"({"objects":[{"name":"S",)" + holder + R"(,"children":[{"template":"Loop/Self"}]}]})"}},
+         "template includes itself: 'Loop/Self' -> 'Loop/Self'"},
+        {"through another",
+         {{"Loop/A", R"({"objects":[{"name":"A",)" + holder + R"(,"children":[{"template":"Loop/B"}]}]})"},
+          {"Loop/B", R"({"objects":[{"name":"B","children":[{"template":"Loop/A"}]}]})"}},
+         "template includes itself: 'Loop/A' -> 'Loop/B' -> 'Loop/A'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        t.log.Clear();
+        for (const auto& [path, json] : c.files) Write(overlay + "/Resources/" + path + ".json", json);
+        auto prefab = engine::Resources::LoadPrefab(c.files.front().first);
+        ASSERT_TRUE(prefab);
+        engine::GameObject* go = engine::Instantiate(*prefab);
+        ASSERT_TRUE(go) << "the outer instance loads";
+        ASSERT_TRUE(go->GetComponent<Holder>());
+        EXPECT_EQ(go->GetComponent<Holder>()->count, 7);
+        ASSERT_EQ(t.log.Lines().size(), 1u) << "logged once";
+        EXPECT_NE(t.log.Lines()[0].text.find(c.expectedChain), std::string::npos) << t.log.Lines()[0].text;
+    }
+
+    // A long chain without a loop stops at the depth cap instead of running the stack out.
+    t.log.Clear();
+    const size_t depth = engine::ObjectLoader::kMaxTemplateDepth + 4;
+    for (size_t i = 0; i < depth; ++i)
+        Write(overlay + "/Resources/Deep/" + std::to_string(i) + ".json",
+              R"({"objects":[{"name":"D)" + std::to_string(i) + R"(","children":[{"template":"Deep/)" + std::to_string(i + 1) + R"("}]}]})");
+    auto prefab = engine::Resources::LoadPrefab("Deep/0");
+    ASSERT_TRUE(prefab);
+    ASSERT_TRUE(engine::Instantiate(*prefab));
+    ASSERT_EQ(t.log.Lines().size(), 1u);
+    EXPECT_NE(t.log.Lines()[0].text.find("templates nest too deep: 'Deep/0' -> 'Deep/1'"), std::string::npos) << t.log.Lines()[0].text;
+}

@@ -264,3 +264,193 @@ TEST_F(WorldTest, SiblingOrderCanBeChanged) {
     a->GetTransform()->SetSiblingIndex(0);
     EXPECT_EQ(parent->Children(), (std::vector<engine::GameObject*>{a, b}));
 }
+
+namespace {
+
+// Adds components and a child to its own object from a teardown hook: enough of them that
+// the object's component list grows (and moves) while the world is walking it.
+class GrowsWhileTornDown : public engine::Component {
+    ENGINE_TYPE(GrowsWhileTornDown, ::engine::Component)
+public:
+    bool inDisable = false;
+    int growth = 16;
+    void OnDisable() override {
+        if (inDisable) Grow();
+    }
+    void OnDestroy() override {
+        if (!inDisable) Grow();
+    }
+    void Grow() {
+        engine::GameObject* go = GetGameObject();
+        for (int i = 0; i < growth; ++i) added.emplace_back(go->AddComponent<Probe>());
+        addedChild = engine::World::Current().CreateGameObject("late-child", go->GetTransform());
+    }
+    std::vector<engine::Ref<Probe>> added;
+    engine::Ref<engine::GameObject> addedChild;
+};
+
+} // namespace
+
+ENGINE_REFLECT(GrowsWhileTornDown) {}
+
+TEST_F(WorldTest, TeardownHooksThatAddToTheirOwnObjectAreSafe) {
+    struct Case {
+        const char* name;
+        bool inDisable;
+        bool immediate;
+    };
+    for (const Case& c : {Case{"OnDisable, end of frame", true, false}, Case{"OnDestroy, end of frame", false, false},
+                          Case{"OnDisable, immediate", true, true}, Case{"OnDestroy, immediate", false, true}}) {
+        SCOPED_TRACE(c.name);
+        g_trace.clear();
+        Probe* first = Make("first");
+        engine::GameObject* go = first->GetGameObject();
+        auto* grower = go->AddComponent<GrowsWhileTornDown>();
+        grower->inDisable = c.inDisable;
+        go->AddComponent<Probe>()->tag = "last";
+        engine::Ref<engine::GameObject> goRef(go);
+        if (c.immediate) {
+            w().DestroyImmediate(go);
+        } else {
+            w().Destroy(go);
+            t.Frames(1);
+        }
+        // Every original component had its hooks once, in order; what the hook added went
+        // with the object without hooks of its own.
+        EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "first.OnDestroy"), 1);
+        EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "last.OnDestroy"), 1);
+        EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "last.OnDisable"), 1);
+        EXPECT_EQ(goRef.Get(), nullptr);
+        t.Frames(1);
+        EXPECT_EQ(w().FindObjectsOfType<Probe>(true).size(), 0u);
+    }
+}
+
+namespace {
+class CountsSteps : public engine::Component {
+    ENGINE_TYPE(CountsSteps, ::engine::Component)
+public:
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+} // namespace
+ENGINE_REFLECT(CountsSteps) {}
+
+TEST(WorldFrameTest, PhysicsCatchesUpInFixedStepsUpToTheCapAndSaysWhenItDropsTime) {
+    struct Case {
+        const char* why;
+        float frame;      // real seconds of the frame under test (time scale 1)
+        int steps;        // fixed steps it runs
+        double dropped;   // seconds dropped by the cap
+    };
+    const float step = 0.02f;
+    const Case cases[] = {
+        {"one step", 0.02f, 1, 0.0},
+        {"two and a remainder kept for later", 0.05f, 2, 0.0},
+        {"exactly the cap", 0.16f, engine::World::kMaxPhysicsStepsPerFrame, 0.0},
+        {"a long stall is capped", 0.5f, engine::World::kMaxPhysicsStepsPerFrame, 0.5 - 0.16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        test::TestWorld tw{false};
+        engine::Time::SetFixedDeltaTime(step);
+        engine::GameObject* go = engine::World::Current().CreateGameObject("stepper");
+        auto* counter = go->AddComponent<CountsSteps>();
+        tw.world->RunFrame(0.0f); // Start runs; no time has passed yet
+        ASSERT_EQ(counter->steps, 0);
+        tw.world->RunFrame(c.frame);
+        EXPECT_EQ(counter->steps, c.steps);
+        EXPECT_NEAR(engine::Time::DroppedPhysicsTime(), c.dropped, 1e-5);
+        EXPECT_EQ(tw.log.Contains("physics fell behind"), c.dropped > 0.0);
+        tw.world->RunFrame(0.5f);
+        EXPECT_EQ(tw.log.Count("physics fell behind"), 1) << "the first stall is logged, later ones only counted";
+    }
+}
+
+namespace {
+// Throws from the hook it is told to, and records the hooks it reached.
+class ThrowsFrom : public Probe {
+    ENGINE_TYPE(ThrowsFrom, Probe)
+public:
+    static inline std::string hook;
+    void Check(const char* name) {
+        g_trace.push_back(std::string("thrower.") + name);
+        if (hook == name) throw std::runtime_error(std::string("boom in ") + name);
+    }
+    void Awake() override { Check("Awake"); }
+    void OnEnable() override { Check("OnEnable"); }
+    void Start() override { Check("Start"); }
+    void FixedUpdate() override { Check("FixedUpdate"); }
+    void Update() override { Check("Update"); }
+    void LateUpdate() override { Check("LateUpdate"); }
+    void OnDisable() override { Check("OnDisable"); }
+    void OnDestroy() override { Check("OnDestroy"); }
+};
+
+engine::Routine ThrowAfterAFrame(bool standard) {
+    co_await engine::NextFrame();
+    if (standard) throw std::runtime_error("routine boom");
+    throw 42;
+}
+} // namespace
+ENGINE_REFLECT(ThrowsFrom) {}
+
+TEST_F(WorldTest, AnExceptionFromAnyHookIsLoggedAndTheFrameGoesOn) {
+    for (const char* hook : {"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"}) {
+        SCOPED_TRACE(hook);
+        g_trace.clear();
+        t.log.Clear();
+        ThrowsFrom::hook = hook;
+        engine::GameObject* go = w().CreateUnattached("thrower", nullptr);
+        go->AddComponent<ThrowsFrom>();
+        go->AddComponent<Probe>()->tag = "sibling";
+        w().Attach(go, nullptr);
+        engine::Ref<engine::GameObject> ref(go);
+        t.Frames(3, 0.02f);
+        w().Destroy(go);
+        t.Frames(1, 0.02f);
+        EXPECT_TRUE(t.log.Contains(std::string("exception in ThrowsFrom.") + hook + " on 'thrower': boom in " + hook)) << hook;
+        // The sibling after it still had every hook, and the object still went away.
+        for (const char* after : {"sibling.Awake", "sibling.Start", "sibling.Update", "sibling.OnDisable", "sibling.OnDestroy"})
+            EXPECT_NE(std::find(g_trace.begin(), g_trace.end(), after), g_trace.end()) << after;
+        EXPECT_EQ(ref.Get(), nullptr);
+    }
+    ThrowsFrom::hook.clear();
+}
+
+TEST_F(WorldTest, AnExceptionFromARoutineEndsThatRoutineOnly) {
+    for (bool standard : {true, false}) {
+        SCOPED_TRACE(standard ? "std::exception" : "a thrown int");
+        t.log.Clear();
+        Probe* p = Make("owner");
+        int ticks = 0;
+        p->StartRoutine(ThrowAfterAFrame(standard));
+        p->StartRoutine(p->Blink(0.01f, &ticks));
+        t.Frames(5, 0.02f);
+        EXPECT_TRUE(t.log.Contains("exception in routine of Probe on 'owner'"));
+        EXPECT_EQ(t.log.Count("exception in routine"), 1) << "the throwing routine ended";
+        EXPECT_GE(ticks, 3) << "the other routine of the same component runs on";
+        w().DestroyImmediate(p->GetGameObject());
+    }
+}
+
+TEST(AssertTest, TheHandlerIsSwappableAndTheDefaultLogsAndAborts) {
+    struct Seen {
+        std::string expr, message, file;
+        int line = 0;
+    } seen;
+    engine::AssertHandler previous = engine::SetAssertHandler(
+        [&](const char* expr, const std::string& message, const char* file, int line) { seen = {expr, message, file, line}; });
+    const int line = __LINE__ + 1;
+    ENGINE_ASSERT(1 + 1 == 3, "arithmetic");
+    EXPECT_EQ(seen.expr, "1 + 1 == 3");
+    EXPECT_EQ(seen.message, "arithmetic");
+    EXPECT_NE(seen.file.find("WorldTests.cpp"), std::string::npos);
+    EXPECT_EQ(seen.line, line);
+    seen = {};
+    ENGINE_ASSERT(2 > 1, "holds");
+    EXPECT_TRUE(seen.expr.empty()) << "a holding assertion calls nothing";
+    engine::SetAssertHandler(previous);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(ENGINE_ASSERT(false, "the default"), "assertion failed: false \\(the default\\)");
+}

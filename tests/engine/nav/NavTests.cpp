@@ -269,3 +269,39 @@ TEST(NavCrowd, RemovedAgentsReadDeadAndTheirHandlesStayDead)
     crowd.Warp(a, {0, 0, -10});
     EXPECT_LT(glm::distance(crowd.Position(b), glm::vec3(5, 0, -5)), 0.2f) << "a stale handle moves nothing";
 }
+
+TEST(NavCrowd, TwoRunsOfAThreadedCrowdEndInTheSamePlaces)
+{
+    // 300 agents, spread over both halves, chase a goal that circles the block; the crowd step
+    // spreads its per-agent work over the worker threads, which must not change the outcome.
+    auto run = [] {
+        NavCrowd crowd(Surface(), 16);
+        std::vector<NavAgentId> ids;
+        for (int i = 0; i < 300; ++i) {
+            const float x = -18.0f + static_cast<float>(i % 20) * 1.8f;
+            const float z = (i / 20) < 8 ? -18.0f + static_cast<float>(i / 20) * 1.5f : 2.0f + static_cast<float>(i / 20 - 8) * 1.5f;
+            ids.push_back(crowd.AddAgent({x, 0, z}));
+        }
+        std::vector<glm::vec3> out;
+        for (int f = 0; f < 240; ++f) {
+            const float a = static_cast<float>(f) * 0.02f;
+            const glm::vec3 goal{-12.0f + 5.0f * std::cos(a), 0, -12.0f + 5.0f * std::sin(a)};
+            for (const NavAgentId id : ids) crowd.SetDestination(id, goal);
+            crowd.Update(1.0f / 60.0f);
+        }
+        for (const NavAgentId id : ids) out.push_back(crowd.Position(id));
+        return out;
+    };
+    const std::vector<glm::vec3> first = run();
+    const std::vector<glm::vec3> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    int moved = 0;
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].x, second[i].x) << "agent " << i;
+        EXPECT_EQ(first[i].y, second[i].y) << "agent " << i;
+        EXPECT_EQ(first[i].z, second[i].z) << "agent " << i;
+        moved += glm::distance(first[i], glm::vec3(-12, 0, -12)) < 12.0f;
+    }
+    // 160 start on the goal's side of the wall; the others are still on their way round it.
+    EXPECT_GT(moved, 100) << "the crowd should be gathering around the goal";
+}

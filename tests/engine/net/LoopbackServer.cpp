@@ -127,11 +127,10 @@ SilentListener::~SilentListener() {
     if (m_fd >= 0) close(m_fd);
 }
 
-int ClosedPort() {
-    int port = 0;
-    const int fd = BindLoopback(&port);
-    close(fd);
-    return port;
+RefusingPort::RefusingPort() { m_fd = BindLoopback(&m_port); }
+
+RefusingPort::~RefusingPort() {
+    if (m_fd >= 0) close(m_fd);
 }
 
 TestCertificate::TestCertificate() {

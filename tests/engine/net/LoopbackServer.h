@@ -63,8 +63,20 @@ private:
     std::string m_host = "127.0.0.1";
 };
 
-// A loopback port with nobody listening on it (connections are refused).
-int ClosedPort();
+// A loopback port with nobody listening on it: connections are refused. The port stays bound
+// (but not listening) for the object's life, so no other process can take it meanwhile.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
 
 // A self-signed certificate for 127.0.0.1 and its key, written as PEM files into a fresh
 // temporary folder that is removed with the object.

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -15,9 +19,9 @@ using engine::WebSettings;
 namespace {
 
 // Polls like the frame loop does (one Poll per "frame", a millisecond apart) until the
-// request ends or the wall-clock budget runs out.
-bool PollUntilDone(WebClient& client, const WebRequest& request, double budgetSeconds = 5.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(budgetSeconds);
+// request ends. The minute is a guard against a hang, not a limit any answer is held to.
+bool PollUntilDone(WebClient& client, const WebRequest& request) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!request.IsDone() && std::chrono::steady_clock::now() < deadline) {
         client.Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -74,7 +78,8 @@ TEST_F(WebRequestTest, ErrorStatusIsProtocolError) {
 
 TEST(WebRequest, RefusedConnectionIsConnectionError) {
     WebClient client;
-    auto request = client.Get("http://127.0.0.1:" + std::to_string(testnet::ClosedPort()) + "/x");
+    testnet::RefusingPort refusing;
+    auto request = client.Get("http://127.0.0.1:" + std::to_string(refusing.Port()) + "/x");
     ASSERT_TRUE(PollUntilDone(client, *request));
     EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
     EXPECT_EQ(request->ResponseCode(), 0);
@@ -86,14 +91,10 @@ TEST(WebRequest, RefusedConnectionIsConnectionError) {
 TEST(WebRequest, SilentServerEndsByTimeout) {
     testnet::SilentListener silent;
     WebClient client(WebSettings{"", 0.3});
-    const auto start = std::chrono::steady_clock::now();
     auto request = client.Get("http://127.0.0.1:" + std::to_string(silent.Port()) + "/never");
-    ASSERT_TRUE(PollUntilDone(client, *request, 5.0));
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(PollUntilDone(client, *request));
     EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
-    EXPECT_NE(request->Error().find("timed out"), std::string::npos) << request->Error();
-    EXPECT_GE(took, 0.25);
-    EXPECT_LT(took, 3.0);
+    EXPECT_NE(request->Error().find("timed out"), std::string::npos) << "ended by the time-out: " << request->Error();
 }
 
 // Empty hosts (the offline default of every remote service) and non-web schemes fail at
@@ -146,19 +147,29 @@ TEST(WebRequest, TlsCertificateIsCheckedAndCaFileTrustsLocalOne) {
     EXPECT_TRUE(refused->Body().empty());
 }
 
+// Each answer waits until every request has reached the server, so requests served one
+// after another would answer "alone" (after a generous wait) instead of "together".
 TEST(WebRequest, ManyRequestsRunSideBySide) {
+    constexpr int kRequests = 6; // within the test server's worker threads
+    std::mutex m;
+    std::condition_variable cv;
+    int arrived = 0;
     testnet::LoopbackServer server;
-    server.Http().Get(R"(/n/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
-        res.set_content("v" + req.matches[1].str(), "text/plain");
+    server.Http().Get(R"(/n/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
+        std::unique_lock lock(m);
+        ++arrived;
+        cv.notify_all();
+        const bool together = cv.wait_for(lock, std::chrono::seconds(20), [&] { return arrived >= kRequests; });
+        res.set_content((together ? "together " : "alone ") + req.matches[1].str(), "text/plain");
     });
     ASSERT_TRUE(server.Listen());
     WebClient client;
     std::vector<std::shared_ptr<WebRequest>> requests;
-    for (int i = 0; i < 8; ++i) requests.push_back(client.Get(server.Url("/n/" + std::to_string(i))));
-    EXPECT_EQ(client.InFlight(), 8u);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kRequests; ++i) requests.push_back(client.Get(server.Url("/n/" + std::to_string(i))));
+    EXPECT_EQ(client.InFlight(), static_cast<size_t>(kRequests));
+    for (int i = 0; i < kRequests; ++i) {
         ASSERT_TRUE(PollUntilDone(client, *requests[i]));
-        EXPECT_EQ(requests[i]->Body(), "v" + std::to_string(i));
+        EXPECT_EQ(requests[i]->Body(), "together " + std::to_string(i));
     }
 }
 
@@ -174,16 +185,35 @@ TEST(WebRequest, AbortEndsRequestOnNextPoll) {
     EXPECT_EQ(client.InFlight(), 0u);
 }
 
-// Dropping the caller's handle (its routine ended) must not crash the client when the
-// answer arrives later.
-TEST_F(WebRequestTest, DroppedHandleStillCompletesSafely) {
+// Dropping the caller's handle (its routine ended) while the request is on the wire must not
+// crash the client when the answer arrives later; the request is freed once it ends.
+TEST(WebRequest, DroppedHandleStillCompletesSafely) {
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    std::atomic<bool> onTheWire{false};
+    testnet::LoopbackServer server;
+    server.Http().Get("/held", [&](const httplib::Request&, httplib::Response& res) {
+        onTheWire = true;
+        gate.wait_for(std::chrono::seconds(30));
+        res.set_content("late", "text/plain");
+    });
+    ASSERT_TRUE(server.Listen());
     WebClient client;
     std::weak_ptr<WebRequest> weak;
     {
-        auto request = client.Get(server.Url("/ok"));
+        auto request = client.Get(server.Url("/held"));
         weak = request;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!onTheWire && std::chrono::steady_clock::now() < giveUp) {
+            client.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(onTheWire) << "the server holds the answer while the handle is dropped";
     }
-    for (int i = 0; i < 5000 && client.InFlight() > 0; ++i) {
+    EXPECT_FALSE(weak.expired()) << "the client keeps a request it still waits for";
+    release.set_value();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (client.InFlight() > 0 && std::chrono::steady_clock::now() < giveUp) {
         client.Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

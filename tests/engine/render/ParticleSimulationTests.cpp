@@ -65,12 +65,16 @@ TEST(ParticleSimulation, ColourAndSizeBlendOverLifeAndMotionFollowsSpeedAndGravi
     sim.Play();
     sim.Update(0.0f, {1, 2, 3}, kIdentity);
     ASSERT_EQ(sim.Particles().size(), 1u);
-    sim.Update(1.0f, {1, 2, 3}, kIdentity);
+    for (int frame = 0; frame < 60; ++frame)
+        sim.Update(1.0f / 60.0f, {1, 2, 3}, kIdentity);
     const engine::Particle& p = sim.Particles()[0];
-    EXPECT_EQ(sim.ColorOf(p), glm::vec4(0.5f, 0.5f, 1.0f, 0.5f));
-    EXPECT_FLOAT_EQ(sim.SizeOf(p), 2.0f);
-    // Box particles fly along the emitter's up axis; gravity bends them down.
-    EXPECT_NEAR(p.position.y, 2.0f + 4.0f - 10.0f, 1e-4f);
+    const glm::vec4 halfway(0.5f, 0.5f, 1.0f, 0.5f);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(sim.ColorOf(p)[k], halfway[k], 1e-4f) << "half-way through its life, channel " << k;
+    EXPECT_NEAR(sim.SizeOf(p), 2.0f, 1e-4f);
+    // Box particles fly along the emitter's up axis and gravity bends them down: after a
+    // second at frame rate they are near the thrown path (2 + 4 t - 10 t^2 / 2 at t = 1).
+    EXPECT_NEAR(p.position.y, 1.0f, 0.15f);
     EXPECT_NEAR(p.position.x, 1.0f, 1e-5f);
 }
 

@@ -235,9 +235,11 @@ TEST_F(RenderSystemTest, EveryContentMaterialLoadsAndRenderersNamingOneShareIt)
         EXPECT_GT(material->Color().a, 0.0f) << asset->ResourcePath();
     }
     EXPECT_FALSE(t.log.Contains("Materials/")) << "no material file has a problem";
-    const auto glow = engine::Resources::Load<engine::MaterialAsset>("Materials/TotemActive");
+    // A totem's runes glow, and flare up brighter when it lights.
+    const auto glow = engine::Resources::Load<engine::MaterialAsset>("Materials/TotemRunes");
     ASSERT_TRUE(glow);
-    EXPECT_GT(glow->Get()->GetFloat(engine::Material::GLOW_INTENSITY), 1.0f);
+    EXPECT_GT(glow->Get()->GetFloat(engine::Material::GLOW_INTENSITY), 0.3f);
+    EXPECT_GT(glow->Get()->GetFloat("_LitGlow"), glow->Get()->GetFloat(engine::Material::GLOW_INTENSITY));
 
     const engine::Json desc = engine::Json::parse(R"([{"name": "Totems", "children": [
         {"name": "T0", "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "material": "Materials/Totem"}]},

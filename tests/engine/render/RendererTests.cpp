@@ -152,7 +152,10 @@ TEST_F(RendererTest, SameMeshAndTextureShareOneDrawCallWhateverTheirColours)
     for (int i = 0; i < 100; ++i)
         draws.push_back(Box(materials[size_t(i)], {float(i % 10) - 4.5f, float(i / 10) * 0.5f, 8.0f}, 0.3f));
     Frame(draws, {});
-    EXPECT_EQ(renderer->Stats().drawCalls, 1);
+    // one draw for the moon's shadow map, one for the picture
+    EXPECT_EQ(renderer->Stats().shadowDrawCalls, 1);
+    EXPECT_EQ(renderer->Stats().drawCalls, 2);
+    EXPECT_EQ(renderer->Stats().shadowCasters, 100);
     EXPECT_EQ(renderer->Stats().meshes, 100);
     EXPECT_EQ(renderer->Stats().triangles, 1200);
 
@@ -165,7 +168,64 @@ TEST_F(RendererTest, SameMeshAndTextureShareOneDrawCallWhateverTheirColours)
     ball.mesh = engine::Mesh::Primitive(engine::PrimitiveShape::Sphere).get();
     draws.push_back(ball);
     Frame(draws, {});
-    EXPECT_EQ(renderer->Stats().drawCalls, 3) << "boxes, the textured box, the sphere";
+    EXPECT_EQ(renderer->Stats().drawCalls - renderer->Stats().shadowDrawCalls, 3) << "boxes, the textured box, the sphere";
+    EXPECT_EQ(renderer->Stats().shadowDrawCalls, 3);
+}
+
+TEST_F(RendererTest, TheMoonCastsShadowsAndPointLightsLightWhatIsNearThem)
+{
+    // A floor seen from above the camera line, the moon straight overhead, a box floating over
+    // the floor's middle: the floor under the box is dark, the floor beside it lit.
+    engine::Material grey({0.8f, 0.8f, 0.8f, 1.0f});
+    engine::MeshDraw floor = Box(grey, {0, -0.5f, 4});
+    floor.model = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.5f, 4)), glm::vec3(12, 1, 12));
+    engine::MeshDraw blocker = Box(grey, {0, 1.2f, 2.5f}, 1.0f);
+    engine::SceneLighting moon;
+    moon.ambient = glm::vec3(0.1f);
+    moon.lightColor = glm::vec3(0.8f);
+    moon.lightDirection = {0, -1, 0};
+    Frame({floor, blocker}, moon);
+    // the floor point right under the box, and one well to its side, on the same screen row
+    const engine::Projection projection;
+    auto screen = [&](glm::vec3 p) {
+        const glm::vec3 s = projection.WorldToScreen(p, camera, glm::quat(1, 0, 0, 0), {float(kW), float(kH)});
+        return glm::ivec2(int(s.x), kH - 1 - int(s.y));
+    };
+    const glm::ivec2 under = screen({0, 0, 2.5f}), beside = screen({2.5f, 0, 2.5f});
+    const int shaded = At(under.x, under.y).r, lit = At(beside.x, beside.y).r;
+    EXPECT_NEAR(lit, 184, 4) << "0.8 * (0.1 + 0.8)";
+    EXPECT_NEAR(shaded, 20, 4) << "ambient only in the shadow";
+    moon.shadows = false;
+    Frame({floor, blocker}, moon);
+    EXPECT_NEAR(At(under.x, under.y).r, lit, 2) << "no shadow map, no shadow";
+
+    // No moon: a point light over the floor's left half lights it and fades out at its range.
+    engine::SceneLighting dark;
+    dark.ambient = glm::vec3(0.0f);
+    dark.lightColor = glm::vec3(0.0f);
+    dark.pointLights.push_back({{-2.5f, 0.5f, 2.5f}, glm::vec3(1.0f), 3.0f});
+    Frame({floor}, dark);
+    const glm::ivec2 near = screen({-2.5f, 0, 2.5f}), far = screen({2.5f, 0, 2.5f});
+    EXPECT_GT(At(near.x, near.y).r, 100);
+    EXPECT_EQ(At(far.x, far.y).r, 0) << "beyond the light's range";
+    EXPECT_EQ(renderer->Stats().pointLights, 1);
+}
+
+TEST_F(RendererTest, TheNightSkyFillsOnlyWhatNoMeshCovers)
+{
+    engine::Material red({1, 0, 0, 1});
+    red.SetUnlit(true);
+    engine::SceneLighting night;
+    night.sky = true;
+    night.fogColor = {0.1f, 0.2f, 0.3f};
+    night.lightColor = glm::vec3(0.0f);
+    Frame({Box(red, {0, 1, 0})}, night);
+    EXPECT_EQ(At(kW / 2, kH / 2), glm::ivec3(255, 0, 0)) << "the box stays in front of the sky";
+    // at the horizon (the camera looks level) the sky is the fog colour; above it, darker
+    const glm::ivec3 horizon = At(10, kH / 2), high = At(10, 2);
+    EXPECT_NEAR(horizon.b, 77, 6);
+    EXPECT_LT(high.b, horizon.b);
+    EXPECT_NE(At(10, kH / 2), glm::ivec3(0, 0, 0)) << "not the clear colour";
 }
 
 TEST_F(RendererTest, TransparentSurfacesBlendOverWhatIsBehind)

@@ -9,7 +9,8 @@ struct InstanceData {
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
     float glow = 0.0f;
-    float pad[3] = {0, 0, 0};
+    float tiling = 0.0f; // > 0: the texture repeats every `tiling` world units (walls, ground)
+    float pad[2] = {0, 0};
 };
 
 } // namespace engine::detail

@@ -1,0 +1,76 @@
+#pragma once
+// PowerPanel: the stamina panel of the menu. Shows the stamina stored under
+// AdMgr::Player_Power ("power"), refills it by one unit every five minutes of wall-clock time
+// up to powerMax, and offers addNum more for a rewarded video through its offer panel. The
+// refill time lives in the store under "nextPowerUp" (UTC Unix seconds as a decimal string),
+// so it survives restarts and every panel shares it. Independent of the Power balance of
+// CurrencyMgr. Main thread only.
+//
+// The refill clock never runs backwards: a due time more than one interval ahead of now can
+// only come from a device clock moved back, and restarts the interval from now (the next unit
+// comes at most 300 s later). A clock moved forward makes the next check due at once, and one
+// due check adds one unit only. A refill never lowers stamina that a video has lifted above
+// powerMax.
+//
+// Children by name: "PowerTag" and "PowerAdd" directly under the panel; anywhere under
+// "PowerTag" a label "power" and a button in "add"; anywhere under "PowerAdd" buttons in
+// "BtnYes" and "BtnNo" and a label "addNum".
+#include "engine/core/Clock.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class PowerPanel : public engine::Component {
+    ENGINE_TYPE(PowerPanel, ::engine::Component)
+public:
+    // Seconds between two refills.
+    static constexpr int64_t POWER_INTERVAL = 300;
+    static constexpr const char* NEXT_POWER_UP_KEY = "nextPowerUp";
+
+    // Finds the children, binds the buttons, settles a due refill and starts the tick.
+    void Start() override;
+    // The refill tick: shows the stamina, renews itself in 1 s ("ComputePower") and adds one
+    // unit when due.
+    void ComputePower();
+    // Toast "成功获取体力！" and power more stamina, above powerMax too.
+    void powerGet(int power);
+    // A local date-time as UTC Unix seconds.
+    static int64_t ToUnixEpochDate(const engine::LocalTime& dateTime);
+    // Now, as UTC Unix seconds of the device clock.
+    static int64_t Now();
+    // The stored stamina (DefaultPower when absent).
+    int StoredPower() const;
+
+    // The button handlers.
+    void OnYes();
+    void OnNo();
+    void OnAdd();
+
+    int64_t nextPowerUp = 0;
+    engine::Ref<engine::Transform> powerTag;
+    engine::Ref<engine::Transform> powerAdd;
+    engine::Ref<engine::Text> power;
+    int32_t DefaultPower = 20;
+    int32_t addNum = 10;
+    int32_t powerMax = 50;
+
+private:
+    // nextPowerUp = now + 300, stored.
+    void StartNewInterval();
+    // Reads the stored due time into nextPowerUp; pulls it back to now + 300 when the clock
+    // was moved back. False when none is stored or it does not parse.
+    bool ReadNextPowerUp();
+    // One due refill: one unit, never past powerMax and never lowering; a new interval.
+    void Refill();
+    void ShowPower();
+
+    engine::Ref<engine::Button> addBtn;
+    engine::Ref<engine::Button> yesBtn;
+    engine::Ref<engine::Button> noBtn;
+};

@@ -1,0 +1,81 @@
+// The economy through the game binary, headless, as a tester plays it: a won level pays its
+// coins through the coin flight, the coin bar's "+" grants 1000 coins for the video, and the
+// menu's stamina panel runs on an injected clock that the script moves either way.
+#include "engine/render/Texture.h"
+
+#include "support/GameRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Pixels of a region (fractions of the screen, y from the top) that look like a gold coin.
+int GoldPixels(const engine::Texture& shot, float x0, float y0, float x1, float y1) {
+    int n = 0;
+    for (int y = int(y0 * float(shot.Height())); y < int(y1 * float(shot.Height())); ++y)
+        for (int x = int(x0 * float(shot.Width())); x < int(x1 * float(shot.Width())); ++x) {
+            const uint8_t* p = &shot.Pixels()[(size_t(y) * size_t(shot.Width()) + size_t(x)) * 4];
+            n += p[0] > 200 && p[1] > 150 && p[1] < 235 && p[2] < 110;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST(EconomyScenarioTest, WonLevelPaysItsCoinsThroughTheFlightAndThePlusButtonGrantsTheVideo) {
+    const std::string dir = test::FreshRunDir("economy-win");
+    const test::GameRun r = test::RunScript(dir, "economy_win");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    // The script checked the balances on the way (1500, 1700 mid-flight in the store, the bar
+    // at 1700, 2700 after the video, 2700 on the menu); the shot shows coins in the air below
+    // the coin bar, between the death zone and the bar.
+    std::string error;
+    auto shot = engine::Texture::LoadFile(dir + "/shots/economy-coins-mid-flight.png", &error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_GT(GoldPixels(*shot, 0.3f, 0.15f, 0.8f, 0.9f), 200) << "coins in flight";
+    nlohmann::json d = nlohmann::json::parse(std::ifstream(dir + "/economy-win.json"));
+    EXPECT_EQ(d["scene"], 1);
+}
+
+TEST(EconomyScenarioTest, StaminaPanelOnAnInjectedClockMovedEitherWay) {
+    const std::string dir = test::FreshRunDir("economy-stamina");
+    const test::GameRun r = test::RunScript(dir, "economy_stamina", "--set clock.now=2026-12-24T12:00:00");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("创建新的体力补充时间====17981139"), std::string::npos) << "noon + 300 s, plus the seconds to the menu";
+}
+
+TEST(EconomyScenarioTest, BadClockAndSettingStepsAndABadClockSettingAreRefused) {
+    const std::string dir = test::FreshRunDir("economy-bad");
+    struct Case {
+        const char* script;
+        const char* says;
+    } cases[] = {
+        {"{\"clock\": \"soon\"}\n", "\"clock\" takes whole seconds"},
+        {"{\"clock\": \"+36oo\"}\n", "\"clock\" takes whole seconds"},
+        {"{\"setting\": {\"coins\": [1, 2]}}\n", "'coins' is [1,2]"},
+        {"{\"setting\": {\"big\": 9999999999}}\n", "'big' is 9999999999"},
+        {"{\"setting\": {\"huge\": 18446744073709551615}}\n", "'huge' is 18446744073709551615"},
+        {"{\"setting\": 5}\n", "\"setting\" takes an object"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir + "/bad.jsonl") << c.script;
+        const test::GameRun r = test::RunGame(dir, "--script bad.jsonl");
+        EXPECT_EQ(r.exitCode, 3) << c.script << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+    // A good step stores values of each kind as the game would.
+    std::ofstream(dir + "/good.jsonl") << "{\"setting\": {\"a\": 3, \"b\": 0.5, \"c\": \"text\", \"d\": true}}\n"
+                                          "{\"expect\": {\"setting:a\": 3, \"setting:b\": 0.5, \"setting:c\": \"text\", \"setting:d\": 1}}\n"
+                                          "{\"quit\": 0}\n";
+    test::GameRun r = test::RunGame(dir, "--script good.jsonl");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+
+    r = test::RunGame(dir, "--frames 1 --set clock.now=tomorrow");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("clock.now expects a local date-time"), std::string::npos) << r.output;
+}
