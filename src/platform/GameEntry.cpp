@@ -1,5 +1,6 @@
 #include "platform/GameEntry.h"
 
+#include "platform/CloudConfig.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/HUAWEISDKComponent.h"
 #include "platform/OPPOSDKComponent.h"
@@ -120,21 +121,13 @@ engine::Routine GameEntry::GetRequest() {
         engine::Log::Error("请求错误: " + request->Error());
         co_return;
     }
-    const nlohmann::json j = nlohmann::json::parse(request->Body(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        engine::Log::Warning("cloud text config is not a JSON object; mNetSwitch stays " +
-                             std::string(PlatformMessage::mNetSwitch ? "true" : "false"));
+    std::string why;
+    const std::optional<bool> value = CloudConfig::SwitchFor(request->Body(), PlatformMessage::mChannel, &why);
+    if (!value) {
+        engine::Log::Warning("cloud text config: " + why + "; mNetSwitch stays " + (PlatformMessage::mNetSwitch ? "true" : "false"));
         co_return;
     }
-    const char* key = PlatformMessage::mChannel == PlatformMessage::PLATFORM_OPPO   ? "oppo"
-                      : PlatformMessage::mChannel == PlatformMessage::PLATFORM_VIVO ? "vivo"
-                                                                                    : "hw";
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_boolean()) {
-        engine::Log::Warning(std::string("cloud text config has no boolean \"") + key + "\"; mNetSwitch unchanged");
-        co_return;
-    }
-    PlatformMessage::mNetSwitch = it->get<bool>();
+    PlatformMessage::mNetSwitch = *value;
 }
 
 void GameEntry::ResetForTests() {

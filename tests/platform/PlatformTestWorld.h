@@ -3,6 +3,7 @@
 // socket peer in this process (tools/host/PipePeer.h) that answers as a host application.
 // Frames are stepped only once every line in flight has been answered and read.
 #include "ads/AdsTestWorld.h"
+#include "support/EntryTree.h"
 #include "support/HostPeer.h"
 #include "support/TestWorld.h"
 
@@ -60,21 +61,16 @@ protected:
         }
         test::SettleHost(*pipe, *peer);
     }
-    // The entry object with its eight named children, built in code.
-    engine::GameObject* BuildEntry() {
-        engine::GameObject* root = world->CreateUnattached("GameEntry", nullptr);
-        root->AddComponent<Varn::GameEntry>();
-        world->CreateUnattached("Canvas", root)->AddComponent<Varn::UIComponent>();
-        world->CreateUnattached("CommonSDK", root)->AddComponent<CommonSDKComponent>();
-        world->CreateUnattached("VIVOSDK", root)->AddComponent<Varn::VIVOSDKComponent>();
-        world->CreateUnattached("OPPOSDK", root)->AddComponent<Varn::OPPOSDKComponent>();
-        world->CreateUnattached("HUAWEISDK", root)->AddComponent<Varn::HUAWEISDKComponent>();
-        world->CreateUnattached("OhayooSDK", root)->AddComponent<Varn::OhayooSDKComponent>();
-        world->CreateUnattached("XiaoMiSDK", root)->AddComponent<Varn::XiaoMiSDKComponent>();
-        world->CreateUnattached("SceneMgr", root)->AddComponent<Varn::SceneComponent>();
-        world->Attach(root, nullptr);
-        return root;
+    // Steps until the scene of build index is active (at most maxSeconds of game time).
+    bool RunUntilScene(int index, float maxSeconds = 15.0f) {
+        for (float t = 0; t < maxSeconds; t += 1.0f / 60.0f) {
+            if (engine::SceneManager::ActiveSceneIndex() == index) return true;
+            Step();
+        }
+        return engine::SceneManager::ActiveSceneIndex() == index;
     }
+    // The entry object with its eight named children, built in code.
+    engine::GameObject* BuildEntry() { return test::BuildEntryTree(*world); }
     // A host message as the host sends it (one line on the pipe).
     void HostSays(const std::string& json) {
         peer->Send(engine::hostproto::DeliverLine("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper", json));

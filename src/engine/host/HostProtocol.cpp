@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Config.h"
+
+#include <algorithm>
 #include <limits>
+#include <sstream>
 
 namespace engine::hostproto {
 
@@ -37,6 +41,20 @@ std::string DeliverLine(std::string_view object, std::string_view method, std::s
     j["arg"] = std::string(arg);
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
+
+std::vector<int> AwaitedEvents() {
+    std::vector<int> out;
+    std::stringstream in(Config::GetString("host.awaitedEvents", "1,2,5,7,8"));
+    for (std::string item; std::getline(in, item, ',');) {
+        try {
+            out.push_back(std::stoi(item));
+        } catch (...) {
+        }
+    }
+    return out;
+}
+
+bool IsAwaited(const std::vector<int>& events, int id) { return std::find(events.begin(), events.end(), id % 100) != events.end(); }
 
 namespace {
 

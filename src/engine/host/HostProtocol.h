@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::hostproto {
 
@@ -16,6 +17,11 @@ std::string GetInfoLine(int64_t seq);
 std::string ReturnLine(std::string_view text, int64_t seq);
 // {"deliver":<object>,"method":<method>,"arg":<arg>}
 std::string DeliverLine(std::string_view object, std::string_view method, std::string_view arg);
+
+// The event ids (id % 100) whose requests the host answers: the setting host.awaitedEvents,
+// a comma-separated list, default "1,2,5,7,8". A headless run waits for their answers (host.settleMs).
+std::vector<int> AwaitedEvents();
+bool IsAwaited(const std::vector<int>& events, int id);
 
 // One line from the host, read without exceptions.
 struct HostLine {

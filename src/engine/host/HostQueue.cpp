@@ -5,6 +5,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,6 +34,8 @@ struct Buffer {
 };
 
 std::mutex g_mutex;
+std::condition_variable g_pushed;
+uint64_t g_pushCount = 0;
 Buffer g_incoming;
 Buffer g_delivering;
 bool g_delivering_now = false;
@@ -98,6 +102,8 @@ void HostQueue::PushMessage(std::string_view object, std::string_view method, st
     e.object.assign(object);
     e.method.assign(method);
     e.arg.assign(arg);
+    ++g_pushCount;
+    g_pushed.notify_all();
 }
 
 void HostQueue::PushLog(int level, std::string_view text) {
@@ -106,6 +112,8 @@ void HostQueue::PushLog(int level, std::string_view text) {
     e.isLog = true;
     e.level = level;
     e.object.assign(text);
+    ++g_pushCount;
+    g_pushed.notify_all();
 }
 
 size_t HostQueue::DeliverPending() {
@@ -127,6 +135,16 @@ size_t HostQueue::DeliverPending() {
 size_t HostQueue::Pending() {
     std::lock_guard lock(g_mutex);
     return g_incoming.count;
+}
+
+uint64_t HostQueue::PushCount() {
+    std::lock_guard lock(g_mutex);
+    return g_pushCount;
+}
+
+bool HostQueue::WaitForPush(uint64_t seen, int ms) {
+    std::unique_lock lock(g_mutex);
+    return g_pushed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return g_pushCount > seen; });
 }
 
 void HostQueue::Clear() {

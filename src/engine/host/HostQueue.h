@@ -3,6 +3,7 @@
 // delivers everything pushed so far in one pass (frame step 1), oldest first. Slots are
 // reused from pass to pass, so a steady stream of messages costs no allocation in the queue.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace engine {
@@ -18,6 +19,10 @@ public:
     static size_t DeliverPending();
     // Entries waiting now.
     static size_t Pending();
+    // Number of entries pushed since start (any thread).
+    static uint64_t PushCount();
+    // Waits up to ms milliseconds of real time until PushCount() exceeds seen; true when it did.
+    static bool WaitForPush(uint64_t seen, int ms);
     // Drops everything waiting (tests).
     static void Clear();
 };

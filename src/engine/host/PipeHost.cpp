@@ -24,7 +24,7 @@ void LogAnyThread(LogLevel level, const std::string& text) { Host::LogFromAnyThr
 
 } // namespace
 
-PipeHost::Opened PipeHost::Connect(const std::string& path, float timeoutSeconds) {
+PipeHost::Opened PipeHost::Connect(const std::string& path, float timeoutSeconds, int settleMs) {
     if (path.empty()) return {nullptr, "host.kind=pipe needs host.socket, the path of the host's Unix socket"};
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -38,10 +38,12 @@ PipeHost::Opened PipeHost::Connect(const std::string& path, float timeoutSeconds
         ::close(fd);
         return {nullptr, "host.kind=pipe: no host listens on " + path + " (" + std::strerror(err) + ")"};
     }
-    return {std::shared_ptr<PipeHost>(new PipeHost(fd, timeoutSeconds)), ""};
+    return {std::shared_ptr<PipeHost>(new PipeHost(fd, timeoutSeconds, settleMs)), ""};
 }
 
-PipeHost::PipeHost(int fd, float timeoutSeconds) : m_fd(fd), m_timeout(timeoutSeconds > 0 ? timeoutSeconds : 5.0f) {
+PipeHost::PipeHost(int fd, float timeoutSeconds, int settleMs)
+    : m_fd(fd), m_timeout(timeoutSeconds > 0 ? timeoutSeconds : 5.0f), m_settleMs(settleMs > 0 ? settleMs : 0),
+      m_awaitedEvents(hostproto::AwaitedEvents()) {
     m_reader = std::thread([this] { ReadLoop(); });
     Log::Info("pipe host: connected");
 }
@@ -77,6 +79,7 @@ void PipeHost::ReadLoop() {
             switch (h.kind) {
                 case hostproto::HostLine::Kind::Deliver:
                     Host::Deliver(h.object, h.method, h.arg);
+                    ++m_delivers;
                     break;
                 case hostproto::HostLine::Kind::Return: {
                     std::lock_guard lock(m_mutex);
@@ -88,7 +91,11 @@ void PipeHost::ReadLoop() {
                     LogAnyThread(LogLevel::Warning, "pipe host: dropped a line (" + h.text + "): " + Shown(line));
                     break;
             }
-            ++m_lines;
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_lines;
+                m_answered.notify_all();
+            }
         }
         buffer.erase(0, start);
     }
@@ -113,9 +120,21 @@ void PipeHost::WriteLine(const std::string& line) {
     ++m_written;
 }
 
+void PipeHost::Poll() {
+    const uint64_t awaited = m_awaitedWritten.load() - m_awaitedAtPoll;
+    if (m_settleMs > 0 && awaited > 0) {
+        std::unique_lock lock(m_mutex);
+        m_answered.wait_for(lock, std::chrono::milliseconds(m_settleMs),
+                            [&] { return m_closed || m_delivers.load() >= m_deliversAtPoll + awaited; });
+    }
+    m_awaitedAtPoll = m_awaitedWritten.load();
+    m_deliversAtPoll = m_delivers.load();
+}
+
 void PipeHost::SendRequest(int id, std::optional<std::string_view> text) {
     if (!Connected()) return;
     WriteLine(hostproto::RequestLine(id, text));
+    if (hostproto::IsAwaited(m_awaitedEvents, id)) ++m_awaitedWritten;
 }
 
 std::string PipeHost::GetInfo() {

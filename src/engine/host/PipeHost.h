@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace engine {
 
@@ -30,12 +31,17 @@ public:
         std::string error;
     };
     // Connects to the socket at path. On failure the error says what and where.
-    [[nodiscard]] static Opened Connect(const std::string& path, float timeoutSeconds);
+    // settleMs: after a frame that sent requests the host answers (host.awaitedEvents), the
+    // next frame waits up to this many milliseconds of real time for as many host messages
+    // (host.settleMs; 0 = never waits), so a headless run, whose frames take no real time,
+    // sees a host's answers "at once" whatever the machine's load.
+    [[nodiscard]] static Opened Connect(const std::string& path, float timeoutSeconds, int settleMs = 0);
     ~PipeHost() override;
 
     std::string_view Kind() const override { return "pipe"; }
     void SendRequest(int id, std::optional<std::string_view> text) override;
     std::string GetInfo() override;
+    void Poll() override;
     // False once the host closed the connection.
     bool Connected() const;
     // Lines read from the host so far (each handed on before it is counted).
@@ -44,12 +50,18 @@ public:
     uint64_t LinesWritten() const { return m_written.load(); }
 
 private:
-    PipeHost(int fd, float timeoutSeconds);
+    PipeHost(int fd, float timeoutSeconds, int settleMs);
     void ReadLoop();
     void WriteLine(const std::string& line);
 
     int m_fd = -1;
     float m_timeout = 5.0f;
+    int m_settleMs = 0;
+    std::vector<int> m_awaitedEvents;
+    std::atomic<uint64_t> m_awaitedWritten{0};
+    std::atomic<uint64_t> m_delivers{0};
+    uint64_t m_awaitedAtPoll = 0;
+    uint64_t m_deliversAtPoll = 0;
     std::thread m_reader;
     mutable std::mutex m_mutex;
     std::condition_variable m_answered;
