@@ -97,6 +97,7 @@ std::vector<glm::vec3> Cells(float start, std::mt19937& rng)
 // crowds beyond two grids (our own extension) grids between those, so no two chasers share a spot.
 constexpr float GRID_OFFSETS[] = {0.0f, 1.25f, 0.625f, 1.875f, 0.3125f, 1.5625f, 0.9375f, 2.1875f};
 
+// cellsPerGrid: the free cells of the first grid (1,472; the shifted ones differ a little).
 std::vector<glm::vec3> SpawnPoints(int n, size_t& cellsPerGrid)
 {
     std::mt19937 rng(SPAWN_SEED);
@@ -104,7 +105,7 @@ std::vector<glm::vec3> SpawnPoints(int n, size_t& cellsPerGrid)
     for (float offset : GRID_OFFSETS) {
         if (static_cast<int>(points.size()) >= n) break;
         std::vector<glm::vec3> cells = Cells(-48.75f + offset, rng);
-        cellsPerGrid = cells.size();
+        if (offset == 0.0f) cellsPerGrid = cells.size();
         for (const glm::vec3& c : cells) {
             if (static_cast<int>(points.size()) == n) break;
             points.push_back(c);
@@ -176,7 +177,7 @@ Result Run(int count, bool avoidance)
     target->GetTransform()->SetPosition(TargetAt(0.0));
     size_t cellsPerGrid = 0;
     const std::vector<glm::vec3> spawn = SpawnPoints(count, cellsPerGrid);
-    if (cellsPerGrid != 1472) std::fprintf(stderr, "warning: %zu free cells per grid, not 1,472\n", cellsPerGrid);
+    if (cellsPerGrid != 1472) std::fprintf(stderr, "warning: %zu free cells per grid, not 1,472, in the first grid\n", cellsPerGrid);
     if (static_cast<int>(spawn.size()) < count) {
         std::fprintf(stderr, "only %zu spawn cells for %d chasers\n", spawn.size(), count);
         return r;

@@ -1,83 +1,57 @@
 #include "ads/AdSdkFactory.h"
 
+#include "ads/AndroidApkSdk.h"
 #include "ads/EditorSdk.h"
 #include "ads/HonorRpkSdk.h"
 #include "ads/QuickGameSdks.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/TypeInfo.h"
+
+#include <array>
 
 namespace Varn::AdFrame {
 
 namespace {
 
-bool IsAndroidApk(::Platform p) {
-    return p == ::Platform::VivoApk || p == ::Platform::OppoApk || p == ::Platform::HuaweiApk ||
-           p == ::Platform::XiaomiApk || p == ::Platform::HonorApk;
-}
+// One row per platform: its adapter class, as a name, a new adapter, and one attached.
+struct Row {
+    ::Platform platform;
+    const engine::TypeInfo& (*type)();
+    std::unique_ptr<AdSdk> (*create)();
+    AdSdk* (*attach)(engine::GameObject&);
+};
 
 template <class T>
-AdSdk* Add(engine::GameObject& go) {
-    return go.AddComponent<T>();
+constexpr Row Adapter(::Platform p) {
+    return {p, &T::StaticType, [] { return std::unique_ptr<AdSdk>(std::make_unique<T>()); },
+            [](engine::GameObject& go) -> AdSdk* { return go.AddComponent<T>(); }};
+}
+
+const std::array kTable{
+    Adapter<VivoRpkSdk>(::Platform::VivoRpk),       Adapter<AndroidApkSdk>(::Platform::VivoApk),
+    Adapter<OppoRpkSdk>(::Platform::OppoRpk),       Adapter<AndroidApkSdk>(::Platform::OppoApk),
+    Adapter<HwRpkSdk>(::Platform::HuaweiRpk),       Adapter<EditorSdk>(::Platform::HuaweiRpkTest),
+    Adapter<AndroidApkSdk>(::Platform::HuaweiApk),  Adapter<XmRpkSdk>(::Platform::XiaomiRpk),
+    Adapter<AndroidApkSdk>(::Platform::XiaomiApk),  Adapter<KwaiSdk>(::Platform::Kuaishou),
+    Adapter<HonorRpkSdk>(::Platform::HonorRpk),     Adapter<AndroidApkSdk>(::Platform::HonorApk),
+    Adapter<TTSdk>(::Platform::TT),                 Adapter<OhosSdk>(::Platform::Ohos),
+    Adapter<WxSdk>(::Platform::Wx),
+};
+// Values outside the table get the desktop adapter.
+constexpr Row kOutside = Adapter<EditorSdk>(::Platform::HuaweiRpkTest);
+
+const Row& RowOf(::Platform platform) {
+    for (const Row& r : kTable)
+        if (r.platform == platform) return r;
+    return kOutside;
 }
 
 } // namespace
 
-std::string AdSdkFactory::AdapterName(::Platform platform) {
-    if (IsAndroidApk(platform)) return "AndroidApkSdk";
-    switch (platform) {
-        case ::Platform::VivoRpk: return "VivoRpkSdk";
-        case ::Platform::OppoRpk: return "OppoRpkSdk";
-        case ::Platform::HuaweiRpk: return "HwRpkSdk";
-        case ::Platform::XiaomiRpk: return "XmRpkSdk";
-        case ::Platform::Kuaishou: return "KwaiSdk";
-        case ::Platform::HonorRpk: return "HonorRpkSdk";
-        case ::Platform::TT: return "TTSdk";
-        case ::Platform::Ohos: return "OhosSdk";
-        case ::Platform::Wx: return "WxSdk";
-        default: return "EditorSdk";
-    }
-}
+std::string AdSdkFactory::AdapterName(::Platform platform) { return RowOf(platform).type().name; }
 
-std::unique_ptr<AdSdk> AdSdkFactory::CreateAdSdk(::Platform platform) {
-    if (IsAndroidApk(platform)) return nullptr;
-    switch (platform) {
-        case ::Platform::VivoRpk: return std::make_unique<VivoRpkSdk>();
-        case ::Platform::OppoRpk: return std::make_unique<OppoRpkSdk>();
-        case ::Platform::HuaweiRpk: return std::make_unique<HwRpkSdk>();
-        case ::Platform::XiaomiRpk: return std::make_unique<XmRpkSdk>();
-        case ::Platform::Kuaishou: return std::make_unique<KwaiSdk>();
-        case ::Platform::HonorRpk: return std::make_unique<HonorRpkSdk>();
-        case ::Platform::TT: return std::make_unique<TTSdk>();
-        case ::Platform::Ohos: return std::make_unique<OhosSdk>();
-        case ::Platform::Wx: return std::make_unique<WxSdk>();
-        default: return std::make_unique<EditorSdk>();
-    }
-}
+std::unique_ptr<AdSdk> AdSdkFactory::CreateAdSdk(::Platform platform) { return RowOf(platform).create(); }
 
-AdSdk* AdSdkFactory::Attach(engine::GameObject& go, ::Platform platform) {
-    if (IsAndroidApk(platform)) {
-        // The Android adapter belongs to the platform bridge; it is attached by name so this
-        // table needs no change when it arrives.
-        const engine::TypeInfo* type = engine::TypeRegistry::Find("AndroidApkSdk");
-        if (type && type->IsA(AdSdk::StaticType())) return dynamic_cast<AdSdk*>(go.AddComponent(*type));
-        engine::Log::Error(std::string(Const::AdFrameName) + " 平台 " + ToName(platform) +
-                           " 需要 AndroidApkSdk，平台桥接尚未接入，不挂载广告适配器");
-        return nullptr;
-    }
-    switch (platform) {
-        case ::Platform::VivoRpk: return Add<VivoRpkSdk>(go);
-        case ::Platform::OppoRpk: return Add<OppoRpkSdk>(go);
-        case ::Platform::HuaweiRpk: return Add<HwRpkSdk>(go);
-        case ::Platform::XiaomiRpk: return Add<XmRpkSdk>(go);
-        case ::Platform::Kuaishou: return Add<KwaiSdk>(go);
-        case ::Platform::HonorRpk: return Add<HonorRpkSdk>(go);
-        case ::Platform::TT: return Add<TTSdk>(go);
-        case ::Platform::Ohos: return Add<OhosSdk>(go);
-        case ::Platform::Wx: return Add<WxSdk>(go);
-        default: return Add<EditorSdk>(go);
-    }
-}
+AdSdk* AdSdkFactory::Attach(engine::GameObject& go, ::Platform platform) { return RowOf(platform).attach(go); }
 
 } // namespace Varn::AdFrame

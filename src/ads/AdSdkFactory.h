@@ -1,6 +1,6 @@
 #pragma once
-// The platform-to-adapter table, in two forms: a factory of new (unattached) adapters, and
-// the attaching the facade does on its own scene object.
+// The platform-to-adapter table (one table, read three ways): the adapter's class name, a
+// new (unattached) adapter, and the attaching the facade does on its own scene object.
 #include "ads/AdEnums.h"
 
 #include <memory>
@@ -17,12 +17,9 @@ class AdSdk;
 class AdSdkFactory {
 public:
     // A new adapter of the platform's class (EditorSdk for values outside the table).
-    // Android application platforms need AndroidApkSdk from the platform bridge: while that
-    // type is not registered, nullptr.
     static std::unique_ptr<AdSdk> CreateAdSdk(::Platform platform);
 
-    // Attaches the platform's adapter to go and returns it; nullptr (with a log line saying
-    // why) when the platform's adapter type is not available.
+    // Attaches the platform's adapter to go and returns it.
     static AdSdk* Attach(engine::GameObject& go, ::Platform platform);
 
     // Class name of the platform's adapter ("EditorSdk", "AndroidApkSdk", ...).

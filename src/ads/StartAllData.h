@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Config.h"
 #include "engine/core/TypeInfo.h"
 
 namespace Varn::AdFrame {
@@ -20,14 +21,14 @@ struct StartAllData {
 public:
     // The privacy window shows YSCompanyTextArea instead of its own text.
     bool usingTextArea = false;
-    // Company name put into the privacy text in place of "COMPANY".
-    std::string YSCompany = "公司名称";
+    // Company name put into the privacy text in place of "COMPANY" (setting startup.companyName).
+    std::string YSCompany = engine::Config::GetString("startup.companyName", "夜航互动（深圳）网络科技有限公司");
     // Full privacy text used when usingTextArea is set.
     std::string YSCompanyTextArea = "";
-    // Copyright-holder line.
-    std::string company = "著作权人：公司名称";
-    // Registration line.
-    std::string accession = "登记号：登记号";
+    // Copyright-holder line (setting startup.copyrightHolder).
+    std::string company = "著作权人：" + engine::Config::GetString("startup.copyrightHolder", "夜航互动（深圳）网络科技有限公司");
+    // Registration line (setting startup.registrationNumber).
+    std::string accession = "登记号：" + engine::Config::GetString("startup.registrationNumber", "2025SR0418872");
     // Age-rating badge to show.
     Age age = Age::Age_12;
 };

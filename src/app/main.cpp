@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/host/Host.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/storage/Settings.h"
 #include "foundation/ScenarioMgr.h"
@@ -20,6 +21,14 @@
 #include <thread>
 
 // Settings read here.
+ENGINE_CONFIG_BOOL("autoplay");
+// Settings of modules merged before they declared their own keys: accepted as text until each
+// declares its keys, with kinds and ranges, beside its reader.
+ENGINE_CONFIG_STRING("autoplay.*");
+ENGINE_CONFIG_STRING("host.*");
+ENGINE_CONFIG_STRING("platform.*");
+ENGINE_CONFIG_STRING("report.*");
+ENGINE_CONFIG_STRING("startup.*");
 ENGINE_CONFIG_FLOAT("window.maxFps", 0.0, 1000.0);
 ENGINE_CONFIG_FLOAT("window.backgroundFps", 0.0, 1000.0);
 ENGINE_CONFIG_INT("random.seed", -2147483648.0, 2147483647.0);
@@ -59,9 +68,15 @@ bool HasDisplay() {
 
 } // namespace
 
+// Built into the shared library of the JNI host as GameMain, called from the JVM.
+#ifdef GAME_AS_LIBRARY
+int GameMain(int argc, char** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
     CLI::App app{"Night chase: a first-person chase game"};
     bool headless = false;
+    bool autoplay = false;
     long frames = -1;
     double fixedDt = 1.0 / 60.0;
     std::string dataDir = DefaultDataDir();
@@ -70,6 +85,7 @@ int main(int argc, char** argv) {
     int scene = 0;
     std::vector<std::string> sets;
     app.add_flag("--headless", headless, "Run without a window (also when there is no display)");
+    app.add_flag("--autoplay", autoplay, "Play levels 1 to 8 with the test pilot and report each (setting autoplay=1)");
     app.add_option("--frames", frames, "Stop after this many frames");
     app.add_option("--fixed-dt", fixedDt, "Seconds per frame when headless (default 1/60)");
     app.add_option("--data-dir", dataDir, "Folder of the stored settings");
@@ -102,6 +118,7 @@ int main(int argc, char** argv) {
     // Unknown keys, values of the wrong kind or out of range: refused before anything starts.
     if (const std::string why = engine::Config::Validate(); !why.empty()) return Refuse(why);
     if (fixedDt <= 0.0 || fixedDt > 1.0) return Refuse("--fixed-dt must be in (0, 1]");
+    if (autoplay) engine::Config::Set("autoplay", "1");
     if (!headless && !HasDisplay()) {
         engine::Log::Info("no display found: running headless");
         headless = true;
@@ -129,6 +146,10 @@ int main(int argc, char** argv) {
     if (engine::Settings::Open(store) == engine::SettingsOpen::Failed)
         return Refuse("cannot open the settings store " + store + " (see the log above)");
     engine::Random::Seed(static_cast<uint64_t>(engine::Config::GetInt("random.seed", 20261223)));
+    if (const std::string hostError = engine::Host::OpenFromSettings(); !hostError.empty()) {
+        engine::Settings::Close();
+        return Refuse(hostError);
+    }
 
     int exitCode = 0;
     {
@@ -177,6 +198,7 @@ int main(int argc, char** argv) {
         exitCode = engine::Application::ExitCode();
         if (!dump.empty() && !engine::ScenarioDump::WriteFile(dump)) exitCode = exitCode ? exitCode : 4;
     }
+    engine::Host::SetCurrent(nullptr);
     engine::Settings::Close();
     return exitCode;
 }

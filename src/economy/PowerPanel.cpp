@@ -126,9 +126,9 @@ void PowerPanel::StartNewInterval() {
 }
 
 void PowerPanel::Refill() {
-    const int stamina = StoredPower();
-    // Stamina a video lifted above the ceiling is kept: a refill only ever adds.
-    if (stamina < powerMax) engine::Settings::SetInt(PowerKey(), std::min(stamina + 1, static_cast<int>(powerMax)));
+    // A refill never goes past the ceiling: stamina a video lifted above it comes back to the
+    // ceiling with the next refill (the video's bonus is for the time until then).
+    engine::Settings::SetInt(PowerKey(), std::min(StoredPower() + 1, static_cast<int>(powerMax)));
     StartNewInterval();
 }
 

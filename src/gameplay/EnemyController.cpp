@@ -2,7 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "foundation/LoadingWnd.h"
 
 ENGINE_REFLECT(EnemyController) {
     Field("agent", &EnemyController::agent);
@@ -11,6 +13,8 @@ ENGINE_REFLECT(EnemyController) {
     Field("startChasingOnAwake", &EnemyController::startChasingOnAwake);
     Field("minDistanceToPlayer", &EnemyController::minDistanceToPlayer);
     Field("startPos", &EnemyController::startPos);
+    Field("startDelay", &EnemyController::startDelay);
+    Field("waitingForStart", &EnemyController::waitingForStart);
     Method("StartChasing", &EnemyController::StartChasing);
     Method("StopChasing", &EnemyController::StopChasing);
     Method("Revive", &EnemyController::Revive);
@@ -20,7 +24,28 @@ void EnemyController::Awake() {
     startPos = GetTransform()->Position();
     agent = GetComponent<engine::NavMeshAgent>();
     FindPlayer();
-    if (startChasingOnAwake) StartChasing();
+    if (!startChasingOnAwake) return;
+    if (LoadingWindowUp() || startDelay > 0.0f) {
+        waitingForStart = true;
+        waited = 0.0f;
+        if (engine::NavMeshAgent* a = agent.Get()) a->SetIsStopped(true);
+    } else {
+        StartChasing();
+    }
+}
+
+bool EnemyController::LoadingWindowUp() {
+    const LoadingWnd* wnd = engine::World::Current().FindObjectOfType<LoadingWnd>();
+    return wnd && wnd->Visible();
+}
+
+void EnemyController::WaitForStart() {
+    if (LoadingWindowUp()) {
+        waited = 0.0f;
+        return;
+    }
+    waited += engine::Time::DeltaTime();
+    if (waited >= startDelay) StartChasing();
 }
 
 void EnemyController::FindPlayer() {
@@ -28,6 +53,7 @@ void EnemyController::FindPlayer() {
 }
 
 void EnemyController::StartChasing() {
+    waitingForStart = false;
     if (isChasing) return;
     isChasing = true;
     if (engine::NavMeshAgent* a = agent.Get()) a->SetIsStopped(false);
@@ -44,6 +70,7 @@ void EnemyController::StopChasing() {
 }
 
 void EnemyController::Update() {
+    if (waitingForStart) WaitForStart();
     if (!isChasing) return;
     if (!player) FindPlayer();
     engine::Transform* target = player.Get();

@@ -62,12 +62,13 @@ TEST_F(AdMgrTest, SecondFacadeRemovesItselfWhileTheFirstIsUninitialised) {
     EXPECT_EQ(AdMgr::Instance(), first);
 }
 
-// The platform decides the adapter class; Android application platforms need the bridge's
-// adapter, which is not part of this build yet.
+// The platform decides the adapter class; every Android application platform gets the
+// bridge's adapter.
 TEST_F(AdMgrTest, AdapterFollowsThePlatformTable) {
     struct Case { int platform; const char* adapter; };
-    const Case cases[] = {{0, "VivoRpkSdk"}, {2, "OppoRpkSdk"}, {4, "HwRpkSdk"}, {5, "EditorSdk"}, {7, "XmRpkSdk"},
-                          {9, "KwaiSdk"}, {10, "HonorRpkSdk"}, {12, "TTSdk"}, {13, "OhosSdk"}, {14, "WxSdk"},
+    const Case cases[] = {{0, "VivoRpkSdk"}, {1, "AndroidApkSdk"}, {2, "OppoRpkSdk"}, {3, "AndroidApkSdk"}, {4, "HwRpkSdk"},
+                          {5, "EditorSdk"}, {6, "AndroidApkSdk"}, {7, "XmRpkSdk"}, {8, "AndroidApkSdk"}, {9, "KwaiSdk"},
+                          {10, "HonorRpkSdk"}, {11, "AndroidApkSdk"}, {12, "TTSdk"}, {13, "OhosSdk"}, {14, "WxSdk"},
                           {15, "EditorSdk"}, {-1, "EditorSdk"}, {99, "EditorSdk"}};
     for (const Case& c : cases) {
         engine::GameObject* go = world->CreateGameObject("host");
@@ -77,14 +78,7 @@ TEST_F(AdMgrTest, AdapterFollowsThePlatformTable) {
         auto made = AdSdkFactory::CreateAdSdk(static_cast<::Platform>(c.platform));
         ASSERT_NE(made, nullptr) << c.platform;
         EXPECT_EQ(made->GetType().name, c.adapter) << c.platform;
-    }
-    for (int apk : {1, 3, 6, 8, 11}) {
-        EXPECT_EQ(AdSdkFactory::AdapterName(static_cast<::Platform>(apk)), "AndroidApkSdk");
-        if (engine::TypeRegistry::Find("AndroidApkSdk")) continue;
-        engine::GameObject* go = world->CreateGameObject("apk");
-        log.Clear();
-        EXPECT_EQ(AdSdkFactory::Attach(*go, static_cast<::Platform>(apk)), nullptr);
-        EXPECT_TRUE(log.Contains("需要 AndroidApkSdk")) << apk;
+        EXPECT_EQ(AdSdkFactory::AdapterName(static_cast<::Platform>(c.platform)), c.adapter) << c.platform;
     }
 }
 
@@ -188,11 +182,9 @@ TEST_F(AdMgrTest, PaidAcquisitionPackageAsksForTheBehaviourReporter) {
         p.PackType = ::PackType::PaidAcquisition;
     }));
     EXPECT_EQ(AdMgr::CurPackType, ::PackType::PaidAcquisition);
-    const engine::TypeInfo* reporter = engine::TypeRegistry::Find("GameBehaviorMgr");
     bool attached = false;
     for (const auto& c : mgr->GetGameObject()->Components()) attached = attached || c->GetType().name == "GameBehaviorMgr";
-    if (reporter) EXPECT_TRUE(attached);
-    else EXPECT_TRUE(log.Contains("买量包需要 GameBehaviorMgr"));
+    EXPECT_TRUE(attached) << "the behaviour reporter rides on the facade of a paid-campaign build";
     EXPECT_TRUE(AdMgr::hasInit);
 }
 

@@ -79,3 +79,21 @@ TEST(EconomyScenarioTest, BadClockAndSettingStepsAndABadClockSettingAreRefused) 
     EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find("clock.now expects a local date-time"), std::string::npos) << r.output;
 }
+
+TEST(EconomyScenarioTest, PlusButtonWithTheSubstituteHostGrantsOnlyAWatchedVideo) {
+    // The host's answer to the video request: 1 watched (the default), 0 skipped.
+    struct Case {
+        const char* reply;
+        int coins;
+    } cases[] = {{"", 2000}, {" --set host.reply.5=0", 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        const std::string dir = test::FreshRunDir(std::string("economy-video") + (c.reply[0] ? "-skipped" : ""));
+        const test::GameRun r = test::RunScript(
+            dir, "economy_video_host", std::string("--set host.kind=substitute --set host.channel=2 --set ads.paramIndex=1") + c.reply);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("SendVesperMessageToPlatform in vesper:205"), std::string::npos) << "the video went to the host";
+        nlohmann::json d = nlohmann::json::parse(std::ifstream(dir + "/economy-video.json"));
+        EXPECT_EQ(d["settings"].value("CurrentCoinNum", 1000), c.coins);
+    }
+}

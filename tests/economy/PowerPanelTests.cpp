@@ -117,9 +117,9 @@ TEST_F(PowerPanelTest, OverAnHourRefillsEveryFiveMinutesUpToTheCeilingAndVideosG
     ASSERT_TRUE(ButtonAt(panel, "PowerAdd/Panel/BtnNo")->Click());
     EXPECT_FALSE(OfferShown(panel));
 
-    // Refills that come due above the ceiling keep what the video gave.
+    // The next refill that comes due brings stamina above the ceiling back to it.
     Seconds(900);
-    EXPECT_EQ(Stamina(), 55);
+    EXPECT_EQ(Stamina(), 50);
     EXPECT_GT(Due(), PowerPanel::Now());
 }
 

@@ -56,6 +56,8 @@ protected:
         UIMgr::Clear();
         g_events.clear();
         engine::Settings::Close();
+        // Past the privacy agreement: the start screen goes on to the menu after its 3 s.
+        engine::Config::Set("startup.consent", "1");
         ASSERT_TRUE(engine::SceneManager::LoadScene(0));
     }
     void TearDown() override { UIMgr::Clear(); }
@@ -77,7 +79,7 @@ protected:
 };
 
 TEST_F(ScenarioFlowTest, StartMenuLevelMenu) {
-    // The boot scene leaves for the menu by itself.
+    // The start scene leaves for the menu by itself once consent is stored.
     ASSERT_TRUE(t.RunUntil([] { return engine::SceneManager::ActiveSceneIndex() == 1; }, 10.0f));
     ASSERT_TRUE(t.RunUntil([] { return !TheLoadingWnd()->GetGameObject()->ActiveSelf(); }, 10.0f));
     EXPECT_EQ(g_events, (std::vector<std::string>{"TransportStart", "BeforeScenarioLoad", "AfterScenarioLoad"}));

@@ -42,27 +42,28 @@ AudioSystem::~AudioSystem() = default;
 void AudioSystem::Add(AudioSource* source)
 {
     if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end())
-        m_sources.push_back(source);
+        m_sources.emplace_back(source);
 }
 
 void AudioSystem::Remove(AudioSource* source)
 {
-    std::erase(m_sources, source);
+    std::erase_if(m_sources, [source](const Ref<AudioSource>& r) { return !r || r == source; });
 }
 
 void AudioSystem::AddListener(AudioListener* listener)
 {
     if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
-        m_listeners.push_back(listener);
+        m_listeners.emplace_back(listener);
 }
 
 void AudioSystem::RemoveListener(AudioListener* listener)
 {
-    std::erase(m_listeners, listener);
+    std::erase_if(m_listeners, [listener](const Ref<AudioListener>& r) { return !r || r == listener; });
 }
 
 GameObject* AudioSystem::Ears()
 {
+    std::erase_if(m_listeners, [](const Ref<AudioListener>& r) { return !r; });
     if (!m_listeners.empty())
         return m_listeners.front()->GetGameObject();
     GameObject* camera = m_camera.Get();
@@ -88,8 +89,15 @@ void AudioSystem::CompleteAsync()
         const Transform* t = ears->GetTransform();
         m_device->SetListener(t->Position(), t->Forward(), t->Up());
     }
-    for (AudioSource* source : m_sources)
-        source->SyncPosition();
+    bool gone = false;
+    for (const Ref<AudioSource>& handle : m_sources) {
+        if (AudioSource* source = handle.Get())
+            source->SyncPosition();
+        else
+            gone = true;
+    }
+    if (gone)
+        std::erase_if(m_sources, [](const Ref<AudioSource>& r) { return !r; });
 }
 
 void AudioSystem::Shutdown()

@@ -43,8 +43,9 @@ public:
 
 private:
     std::unique_ptr<AudioDevice> m_device;
-    std::vector<AudioSource*> m_sources;
-    std::vector<AudioListener*> m_listeners;  // enabled, in the order they were enabled
+    // Handles, not pointers: an entry whose component is gone reads empty and is dropped.
+    std::vector<Ref<AudioSource>> m_sources;
+    std::vector<Ref<AudioListener>> m_listeners;  // enabled, in the order they were enabled
     Ref<GameObject> m_camera;                 // the "MainCamera" fallback last found
 };
 

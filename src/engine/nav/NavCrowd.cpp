@@ -228,7 +228,6 @@ struct NavCrowd::Impl {
     std::vector<const dtCrowdAgent*> stepConst;
     std::vector<dtCrowdAgent*> stepAgents;
     std::vector<uint32_t> stepSlots;   // slot of each stepping agent
-    std::vector<int> crowdToStep;      // crowd index -> position in stepAgents, -1 when not stepping
     std::vector<float> disp;           // collision displacement, 3 per stepping agent
     std::vector<uint8_t> replan;       // set by the step for agents whose path needs a new search
     std::vector<float> avoidOffset;    // per crowd index: last sampled velocity minus the desired one
@@ -504,14 +503,12 @@ void NavCrowd::Impl::Step(float dt)
     stepAgents.clear();
     stepConst.clear();
     stepSlots.clear();
-    crowdToStep.assign(static_cast<size_t>(crowd->getAgentCount()), -1);
     std::vector<int> slotOfCrowd(static_cast<size_t>(crowd->getAgentCount()), -1);
     for (uint32_t i = 0; i < slots.size(); ++i)
         if (slots[i].alive && slots[i].crowdIndex >= 0) slotOfCrowd[static_cast<size_t>(slots[i].crowdIndex)] = static_cast<int>(i);
     for (int i = 0; i < crowd->getAgentCount(); ++i) {
         dtCrowdAgent* ag = crowd->getEditableAgent(i);
         if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || slotOfCrowd[static_cast<size_t>(i)] < 0) continue;
-        crowdToStep[static_cast<size_t>(i)] = static_cast<int>(stepAgents.size());
         stepAgents.push_back(ag);
         stepConst.push_back(ag);
         stepSlots.push_back(static_cast<uint32_t>(slotOfCrowd[static_cast<size_t>(i)]));

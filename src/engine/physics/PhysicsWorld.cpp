@@ -526,48 +526,80 @@ std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 directio
     return hit;
 }
 
-CharacterMoveResult PhysicsWorld::MoveCharacter(BodyId self, glm::vec3 position, glm::vec3 delta,
-                                                const CharacterMoveSettings& settings) const
-{
-    const Impl& d = *m_impl;
-    CharacterMoveResult result;
-    result.position = SaneVec(position);
-    delta = SaneVec(delta);
-    const float radius = std::max(settings.radius, MIN_SIZE);
-    const float height = std::max(settings.height, 2.0f * radius);
-    const float skin = std::clamp(settings.skinWidth, 0.001f, 0.5f * radius);
-    const float stepOffset = std::max(0.0f, settings.stepOffset);
-    const float cosSlope = std::cos(glm::radians(std::clamp(settings.slopeLimit, 0.0f, 90.0f)));
-    const uint32_t ignore = d.Get(self) ? self.index : UINT32_MAX;
-    const uint32_t mask = settings.layerMask;
-    btCapsuleShape capsule(radius, height - 2.0f * radius);
-    const glm::vec3 up{0.0f, 1.0f, 0.0f};
+namespace {
 
-    auto classify = [&](glm::vec3 n) -> uint32_t {
-        if (n.y >= cosSlope) return COLLIDED_BELOW;
-        if (n.y <= -cosSlope) return COLLIDED_ABOVE;
+// One character move as named steps: collide-and-slide sideways (lifted by the step offset
+// first), rise or hit a ceiling, settle down again. Sweeps is the world's sweep and recover
+// interface (a template so that it may stay private to the world).
+template <class Sweeps>
+class CapsuleMove {
+public:
+    CapsuleMove(const Sweeps& world, float radius, float height, float skin, float slopeLimitDegrees, uint32_t ignore,
+                uint32_t mask)
+        : m_world(world), m_capsule(radius, height - 2.0f * radius), m_skin(skin),
+          m_cosSlope(std::cos(glm::radians(std::clamp(slopeLimitDegrees, 0.0f, 90.0f)))), m_ignore(ignore), m_mask(mask)
+    {
+    }
+
+    // Out of any overlap the capsule starts in.
+    glm::vec3 Recover(glm::vec3 pos) const { return m_world.Recover(m_capsule, pos, m_ignore, m_mask, m_skin); }
+
+    // The whole move from start: lift by `lift`, slide sideways, rise, settle down.
+    glm::vec3 Attempt(glm::vec3 start, glm::vec3 delta, float lift, uint32_t& flags) const
+    {
+        glm::vec3 pos = start;
+        lift = Lift(pos, lift);
+        Slide(pos, {delta.x, 0.0f, delta.z}, true, flags);
+        Rise(pos, delta.y, flags);
+        Settle(pos, lift + std::max(0.0f, -delta.y), delta.y <= 0.0f, flags);
+        return pos;
+    }
+
+private:
+    static constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+
+    uint32_t Classify(glm::vec3 n) const
+    {
+        if (n.y >= m_cosSlope) return COLLIDED_BELOW;
+        if (n.y <= -m_cosSlope) return COLLIDED_ABOVE;
         return COLLIDED_SIDES;
-    };
+    }
+
+    auto Sweep(glm::vec3 from, glm::vec3 dir, float dist) const
+    {
+        return m_world.Sweep(m_capsule, from, dir, dist, m_ignore, m_mask);
+    }
+
+    // Up by at most `lift` (less under a ceiling); returns how far it went.
+    float Lift(glm::vec3& pos, float lift) const
+    {
+        if (lift <= 0.0f) return 0.0f;
+        const auto hit = Sweep(pos, kUp, lift + m_skin);
+        lift = hit.hit ? std::clamp(hit.distance - m_skin, 0.0f, lift) : lift;
+        pos.y += lift;
+        return lift;
+    }
 
     // Collide-and-slide along `move`. Walls (anything too steep to stand on) only ever push
     // sideways when `flattenWalls`, so running into a wall never lifts or sinks the character.
-    auto slide = [&](glm::vec3& pos, glm::vec3 move, bool flattenWalls, uint32_t& flags) {
+    void Slide(glm::vec3& pos, glm::vec3 move, bool flattenWalls, uint32_t& flags) const
+    {
         glm::vec3 firstNormal{0.0f};
         for (int i = 0; i < SLIDE_ITERATIONS; ++i) {
             const float len = glm::length(move);
             if (len < 1.0e-6f) return;
             const glm::vec3 dir = move / len;
-            const Impl::SweepHit hit = d.Sweep(capsule, pos, dir, len + skin, ignore, mask);
+            const auto hit = Sweep(pos, dir, len + m_skin);
             if (!hit.hit) {
                 pos += move;
                 return;
             }
-            const float travel = std::clamp(hit.distance - skin, 0.0f, len);
+            const float travel = std::clamp(hit.distance - m_skin, 0.0f, len);
             pos += dir * travel;
             move -= dir * travel;
-            flags |= classify(hit.normal);
+            flags |= Classify(hit.normal);
             glm::vec3 n = hit.normal;
-            if (flattenWalls && n.y < cosSlope) {
+            if (flattenWalls && n.y < m_cosSlope) {
                 n.y = 0.0f;
                 const float nl = glm::length(n);
                 if (nl < 1.0e-4f) return;
@@ -586,68 +618,83 @@ CharacterMoveResult PhysicsWorld::MoveCharacter(BodyId self, glm::vec3 position,
                 if (flattenWalls) move.y = 0.0f;
             }
         }
-    };
+    }
 
-    auto attempt = [&](glm::vec3 start, float lift, uint32_t& flags) {
-        glm::vec3 pos = start;
-        const glm::vec3 horizontal{delta.x, 0.0f, delta.z};
-        const float vertical = delta.y;
-        if (lift > 0.0f) {
-            const Impl::SweepHit hit = d.Sweep(capsule, pos, up, lift + skin, ignore, mask);
-            lift = hit.hit ? std::clamp(hit.distance - skin, 0.0f, lift) : lift;
-            pos.y += lift;
+    // Up by the move's rise, stopping under a ceiling.
+    void Rise(glm::vec3& pos, float vertical, uint32_t& flags) const
+    {
+        if (vertical <= 0.0f) return;
+        const auto hit = Sweep(pos, kUp, vertical + m_skin);
+        if (hit.hit) {
+            pos.y += std::clamp(hit.distance - m_skin, 0.0f, vertical);
+            flags |= COLLIDED_ABOVE;
+        } else {
+            pos.y += vertical;
         }
-        slide(pos, horizontal, true, flags);
-        if (vertical > 0.0f) {
-            const Impl::SweepHit hit = d.Sweep(capsule, pos, up, vertical + skin, ignore, mask);
-            if (hit.hit) {
-                pos.y += std::clamp(hit.distance - skin, 0.0f, vertical);
-                flags |= COLLIDED_ABOVE;
-            } else {
-                pos.y += vertical;
-            }
-        }
-        // Down: undo the lift and apply the fall. A falling move probes a little further so a
-        // character resting a skin above the ground still reads as grounded.
-        float down = lift + std::max(0.0f, -vertical);
-        const float probe = vertical <= 0.0f ? 2.0f * skin : 0.0f;
+    }
+
+    // Down: undo the lift and apply the fall. A falling move probes a little further so a
+    // character resting a skin above the ground still reads as grounded.
+    void Settle(glm::vec3& pos, float down, bool falling, uint32_t& flags) const
+    {
+        const float probe = falling ? 2.0f * m_skin : 0.0f;
         for (int i = 0; i < SLIDE_ITERATIONS && down + probe > 1.0e-6f; ++i) {
-            const Impl::SweepHit hit = d.Sweep(capsule, pos, -up, down + probe + skin, ignore, mask);
+            const auto hit = Sweep(pos, -kUp, down + probe + m_skin);
             if (!hit.hit) {
                 pos.y -= down;
-                break;
+                return;
             }
-            const float travel = std::clamp(hit.distance - skin, 0.0f, down + probe);
+            const float travel = std::clamp(hit.distance - m_skin, 0.0f, down + probe);
             pos.y -= travel;
-            const uint32_t side = classify(hit.normal);
+            const uint32_t side = Classify(hit.normal);
             if (side == COLLIDED_BELOW) {
-                if (vertical <= 0.0f) flags |= COLLIDED_BELOW;
-                break;
+                if (falling) flags |= COLLIDED_BELOW;
+                return;
             }
             flags |= side;
             // Too steep to stand on: the rest of the fall slides down the slope.
-            glm::vec3 rest = -up * std::max(0.0f, down - travel);
+            glm::vec3 rest = -kUp * std::max(0.0f, down - travel);
             rest -= glm::dot(rest, hit.normal) * hit.normal;
-            glm::vec3 p = pos;
             uint32_t slideFlags = COLLIDED_NONE;
-            slide(p, rest, false, slideFlags);
+            Slide(pos, rest, false, slideFlags);
             flags |= slideFlags & ~COLLIDED_BELOW;
-            pos = p;
-            break;
+            return;
         }
-        return pos;
-    };
+    }
 
-    glm::vec3 pos = d.Recover(capsule, result.position, ignore, mask, skin);
+    const Sweeps& m_world;
+    btCapsuleShape m_capsule;
+    float m_skin;
+    float m_cosSlope;
+    uint32_t m_ignore;
+    uint32_t m_mask;
+};
+
+} // namespace
+
+CharacterMoveResult PhysicsWorld::MoveCharacter(BodyId self, glm::vec3 position, glm::vec3 delta,
+                                                const CharacterMoveSettings& settings) const
+{
+    const Impl& d = *m_impl;
+    delta = SaneVec(delta);
+    const float radius = std::max(settings.radius, MIN_SIZE);
+    const float height = std::max(settings.height, 2.0f * radius);
+    const float skin = std::clamp(settings.skinWidth, 0.001f, 0.5f * radius);
+    const float stepOffset = std::max(0.0f, settings.stepOffset);
+    const CapsuleMove<Impl> mover(d, radius, height, skin, settings.slopeLimit, d.Get(self) ? self.index : UINT32_MAX,
+                                  settings.layerMask);
+
+    const glm::vec3 start = mover.Recover(SaneVec(position));
     const bool movesSideways = delta.x * delta.x + delta.z * delta.z > 1.0e-12f;
     uint32_t flags = COLLIDED_NONE;
-    glm::vec3 moved = attempt(pos, movesSideways ? stepOffset : 0.0f, flags);
-    if (movesSideways && stepOffset > 0.0f && moved.y > pos.y + skin && !(flags & COLLIDED_BELOW)) {
+    glm::vec3 moved = mover.Attempt(start, delta, movesSideways ? stepOffset : 0.0f, flags);
+    if (movesSideways && stepOffset > 0.0f && moved.y > start.y + skin && !(flags & COLLIDED_BELOW)) {
         // The step lift carried the capsule onto something it cannot stand on (a steep slope,
         // the top of a thin edge): walk again without lifting.
         flags = COLLIDED_NONE;
-        moved = attempt(pos, 0.0f, flags);
+        moved = mover.Attempt(start, delta, 0.0f, flags);
     }
+    CharacterMoveResult result;
     result.position = moved;
     result.flags = flags;
     return result;

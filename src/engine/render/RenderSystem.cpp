@@ -250,21 +250,24 @@ GlyphAtlas* RenderSystem::Font()
     return m_font.get();
 }
 
-void RenderSystem::Add(MeshRenderer* renderer)
+namespace {
+template <class T>
+void AddOnce(std::vector<Ref<T>>& list, T* item)
 {
-    if (std::find(m_meshes.begin(), m_meshes.end(), renderer) == m_meshes.end())
-        m_meshes.push_back(renderer);
+    if (std::find(list.begin(), list.end(), item) == list.end())
+        list.emplace_back(item);
 }
-
-void RenderSystem::Remove(MeshRenderer* renderer) { std::erase(m_meshes, renderer); }
-
-void RenderSystem::Add(ParticleEffect* effect)
+template <class T>
+void RemoveWithTheGone(std::vector<Ref<T>>& list, T* item)
 {
-    if (std::find(m_effects.begin(), m_effects.end(), effect) == m_effects.end())
-        m_effects.push_back(effect);
+    std::erase_if(list, [item](const Ref<T>& r) { return !r || r == item; });
 }
+} // namespace
 
-void RenderSystem::Remove(ParticleEffect* effect) { std::erase(m_effects, effect); }
+void RenderSystem::Add(MeshRenderer* renderer) { AddOnce(m_meshes, renderer); }
+void RenderSystem::Remove(MeshRenderer* renderer) { RemoveWithTheGone(m_meshes, renderer); }
+void RenderSystem::Add(ParticleEffect* effect) { AddOnce(m_effects, effect); }
+void RenderSystem::Remove(ParticleEffect* effect) { RemoveWithTheGone(m_effects, effect); }
 
 void RenderSystem::Finish()
 {
@@ -377,9 +380,12 @@ void RenderSystem::PollEvents()
 void RenderSystem::Animate(float dt)
 {
     // Effects play in game time, headless too (gameplay asks whether they still play).
-    const std::vector<ParticleEffect*> effects = m_effects;
-    for (ParticleEffect* effect : effects)
-        effect->Simulate(dt);
+    // A copy: an effect may stop and leave the list while it plays.
+    const std::vector<Ref<ParticleEffect>> effects = m_effects;
+    for (const Ref<ParticleEffect>& handle : effects)
+        if (ParticleEffect* effect = handle.Get())
+            effect->Simulate(dt);
+    std::erase_if(m_effects, [](const Ref<ParticleEffect>& r) { return !r; });
 }
 
 void RenderSystem::RequestScreenshot(const std::string& path)
@@ -492,8 +498,8 @@ void RenderSystem::DrawScene(glm::ivec2 size)
         return;
 
     impl.particles.clear();
-    for (ParticleEffect* effect : m_effects)
-        if (!effect->Simulation().Particles().empty())
+    for (const Ref<ParticleEffect>& handle : m_effects)
+        if (ParticleEffect* effect = handle.Get(); effect && !effect->Simulation().Particles().empty())
             impl.particles.push_back(&effect->Simulation());
 
     // Point lights: the nearest to the main camera that still shine.
@@ -516,7 +522,10 @@ void RenderSystem::DrawScene(glm::ivec2 size)
             m_renderer->ClearDepth();
         first = false;
         impl.draws.clear();
-        for (MeshRenderer* renderer : m_meshes) {
+        for (const Ref<MeshRenderer>& handle : m_meshes) {
+            MeshRenderer* renderer = handle.Get();
+            if (!renderer)
+                continue;
             GameObject* go = renderer->GetGameObject();
             if (!(camera->CullingMask() & (1 << (go->Layer() & 31))))
                 continue;
@@ -533,104 +542,119 @@ void RenderSystem::DrawScene(glm::ivec2 size)
 
 void RenderSystem::DrawUI(glm::ivec2 size)
 {
-    Impl& impl = *m_impl;
-    World& world = World::Current();
-    impl.batcher.Clear();
+    m_impl->batcher.Clear();
+    for (Canvas* layer : UILayers())
+        DrawUITree(*layer->GetGameObject(), *layer);
+    m_renderer->DrawUI(m_impl->batcher);
+}
 
+std::vector<Canvas*> RenderSystem::UILayers()
+{
     // Canvases that draw on their own: roots, and nested ones that override the sorting.
     std::vector<Canvas*> layers;
-    for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) {
+    for (Canvas* canvas : World::Current().FindObjectsOfType<Canvas>()) {
         GameObject* parent = canvas->GetGameObject()->Parent();
         if (!parent || canvas->OverrideSorting() || !parent->GetComponentInParent<Canvas>())
             layers.push_back(canvas);
     }
     std::stable_sort(layers.begin(), layers.end(),
                      [](Canvas* a, Canvas* b) { return a->EffectiveSortingOrder() < b->EffectiveSortingOrder(); });
+    return layers;
+}
 
-    GlyphAtlas* font = Font();
-    const float dpi = impl.dpi;
-    auto emit = [&](GameObject& go, const std::shared_ptr<Texture>& texture, float alpha) {
-        impl.effects = go.GetComponents<MeshEffect>();
-        for (MeshEffect* effect : impl.effects)
-            if (effect->IsActiveAndEnabled())
-                effect->ModifyMesh(impl.mesh);
-        impl.mesh.MultiplyAlpha(alpha);
-        impl.batcher.Add(impl.mesh, texture);
-    };
-
+void RenderSystem::DrawUITree(GameObject& go, Canvas& layer)
+{
     // Depth-first in hierarchy order: later siblings draw over earlier ones.
-    std::function<void(GameObject&, Canvas&)> visit = [&](GameObject& go, Canvas& layer) {
-        if (!go.ActiveInHierarchy())
-            return;
-        if (auto* nested = go.GetComponent<Canvas>(); nested && nested != &layer && nested->OverrideSorting())
-            return; // drawn as its own layer
-        auto* rt = go.GetComponent<RectTransform>();
-        if (rt) {
-            const float alpha = AlphaGroup::EffectiveAlpha(go);
-            const ScreenRect r = UIScreen::Rect(*rt);
-            const glm::vec4 rect(r.min.x * dpi, r.min.y * dpi, r.max.x * dpi, r.max.y * dpi);
-            if (alpha > 0.0f) {
-                if (auto* image = go.GetComponent<Image>(); image && image->IsActiveAndEnabled()) {
-                    std::shared_ptr<Texture> texture;
-                    glm::vec4 uv(0, 0, 1, 1);
-                    if (!image->sprite.empty())
-                        texture = SpriteTexture(image->sprite);
-                    // Built-in shapes live in the glyph pages, so buttons and labels share a batch.
-                    if (texture && font && image->sprite.rfind(BUILTIN_SPRITE_PREFIX, 0) == 0)
-                        if (const Glyph* packed = font->PackImage(image->sprite, *texture)) {
-                            texture = font->Page(packed->page);
-                            uv = packed->uv;
-                        }
-                    if (!texture && font) {
-                        texture = font->FirstPage();
-                        uv = font->WhiteUV();
-                    }
-                    ImageFill fill = ImageFill::None;
-                    int origin = 0;
-                    if (image->type == ImageType::Filled) {
-                        fill = image->fillMethod == FillMethod::Horizontal ? ImageFill::Horizontal
-                               : image->fillMethod == FillMethod::Vertical ? ImageFill::Vertical
-                                                                           : ImageFill::Radial360;
-                        origin = fill == ImageFill::Radial360 ? 2 : 0; // radial masks start at the top
-                    }
-                    impl.mesh.Clear();
-                    impl.mesh.AddImage(rect, uv, ToColor32(image->color), fill, image->FillAmount(), origin,
-                                       image->fillClockwise);
-                    emit(go, texture, alpha);
-                }
-                if (auto* text = go.GetComponent<Text>(); text && text->IsActiveAndEnabled() && font && !text->text.empty()) {
-                    const float scale = UIScreen::ScaleFactor(go) * dpi;
-                    TextStyle style;
-                    style.pixelSize = std::max(4, int(std::lround(float(text->fontSize) * scale)));
-                    style.alignment = TextAlignment(int(text->alignment));
-                    style.wrap = text->wrap;
-                    const int w = int(std::lround(rect.z - rect.x)), h = int(std::lround(rect.w - rect.y));
-                    Impl::LayoutKey key{text->text, style.pixelSize, w, h, int(style.alignment), style.wrap};
-                    auto it = impl.layouts.find(key);
-                    if (it == impl.layouts.end()) {
-                        if (impl.layouts.size() > 2048)
-                            impl.layouts.clear();
-                        it = impl.layouts.emplace(key, LayoutText(*font, text->text, style, {0, 0, float(w), float(h)})).first;
-                    }
-                    const glm::u8vec4 color = ToColor32(text->color);
-                    const glm::vec2 at(std::round(rect.x), std::round(rect.y));
-                    for (int page = 0; page < font->PageCount(); ++page) {
-                        impl.mesh.Clear();
-                        for (const GlyphQuad& q : it->second.quads)
-                            if (q.page == page)
-                                impl.mesh.AddQuad({q.rect.x + at.x, q.rect.y + at.y, q.rect.z + at.x, q.rect.w + at.y}, q.uv, color);
-                        if (impl.mesh.VertexCount() > 0)
-                            emit(go, font->Page(page), alpha);
-                    }
-                }
-            }
+    if (!go.ActiveInHierarchy())
+        return;
+    if (auto* nested = go.GetComponent<Canvas>(); nested && nested != &layer && nested->OverrideSorting())
+        return; // drawn as its own layer
+    if (auto* rt = go.GetComponent<RectTransform>()) {
+        const float alpha = AlphaGroup::EffectiveAlpha(go);
+        const float dpi = m_impl->dpi;
+        const ScreenRect r = UIScreen::Rect(*rt);
+        const glm::vec4 rect(r.min.x * dpi, r.min.y * dpi, r.max.x * dpi, r.max.y * dpi);
+        if (alpha > 0.0f) {
+            if (auto* image = go.GetComponent<Image>(); image && image->IsActiveAndEnabled())
+                AddUIImage(go, *image, rect, alpha);
+            if (auto* text = go.GetComponent<Text>(); text && text->IsActiveAndEnabled() && !text->text.empty())
+                AddUIText(go, *text, rect, alpha);
         }
-        for (GameObject* child : go.Children())
-            visit(*child, layer);
-    };
-    for (Canvas* layer : layers)
-        visit(*layer->GetGameObject(), *layer);
-    m_renderer->DrawUI(impl.batcher);
+    }
+    for (GameObject* child : go.Children())
+        DrawUITree(*child, layer);
+}
+
+void RenderSystem::AddUIImage(GameObject& go, const Image& image, const glm::vec4& rect, float alpha)
+{
+    GlyphAtlas* font = Font();
+    std::shared_ptr<Texture> texture;
+    glm::vec4 uv(0, 0, 1, 1);
+    if (!image.sprite.empty())
+        texture = SpriteTexture(image.sprite);
+    // Built-in shapes live in the glyph pages, so buttons and labels share a batch.
+    if (texture && font && image.sprite.rfind(BUILTIN_SPRITE_PREFIX, 0) == 0)
+        if (const Glyph* packed = font->PackImage(image.sprite, *texture)) {
+            texture = font->Page(packed->page);
+            uv = packed->uv;
+        }
+    if (!texture && font) {
+        texture = font->FirstPage();
+        uv = font->WhiteUV();
+    }
+    ImageFill fill = ImageFill::None;
+    int origin = 0;
+    if (image.type == ImageType::Filled) {
+        fill = image.fillMethod == FillMethod::Horizontal ? ImageFill::Horizontal
+               : image.fillMethod == FillMethod::Vertical ? ImageFill::Vertical
+                                                          : ImageFill::Radial360;
+        origin = fill == ImageFill::Radial360 ? 2 : 0; // radial masks start at the top
+    }
+    m_impl->mesh.Clear();
+    m_impl->mesh.AddImage(rect, uv, ToColor32(image.color), fill, image.FillAmount(), origin, image.fillClockwise);
+    EmitUIMesh(go, texture, alpha);
+}
+
+void RenderSystem::AddUIText(GameObject& go, const Text& text, const glm::vec4& rect, float alpha)
+{
+    Impl& impl = *m_impl;
+    GlyphAtlas* font = Font();
+    if (!font)
+        return;
+    const float scale = UIScreen::ScaleFactor(go) * impl.dpi;
+    TextStyle style;
+    style.pixelSize = std::max(4, int(std::lround(float(text.fontSize) * scale)));
+    style.alignment = TextAlignment(int(text.alignment));
+    style.wrap = text.wrap;
+    const int w = int(std::lround(rect.z - rect.x)), h = int(std::lround(rect.w - rect.y));
+    Impl::LayoutKey key{text.text, style.pixelSize, w, h, int(style.alignment), style.wrap};
+    auto it = impl.layouts.find(key);
+    if (it == impl.layouts.end()) {
+        if (impl.layouts.size() > 2048)
+            impl.layouts.clear();
+        it = impl.layouts.emplace(key, LayoutText(*font, text.text, style, {0, 0, float(w), float(h)})).first;
+    }
+    const glm::u8vec4 color = ToColor32(text.color);
+    const glm::vec2 at(std::round(rect.x), std::round(rect.y));
+    for (int page = 0; page < font->PageCount(); ++page) {
+        impl.mesh.Clear();
+        for (const GlyphQuad& q : it->second.quads)
+            if (q.page == page)
+                impl.mesh.AddQuad({q.rect.x + at.x, q.rect.y + at.y, q.rect.z + at.x, q.rect.w + at.y}, q.uv, color);
+        if (impl.mesh.VertexCount() > 0)
+            EmitUIMesh(go, font->Page(page), alpha);
+    }
+}
+
+void RenderSystem::EmitUIMesh(GameObject& go, const std::shared_ptr<Texture>& texture, float alpha)
+{
+    Impl& impl = *m_impl;
+    impl.effects = go.GetComponents<MeshEffect>();
+    for (MeshEffect* effect : impl.effects)
+        if (effect->IsActiveAndEnabled())
+            effect->ModifyMesh(impl.mesh);
+    impl.mesh.MultiplyAlpha(alpha);
+    impl.batcher.Add(impl.mesh, texture);
 }
 
 } // namespace engine

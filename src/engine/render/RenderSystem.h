@@ -7,9 +7,11 @@
 // screenshots (a hidden window on the offscreen driver or Xvfb). Particle effects advance in
 // every run. Screenshots: RequestScreenshot (the "screenshot" scenario step) and the setting
 // "screenshot" (written at exit). Main thread only.
+#include "engine/core/Ref.h"
 #include "engine/core/System.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include <memory>
 #include <string>
@@ -22,6 +24,11 @@ class ParticleEffect;
 class Window;
 class Renderer;
 class GlyphAtlas;
+class Canvas;
+class GameObject;
+class Image;
+class Text;
+class Texture;
 struct RenderStats;
 
 class RenderSystem : public System {
@@ -62,6 +69,14 @@ private:
     void DrawFrame();
     void DrawScene(glm::ivec2 size);
     void DrawUI(glm::ivec2 size);
+    // The UI pass, step by step: the canvases that draw as layers of their own, back to front;
+    // one layer's tree depth-first; an image's and a text's meshes; a mesh through the
+    // object's mesh effects into the batch.
+    static std::vector<Canvas*> UILayers();
+    void DrawUITree(GameObject& go, Canvas& layer);
+    void AddUIImage(GameObject& go, const Image& image, const glm::vec4& rect, float alpha);
+    void AddUIText(GameObject& go, const Text& text, const glm::vec4& rect, float alpha);
+    void EmitUIMesh(GameObject& go, const std::shared_ptr<Texture>& texture, float alpha);
 
     struct Capture {
         std::string path;
@@ -75,8 +90,9 @@ private:
     bool m_fontTried = false;
     bool m_visible = false;
     bool m_windowFailed = false;
-    std::vector<MeshRenderer*> m_meshes;
-    std::vector<ParticleEffect*> m_effects;
+    // Handles, not pointers: an entry whose component is gone reads empty and is dropped.
+    std::vector<Ref<MeshRenderer>> m_meshes;
+    std::vector<Ref<ParticleEffect>> m_effects;
     std::vector<Capture> m_captures;
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -43,12 +43,15 @@ layout(location = 8) in vec2 aParams; // glow, tiling
 layout(location = 9) in vec4 aVertexColor;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+uniform vec4 uPointPos[4];   // position, 1 / range
+uniform vec3 uPointColor[4];
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 out vec2 vParams;
 out vec4 vShadow;
+out vec3 vPoint;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -58,7 +61,19 @@ void main() {
     vColor = aColor * aVertexColor;
     vParams = aParams;
     // pushed out along the normal a little, so lit faces do not shadow themselves
-    vShadow = uShadowMatrix * vec4(w.xyz + normalize(vNormal) * 0.06, 1.0);
+    vec3 n = normalize(vNormal);
+    vShadow = uShadowMatrix * vec4(w.xyz + n * 0.06, 1.0);
+    // The nearest point light is lit per pixel (its pool shows on the ground and walls, whose
+    // vertices are far apart); the next three per vertex: per pixel they would cost llvmpipe
+    // (and a phone's GPU) more than the rest of the lighting together. A fixed count (unused
+    // ones are black), so the loop unrolls.
+    vPoint = vec3(0.0);
+    for (int i = 1; i < 4; ++i) {
+        vec3 d = uPointPos[i].xyz - w.xyz;
+        float inv = inversesqrt(max(dot(d, d), 1e-6));
+        float att = clamp(1.0 - uPointPos[i].w / inv, 0.0, 1.0);
+        vPoint += uPointColor[i] * (att * att) * (0.3 + 0.7 * max(dot(n, d) * inv, 0.0));
+    }
     gl_Position = uViewProj * w;
 }
 )";
@@ -70,6 +85,9 @@ in vec2 vUV;
 in vec4 vColor;
 in vec2 vParams;
 in vec4 vShadow;
+in vec3 vPoint;
+uniform vec4 uNearPos;   // the nearest point light: position, 1 / range
+uniform vec3 uNearColor;
 uniform sampler2D uTex;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowOn;
@@ -80,9 +98,6 @@ uniform vec3 uCamera;
 uniform vec3 uFogColor;
 uniform vec3 uFog; // start, end, on
 uniform float uUnlit;
-uniform int uPointCount;
-uniform vec4 uPointPos[8];   // position, range
-uniform vec3 uPointColor[8];
 out vec4 oColor;
 void main() {
     vec3 n = normalize(vNormal);
@@ -103,11 +118,11 @@ void main() {
     }
     // moonlight (where the moon sees the surface), ambient, point lights
     vec3 light = uAmbient + uLightColor * max(dot(n, uToLight), 0.0) * lit;
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPos[i].xyz - vWorld;
-        float dist = length(d);
-        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-        light += uPointColor[i] * (att * att) * (0.3 + 0.7 * max(dot(n, d / max(dist, 0.001)), 0.0));
+    {
+        vec3 d = uNearPos.xyz - vWorld;
+        float inv = inversesqrt(max(dot(d, d), 1e-6));
+        float att = clamp(1.0 - uNearPos.w / inv, 0.0, 1.0);
+        light += vPoint + uNearColor * (att * att) * (0.3 + 0.7 * max(dot(n, d) * inv, 0.0));
     }
     vec3 shaded = mix(base.rgb * light, base.rgb, uUnlit);
     float f = 1.0;
@@ -560,16 +575,19 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
         const int count = std::min(int(lighting.pointLights.size()), SceneLighting::MAX_POINT_LIGHTS);
         glm::vec4 positions[SceneLighting::MAX_POINT_LIGHTS];
         glm::vec3 colors[SceneLighting::MAX_POINT_LIGHTS];
+        for (int i = 0; i < SceneLighting::MAX_POINT_LIGHTS; ++i) {
+            positions[i] = glm::vec4(0.0f, -1e4f, 0.0f, 1.0f); // unused: black and far away
+            colors[i] = glm::vec3(0.0f);
+        }
         for (int i = 0; i < count; ++i) {
             const PointLightDraw& p = lighting.pointLights[size_t(i)];
-            positions[i] = glm::vec4(p.position, std::max(0.01f, p.range));
+            positions[i] = glm::vec4(p.position, 1.0f / std::max(0.01f, p.range));
             colors[i] = p.color;
         }
-        glUniform1i(impl.Uniform(program, "uPointCount"), count);
-        if (count > 0) {
-            glUniform4fv(impl.Uniform(program, "uPointPos"), count, glm::value_ptr(positions[0]));
-            glUniform3fv(impl.Uniform(program, "uPointColor"), count, glm::value_ptr(colors[0]));
-        }
+        glUniform4fv(impl.Uniform(program, "uPointPos"), SceneLighting::MAX_POINT_LIGHTS, glm::value_ptr(positions[0]));
+        glUniform4fv(impl.Uniform(program, "uNearPos"), 1, glm::value_ptr(positions[0]));
+        glUniform3fv(impl.Uniform(program, "uNearColor"), 1, glm::value_ptr(colors[0]));
+        glUniform3fv(impl.Uniform(program, "uPointColor"), SceneLighting::MAX_POINT_LIGHTS, glm::value_ptr(colors[0]));
         m_stats.pointLights = count;
     }
     const GLint unlitLoc = impl.Uniform(program, "uUnlit");

@@ -28,7 +28,7 @@ struct PointLightDraw {
 
 // The one directional light, the ambient light, point lights, the fog and the sky of a scene.
 struct SceneLighting {
-    static constexpr int MAX_POINT_LIGHTS = 8;
+    static constexpr int MAX_POINT_LIGHTS = 4;
     glm::vec3 ambient{0.35f};                 // added to every lit surface
     glm::vec3 lightDirection{0.3f, -1.0f, 0.4f}; // the way the light travels (world space)
     glm::vec3 lightColor{1.0f};               // colour times intensity

@@ -27,6 +27,7 @@ struct Store {
     // Writes that found the store locked, in key order; nullopt is a delete. Reads see them.
     std::map<std::string, std::optional<Settings::Value>> pending;
     bool deleteAllPending = false;
+    std::string path;                              // file of the open database
     bool warned = false;
     bool lockWarned = false;
     bool readWarned = false;
@@ -160,6 +161,7 @@ void Finalize() {
     s.upsert = s.select = s.remove = nullptr;
     sqlite3_close(s.db);
     s.db = nullptr;
+    s.path.clear();
 }
 
 // Opens the database file and prepares it; the SQLite result code, with the reason.
@@ -267,6 +269,7 @@ SettingsOpen Settings::Open(const std::string& path) {
         Finalize();
         return SettingsOpen::Failed;
     }
+    s.path = path;
     // Values set before the store opened are not lost.
     auto early = std::move(s.memory);
     s.memory.clear();
@@ -351,6 +354,33 @@ void Settings::DeleteAll() {
         s.lockWarned = true;
         Log::Warning("settings store: locked by another process; values are kept in memory and written when it is free");
     }
+}
+
+bool Settings::Erase() {
+    Store& s = S();
+    s.memory.clear();
+    const std::string path = s.path;
+    s.pending.clear(); // erased, not written
+    s.deleteAllPending = false;
+    Close();
+    // Nothing written after this point may reach the disk: the store stays in memory.
+    s.warned = true;
+    if (path.empty()) return true;
+    bool ok = true;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ec;
+        std::filesystem::remove(path + suffix, ec);
+        if (ec) {
+            Warn("cannot remove " + path + suffix + ": " + ec.message());
+            ok = false;
+        }
+    }
+    // The folder was made for the store; it goes too when nothing else is left in it.
+    std::error_code ec;
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && std::filesystem::is_empty(parent, ec)) std::filesystem::remove(parent, ec);
+    s.path.clear();
+    return ok;
 }
 
 void Settings::Save() {

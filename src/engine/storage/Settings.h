@@ -45,6 +45,10 @@ public:
     static std::optional<Value> Read(const std::string& key, std::string* error = nullptr);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
+    // Deletes every entry and the database files themselves (and their folder when it is then
+    // empty); the store then works in memory only until the next Open, so nothing set
+    // afterwards reaches the disk. False when a file could not be removed.
+    static bool Erase();
     // Makes sure everything is on disk (pending writes, then a checkpoint of the write-ahead log).
     static void Save();
     // Retries writes that found the store locked; the engine calls it every frame.

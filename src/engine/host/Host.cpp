@@ -1,0 +1,51 @@
+#include "engine/host/Host.h"
+
+#include "engine/core/Config.h"
+#include "engine/core/Log.h"
+#include "engine/host/HostQueue.h"
+#include "engine/host/PipeHost.h"
+#include "engine/host/SubstituteHost.h"
+
+namespace engine {
+
+namespace {
+std::shared_ptr<Host> g_current;
+}
+
+std::shared_ptr<Host> Host::Current() { return g_current; }
+
+void Host::SetCurrent(std::shared_ptr<Host> host) { g_current = std::move(host); }
+
+std::string Host::OpenFromSettings() {
+    const std::string kind = Config::GetString("host.kind", "none");
+    if (kind == "none" || kind.empty()) {
+        g_current = nullptr;
+        return "";
+    }
+    if (kind == "substitute") {
+        g_current = std::make_shared<SubstituteHost>(SubstituteHost::SettingsFromConfig());
+        return "";
+    }
+    if (kind == "pipe") {
+        const std::string path = Config::GetString("host.socket", "");
+        auto opened = PipeHost::Connect(path, Config::GetFloat("host.timeoutSeconds", 5.0f), Config::GetInt("host.settleMs", 0));
+        if (!opened.host) return opened.error;
+        g_current = std::move(opened.host);
+        return "";
+    }
+    if (kind == "jni") {
+        // Installed by the library's JNI entry point before the game starts.
+        if (g_current && g_current->Kind() == "jni") return "";
+        return "host.kind=jni: the JNI host exists only when the game runs as a library inside a JVM "
+               "(tools/host/jni); this executable cannot use it";
+    }
+    return "host.kind: unknown kind '" + kind + "' (none, substitute, pipe, jni)";
+}
+
+void Host::Deliver(std::string_view object, std::string_view method, std::string_view arg) {
+    HostQueue::PushMessage(object, method, arg);
+}
+
+void Host::LogFromAnyThread(int level, std::string_view text) { HostQueue::PushLog(level, text); }
+
+} // namespace engine

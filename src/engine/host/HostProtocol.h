@@ -1,0 +1,47 @@
+#pragma once
+// The pipe host's line protocol (see PipeHost.h), shared by the game, the host program in
+// tools/host and the tests: writing the game's lines and reading the host's.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::hostproto {
+
+// {"call":"SendVesperMessageToPlatform","id":<id>,"str":<text or null>}
+std::string RequestLine(int id, std::optional<std::string_view> text);
+// {"call":"getInfo","seq":<seq>}
+std::string GetInfoLine(int64_t seq);
+// {"return":<text>,"seq":<seq>}
+std::string ReturnLine(std::string_view text, int64_t seq);
+// {"deliver":<object>,"method":<method>,"arg":<arg>}
+std::string DeliverLine(std::string_view object, std::string_view method, std::string_view arg);
+
+// The event ids (id % 100) whose requests the host answers: the setting host.awaitedEvents,
+// a comma-separated list, default "1,2,5,7,8". A headless run waits for their answers (host.settleMs).
+std::vector<int> AwaitedEvents();
+bool IsAwaited(const std::vector<int>& events, int id);
+
+// One line from the host, read without exceptions.
+struct HostLine {
+    enum class Kind { Return, Deliver, Invalid } kind = Kind::Invalid;
+    int64_t seq = 0;
+    std::string text;   // Return: the text; Invalid: why
+    std::string object; // Deliver
+    std::string method;
+    std::string arg;
+};
+HostLine ParseHostLine(std::string_view line);
+
+// One line from the game (for host programs).
+struct GameLine {
+    enum class Kind { Request, GetInfo, Invalid } kind = Kind::Invalid;
+    int id = 0;
+    std::optional<std::string> str;
+    int64_t seq = 0;
+    std::string why; // Invalid
+};
+GameLine ParseGameLine(std::string_view line);
+
+} // namespace engine::hostproto

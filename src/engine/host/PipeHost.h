@@ -1,0 +1,75 @@
+#pragma once
+// The pipe host: any program acting as the host application, reached over a Unix-domain
+// stream socket (path: setting host.socket), one JSON object per line.
+//   game to host: {"call":"SendVesperMessageToPlatform","id":305,"str":"test_reward"}
+//                 ("str" is null for a null string) and {"call":"getInfo","seq":1}
+//   host to game: {"return":"<text>","seq":1} answers getInfo (awaited at most
+//                 host.timeoutSeconds, default 5, then "" with a log line saying why);
+//                 {"deliver":"<object>","method":"<operation>","arg":"<text>"} at any time.
+// Any other line is logged and dropped. When the socket closes the game logs it and goes on
+// without a host. A reader thread takes the lines; everything it learns reaches the main
+// thread through the host-message queue.
+#include "engine/host/Host.h"
+#include "engine/host/HostProtocol.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class PipeHost : public Host {
+public:
+    struct Opened {
+        std::shared_ptr<PipeHost> host; // empty on failure
+        std::string error;
+    };
+    // Connects to the socket at path. On failure the error says what and where.
+    // settleMs: after a frame that sent requests the host answers (host.awaitedEvents), the
+    // next frame waits up to this many milliseconds of real time for as many host messages
+    // (host.settleMs; 0 = never waits), so a headless run, whose frames take no real time,
+    // sees a host's answers "at once" whatever the machine's load.
+    [[nodiscard]] static Opened Connect(const std::string& path, float timeoutSeconds, int settleMs = 0);
+    ~PipeHost() override;
+
+    std::string_view Kind() const override { return "pipe"; }
+    void SendRequest(int id, std::optional<std::string_view> text) override;
+    std::string GetInfo() override;
+    void Poll() override;
+    // False once the host closed the connection.
+    bool Connected() const;
+    // Lines read from the host so far (each handed on before it is counted).
+    uint64_t LinesReceived() const { return m_lines.load(); }
+    // Lines written to the host so far.
+    uint64_t LinesWritten() const { return m_written.load(); }
+
+private:
+    PipeHost(int fd, float timeoutSeconds, int settleMs);
+    void ReadLoop();
+    void WriteLine(const std::string& line);
+
+    int m_fd = -1;
+    float m_timeout = 5.0f;
+    int m_settleMs = 0;
+    std::vector<int> m_awaitedEvents;
+    std::atomic<uint64_t> m_awaitedWritten{0};
+    std::atomic<uint64_t> m_delivers{0};
+    uint64_t m_awaitedAtPoll = 0;
+    uint64_t m_deliversAtPoll = 0;
+    std::thread m_reader;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_answered;
+    std::map<int64_t, std::string> m_returns;
+    int64_t m_nextSeq = 1;
+    bool m_closed = false;
+    std::atomic<uint64_t> m_lines{0};
+    std::atomic<uint64_t> m_written{0};
+};
+
+} // namespace engine

@@ -1,0 +1,26 @@
+#include "platform/PlatformMessage.h"
+
+#include "engine/core/Config.h"
+
+namespace Varn {
+
+std::string PlatformMessage::mServertype;
+int32_t PlatformMessage::mChannel = 0;
+std::string PlatformMessage::mCompany;
+std::string PlatformMessage::mQQ;
+bool PlatformMessage::mNetSwitch = false;
+
+std::string PlatformMessage::url() {
+    const std::string host = engine::Config::GetString("platform.cloudConfigHost", "");
+    return host.empty() ? std::string() : "https://" + host + CLOUD_CONFIG_PATH;
+}
+
+void PlatformMessage::ResetForTests() {
+    mServertype.clear();
+    mChannel = 0;
+    mCompany.clear();
+    mQQ.clear();
+    mNetSwitch = false;
+}
+
+} // namespace Varn
