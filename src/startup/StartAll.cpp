@@ -112,7 +112,10 @@ void StartAll::Start() {
     // player owns (a consent flag, balances, progress) is an update that lost only this key:
     // it is kept.
     if (!StartScreens::StoreHoldsPlayerData(StorageKey)) {
+        // The platform chain may already have stored its own flag this session: it stays.
+        const int platformAgreed = engine::Settings::GetInt("IsAgree", 0);
         engine::Settings::DeleteAll();
+        if (platformAgreed) engine::Settings::SetInt("IsAgree", platformAgreed);
         engine::Settings::Save();
     } else {
         engine::Log::Info("StartAll: 存储中已有玩家数据，首次启动不清除");

@@ -82,10 +82,12 @@ TEST_F(StartScreenTest, WithConsentTheAdvicePageStaysThreeSecondsThenTheMenuLoad
 }
 
 TEST_F(StartScreenTest, AFirstStartShowsTheAgreementAndOnlyAgreeingLeadsOn) {
-    engine::Settings::SetInt("IsAgree", 1);
+    engine::Settings::SetInt("IsAgree", 1); // the platform chain's flag of this session
+    engine::Settings::SetString("siderBarString", "left over");
     Screen();
     Frames(1);
-    EXPECT_FALSE(engine::Settings::HasKey("IsAgree")) << "a fresh store is cleared";
+    EXPECT_FALSE(engine::Settings::HasKey("siderBarString")) << "a fresh store is cleared";
+    EXPECT_EQ(engine::Settings::GetInt("IsAgree"), 1) << "but what the platform chain stored this session stays";
     EXPECT_TRUE(Shown("advise"));
     Seconds(3.1f);
     EXPECT_FALSE(Shown("advise"));
