@@ -186,7 +186,7 @@ Result Run(int count, bool avoidance)
     for (int i = 0; i < count; ++i) {
         Chaser(world, i, spawn[static_cast<size_t>(i)], avoidance);
     }
-    for (engine::GameObject* go : world.FindGameObjectsWithTag("Enemy")) chasers.push_back(go->GetTransform());
+    for (engine::GameObject* go : world.FindAllTagged("Enemy")) chasers.push_back(go->GetTransform());
 
     engine::NavSystem* nav = engine::NavSystem::Get();
     engine::PhysicsSystem* physics = engine::PhysicsSystem::Get();

@@ -91,13 +91,13 @@ AdMgr* AdMgr::Instance() {
     if (AdMgr* recorded = instance.Get()) return recorded;
     std::lock_guard<std::mutex> lock(lockObj);
     engine::World& world = engine::World::Current();
-    AdMgr* found = world.FindObjectOfType<AdMgr>();
+    AdMgr* found = world.FindFirstComponent<AdMgr>();
     if (!found) {
         engine::GameObject* go = world.CreateGameObject("AdMgr");
         found = go->AddComponent<AdMgr>();
     }
     instance = found;
-    world.DontDestroyOnLoad(found->GetGameObject());
+    world.KeepAcrossSceneLoads(found->GetGameObject());
     found->OnInit();
     return found;
 }
@@ -113,7 +113,7 @@ void AdMgr::OnInit() {
         return;
     }
     instance = this;
-    world.DontDestroyOnLoad(GetGameObject());
+    world.KeepAcrossSceneLoads(GetGameObject());
 
     bool assigned = false;
     ParamInit(assigned);

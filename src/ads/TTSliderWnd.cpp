@@ -18,11 +18,11 @@ TTSliderWnd* TTSliderWnd::Instance() {
     if (TTSliderWnd* recorded = instance.Get()) return recorded;
     std::lock_guard<std::mutex> lock(instanceLock);
     engine::World& world = engine::World::Current();
-    TTSliderWnd* found = world.FindObjectOfType<TTSliderWnd>();
+    TTSliderWnd* found = world.FindFirstComponent<TTSliderWnd>();
     if (!found) {
         auto prefab = engine::Resources::LoadPrefab(TEMPLATE_PATH);
         engine::GameObject* go = prefab ? engine::Instantiate(*prefab) : nullptr;
-        found = go ? go->GetComponentInChildren<TTSliderWnd>(true) : nullptr;
+        found = go ? go->FindComponentBelow<TTSliderWnd>(true) : nullptr;
         if (!found) {
             engine::Log::Error(TEMPLATE_PATH);
             if (go) world.Destroy(go);
@@ -30,7 +30,7 @@ TTSliderWnd* TTSliderWnd::Instance() {
         }
     }
     instance = found;
-    world.DontDestroyOnLoad(found->GetGameObject());
+    world.KeepAcrossSceneLoads(found->GetGameObject());
     return found;
 }
 

@@ -20,7 +20,7 @@ engine::RectTransform* RectOf(engine::Component* c) {
 
 void TreasureWnd::Open() {
     engine::World& world = engine::World::Current();
-    if (TreasureWnd* wnd = world.FindObjectOfType<TreasureWnd>()) {
+    if (TreasureWnd* wnd = world.FindFirstComponent<TreasureWnd>()) {
         wnd->GetGameObject()->SetActive(true);
         if (engine::GameObject* treasure = wnd->treasureGO.Get()) treasure->SetActive(true);
         return;
@@ -31,9 +31,9 @@ void TreasureWnd::Open() {
         engine::Log::Info("没有宝箱");
         return;
     }
-    world.DontDestroyOnLoad(go);
+    world.KeepAcrossSceneLoads(go);
     // A template whose window is missing or starts inactive would be instantiated forever.
-    if (!world.FindObjectOfType<TreasureWnd>()) {
+    if (!world.FindFirstComponent<TreasureWnd>()) {
         engine::Log::Error(std::string(TEMPLATE_PATH) + " 没有可用的 TreasureWnd");
         return;
     }

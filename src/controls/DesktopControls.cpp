@@ -30,11 +30,11 @@ void DesktopControls::Start() {
     // The touch parts: everything that takes a finger, found by component under this window.
     engine::GameObject* self = GetGameObject();
     std::vector<engine::GameObject*> parts;
-    for (auto* c : self->GetComponentsInChildren<MoveStick>(true)) parts.push_back(c->GetGameObject());
-    for (auto* c : self->GetComponentsInChildren<LookDelta>(true)) parts.push_back(c->GetGameObject());
-    for (auto* c : self->GetComponentsInChildren<JumpBtn>(true)) parts.push_back(c->GetGameObject());
-    for (auto* c : self->GetComponentsInChildren<InteractBtn>(true)) parts.push_back(c->GetGameObject());
-    for (auto* c : self->GetComponentsInChildren<CryBtn>(true)) parts.push_back(c->GetGameObject());
+    for (auto* c : self->FindComponentsBelow<MoveStick>(true)) parts.push_back(c->GetGameObject());
+    for (auto* c : self->FindComponentsBelow<LookDelta>(true)) parts.push_back(c->GetGameObject());
+    for (auto* c : self->FindComponentsBelow<JumpBtn>(true)) parts.push_back(c->GetGameObject());
+    for (auto* c : self->FindComponentsBelow<InteractBtn>(true)) parts.push_back(c->GetGameObject());
+    for (auto* c : self->FindComponentsBelow<CryBtn>(true)) parts.push_back(c->GetGameObject());
     // Each part carries an alpha group in its template; one without can only stay shown.
     for (engine::GameObject* go : parts)
         if (auto* group = go->GetComponent<engine::AlphaGroup>()) touchControls.push_back(engine::Ref<engine::Component>(group));
@@ -90,7 +90,7 @@ void DesktopControls::Update() {
     if (Input::GetKeyDown(Key::E) || Input::GetGamepadButtonDown(engine::GamepadButton::West))
         InteractBtn::OnInteractBtnPressed.Raise();
     if (Input::GetKeyDown(Key::Q) || Input::GetGamepadButtonDown(engine::GamepadButton::North))
-        if (CryBtn* cry = GetGameObject()->GetComponentInChildren<CryBtn>(true)) cry->onButtonCry();
+        if (CryBtn* cry = GetGameObject()->FindComponentBelow<CryBtn>(true)) cry->onButtonCry();
 }
 
 void DesktopControls::OnDisable() {

@@ -21,9 +21,9 @@ ENGINE_REFLECT(DualTouchController) {
 void DualTouchController::Awake() {
     engine::World& world = engine::World::Current();
     if (!mainCamera)
-        if (engine::GameObject* cam = world.FindWithTag("MainCamera")) mainCamera = cam->GetTransform();
+        if (engine::GameObject* cam = world.FindTagged("MainCamera")) mainCamera = cam->GetTransform();
     if (!playerTransform)
-        if (engine::GameObject* player = world.FindWithTag("Player")) playerTransform = player->GetTransform();
+        if (engine::GameObject* player = world.FindTagged("Player")) playerTransform = player->GetTransform();
     if (!cameraPivot)
         if (engine::Transform* player = playerTransform.Get()) cameraPivot = player->Find("CameraPivot");
     if (engine::Transform* pivot = cameraPivot.Get())

@@ -22,7 +22,7 @@ void JoyStick::SetDeadZone(float value) { deadZone = std::fabs(value); }
 
 void JoyStick::Start() {
     baseRect = GetComponent<engine::RectTransform>();
-    canvas = GetGameObject()->GetComponentInParent<engine::Canvas>();
+    canvas = GetGameObject()->FindComponentAbove<engine::Canvas>();
     engine::RectTransform* disc = background.Get();
     if (!disc) return;
     fixedPosition = disc->anchoredPosition;

@@ -20,7 +20,7 @@ ENGINE_REFLECT(MoveStick) {
 
 void MoveStick::Start() {
     baseRect = GetComponent<engine::RectTransform>();
-    canvas = GetGameObject()->GetComponentInParent<engine::Canvas>();
+    canvas = GetGameObject()->FindComponentAbove<engine::Canvas>();
     engine::RectTransform* disc = background.Get();
     engine::RectTransform* knob = handle.Get();
     if (disc) disc->pivot = center;

@@ -37,7 +37,7 @@ void CurrencyText::RefreshUI() {
         label->SetText(std::to_string(CurrencyMgr::GetCurrency(type)));
         return;
     }
-    if (IsActiveAndEnabled()) StartRoutine(Count());
+    if (IsLive()) StartRoutine(Count());
 }
 
 engine::Routine CurrencyText::Count() {

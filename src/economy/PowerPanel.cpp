@@ -50,7 +50,7 @@ engine::Transform* Descendant(engine::Transform* parent, std::string_view name) 
 
 engine::Button* ButtonIn(engine::Transform* parent, const char* name) {
     engine::Transform* t = Descendant(parent, name);
-    return t ? t->GetGameObject()->GetComponentInChildren<engine::Button>(true) : nullptr;
+    return t ? t->GetGameObject()->FindComponentBelow<engine::Button>(true) : nullptr;
 }
 } // namespace
 

@@ -62,7 +62,7 @@ engine::Routine ScenarioMgr::LoadScenario(ScenarioEnum target, float delayTime, 
             co_return;
         }
         loadingWnd = wnd;
-        engine::World::Current().DontDestroyOnLoad(go);
+        engine::World::Current().KeepAcrossSceneLoads(go);
     }
     // Activation runs the window's show step. A window still playing its hide animation
     // from the previous switch is active already; it gets the show step explicitly, or its

@@ -22,7 +22,7 @@ namespace detail {
 template <class T>
 T* FindOrCreateSingleton(bool useTemplate) {
     engine::World& world = engine::World::Current();
-    if (T* found = world.template FindObjectOfType<T>()) return found;
+    if (T* found = world.template FindFirstComponent<T>()) return found;
     const std::string name = T::StaticType().fullName;
     if (useTemplate)
         if (auto prefab = engine::Resources::LoadPrefab("Singleton/" + name))
@@ -41,7 +41,7 @@ public:
         std::lock_guard<std::recursive_mutex> lock(instanceLock);
         T* found = detail::FindOrCreateSingleton<T>(true);
         instance = found;
-        engine::World::Current().DontDestroyOnLoad(found->GetGameObject());
+        engine::World::Current().KeepAcrossSceneLoads(found->GetGameObject());
         return found;
     }
     // True when an instance exists now (without creating one).
@@ -52,7 +52,7 @@ public:
 
     void Awake() override {
         T* i = Instance();
-        if (i == this) engine::World::Current().DontDestroyOnLoad(GetGameObject());
+        if (i == this) engine::World::Current().KeepAcrossSceneLoads(GetGameObject());
         else engine::World::Current().Destroy(GetGameObject());
     }
 

@@ -10,13 +10,13 @@
 ENGINE_REFLECT(BroPointTrigger) {}
 
 void BroPointTrigger::OnTriggerEnter(engine::Collider* other) {
-    if (!other || !other->GetGameObject()->CompareTag("TargetPoint")) return;
+    if (!other || !other->GetGameObject()->HasTag("TargetPoint")) return;
     engine::Ref<engine::Transform> point(other->GetTransform());
     if (std::find(targetList.begin(), targetList.end(), point) == targetList.end()) targetList.push_back(point);
 }
 
 void BroPointTrigger::OnTriggerExit(engine::Collider* other) {
-    if (!other || !other->GetGameObject()->CompareTag("TargetPoint")) return;
+    if (!other || !other->GetGameObject()->HasTag("TargetPoint")) return;
     const engine::Ref<engine::Transform> point(other->GetTransform());
     targetList.erase(std::remove(targetList.begin(), targetList.end(), point), targetList.end());
 }

@@ -25,7 +25,7 @@ void DeathZone::Awake() {
 }
 
 void DeathZone::OnTriggerEnter(engine::Collider* other) {
-    if (!other || !other->GetGameObject()->CompareTag("Enemy")) return;
+    if (!other || !other->GetGameObject()->HasTag("Enemy")) return;
     TotemManager* manager = TotemManager::Instance();
     if (!manager || manager->CurrentActiveIndex() != ARMING_TOTEM_INDEX) return;
     EnemyController* enemy = other->GetGameObject()->GetComponent<EnemyController>();
@@ -34,7 +34,7 @@ void DeathZone::OnTriggerEnter(engine::Collider* other) {
 }
 
 bool DeathZone::PlayerIsDead() {
-    engine::GameObject* player = engine::World::Current().FindWithTag("Player");
+    engine::GameObject* player = engine::World::Current().FindTagged("Player");
     auto* controller = player ? player->GetComponent<PlayerController>() : nullptr;
     return controller && controller->Dead();
 }

@@ -35,7 +35,7 @@ void EnemyController::Awake() {
 }
 
 bool EnemyController::LoadingWindowUp() {
-    const LoadingWnd* wnd = engine::World::Current().FindObjectOfType<LoadingWnd>();
+    const LoadingWnd* wnd = engine::World::Current().FindFirstComponent<LoadingWnd>();
     return wnd && wnd->Visible();
 }
 
@@ -49,7 +49,7 @@ void EnemyController::WaitForStart() {
 }
 
 void EnemyController::FindPlayer() {
-    if (engine::GameObject* p = engine::World::Current().FindWithTag("Player")) player = p->GetTransform();
+    if (engine::GameObject* p = engine::World::Current().FindTagged("Player")) player = p->GetTransform();
 }
 
 void EnemyController::StartChasing() {

@@ -33,8 +33,8 @@ glm::vec2 FinishText::KeepClearOfButtons(const engine::RectTransform& label, glm
     const float limit = screen.x * screen.y * 0.1f;
     for (int pass = 0; pass < 4; ++pass) {
         bool moved = false;
-        for (engine::Image* image : engine::World::Current().FindObjectsOfType<engine::Image>()) {
-            if (!image->raycastTarget || image->color.a < 0.05f || !image->IsActiveAndEnabled()) continue;
+        for (engine::Image* image : engine::World::Current().FindAllComponents<engine::Image>()) {
+            if (!image->raycastTarget || image->color.a < 0.05f || !image->IsLive()) continue;
             const auto* r = image->GetComponent<engine::RectTransform>();
             if (!r) continue;
             const engine::ScreenRect b = engine::UIScreen::Rect(*r);

@@ -62,7 +62,7 @@ ENGINE_REFLECT(PlayerController) {
 void PlayerController::Awake() {
     controller = GetComponent<engine::CharacterController>();
     playerInput = GetComponent<engine::PlayerInput>();
-    if (!animator) animator = GetGameObject()->GetComponentInChildren<engine::Animator>(true);
+    if (!animator) animator = GetGameObject()->FindComponentBelow<engine::Animator>(true);
     if (!audioSource) audioSource = GetComponent<engine::AudioSource>();
     if (!audioSource) audioSource = GetGameObject()->AddComponent<engine::AudioSource>();
     engine::Transform* root = cameraRoot.Get();
@@ -119,7 +119,7 @@ void PlayerController::Update() {
         ShowProtection();
         if (graceLeft == 0.0f) {
             // A chaser that is still touching the player catches it now.
-            std::erase_if(touchingEnemies, [](const auto& r) { return !r.Get() || !r.Get()->IsActiveAndEnabled(); });
+            std::erase_if(touchingEnemies, [](const auto& r) { return !r.Get() || !r.Get()->IsLive(); });
             if (!touchingEnemies.empty()) {
                 engine::Collider* other = touchingEnemies.front().Get();
                 touchingEnemies.clear();
@@ -223,7 +223,7 @@ void PlayerController::OnCryBtnPressed() {
 }
 
 void PlayerController::OnTriggerEnter(engine::Collider* other) {
-    if (isDead || !other || !other->GetGameObject()->CompareTag("Enemy")) return;
+    if (isDead || !other || !other->GetGameObject()->HasTag("Enemy")) return;
     if (graceLeft > 0.0f) {
         touchingEnemies.push_back(engine::Ref<engine::Collider>(other));
         return;

@@ -26,7 +26,7 @@ void TeamController::Awake() {
 }
 
 void TeamController::FindPlayer() {
-    engine::GameObject* p = engine::World::Current().FindWithTag("Player");
+    engine::GameObject* p = engine::World::Current().FindTagged("Player");
     if (!p) return;
     player = p->GetTransform();
     target = player;

@@ -15,7 +15,7 @@ ENGINE_REFLECT(Totem) {
 
 void Totem::Start() {
     Switch::Start();
-    if (!totemManager) totemManager = engine::World::Current().FindObjectOfType<TotemManager>(true);
+    if (!totemManager) totemManager = engine::World::Current().FindFirstComponent<TotemManager>(true);
     if (!totemManager) engine::Log::Error("图腾 " + Name() + " 没有设置TotemManager引用!");
 }
 

@@ -73,7 +73,7 @@ void TotemManager::InitializeTotems() {
     totems.clear();
     currentActiveIndex = -1;
     if (totemSequence.empty()) {
-        std::vector<Totem*> found = engine::World::Current().FindObjectsOfType<Totem>(true);
+        std::vector<Totem*> found = engine::World::Current().FindAllComponents<Totem>(true);
         std::stable_sort(found.begin(), found.end(), [](Totem* a, Totem* b) { return a->totemIndex < b->totemIndex; });
         totemSequence.assign(found.begin(), found.end());
     }

@@ -18,7 +18,7 @@ void CommonSDKComponent::Init() {
         engine::World& world = engine::World::Current();
         engine::GameObject* go = world.CreateGameObject(PLATFORM_OBJECT_NAME);
         go->SetHidden(true);
-        world.DontDestroyOnLoad(go);
+        world.KeepAcrossSceneLoads(go);
         m_PlatformObject = go;
         m_CommonSDKHelper = go->AddComponent<CommonSDKHelper>();
     }

@@ -58,7 +58,7 @@ T* FromChild(engine::GameObject* self, const char* name) {
 
 void GameEntry::Awake() {
     // The registry's users live in later scenes: the entry and its children stay.
-    engine::World::Current().DontDestroyOnLoad(GetGameObject());
+    engine::World::Current().KeepAcrossSceneLoads(GetGameObject());
     InitCustomComponents();
 }
 

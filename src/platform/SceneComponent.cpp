@@ -33,7 +33,7 @@ void SceneComponent::LoadSceneAsync(std::string name) {
 
 engine::Routine SceneComponent::LoadingScreen() {
     if (UIComponent* ui = GameEntry::UI())
-        if (engine::GameObject* root = ui->mysdk.Get()) engine::World::Current().DontDestroyOnLoad(root);
+        if (engine::GameObject* root = ui->mysdk.Get()) engine::World::Current().KeepAcrossSceneLoads(root);
     int index = sceneID;
     if (!IsID) {
         index = -1;

@@ -32,7 +32,7 @@ PrivacyWnd* PrivacyWnd::Instance() {
     if (PrivacyWnd* w = instance.Get()) return w;
     std::lock_guard<std::mutex> lock(instanceLock);
     engine::World& world = engine::World::Current();
-    PrivacyWnd* found = world.FindObjectOfType<PrivacyWnd>(true);
+    PrivacyWnd* found = world.FindFirstComponent<PrivacyWnd>(true);
     if (!found) {
         auto prefab = engine::Resources::LoadPrefab(RESOURCE_PATH);
         engine::GameObject* go = prefab ? engine::Instantiate(*prefab) : nullptr;
@@ -43,7 +43,7 @@ PrivacyWnd* PrivacyWnd::Instance() {
         }
     }
     instance = found;
-    world.DontDestroyOnLoad(found->GetGameObject());
+    world.KeepAcrossSceneLoads(found->GetGameObject());
     return found;
 }
 

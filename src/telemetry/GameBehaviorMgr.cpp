@@ -81,7 +81,7 @@ void GameBehaviorMgr::Awake() {
         return;
     }
     instance = this;
-    world.DontDestroyOnLoad(GetGameObject());
+    world.KeepAcrossSceneLoads(GetGameObject());
     // A won level reports its completion here (the reporter's level-completion path); nothing
     // is counted before the player has agreed to the privacy terms.
     LevelProgress::SetLevelCompleteHook([](int level) {

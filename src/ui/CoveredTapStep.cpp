@@ -43,7 +43,7 @@ StepStatus CoveredTap(StepContext& c) {
         engine::GameObject* go = engine::ResolveTarget(target, c.error);
         if (!go) return StepStatus::Failed;
         const auto* rect = go->GetComponent<engine::RectTransform>();
-        if (!rect || !go->ActiveInHierarchy()) {
+        if (!rect || !go->ActiveInTree()) {
             c.error = "expected '" + target + "' on screen";
             return StepStatus::Failed;
         }

@@ -27,12 +27,12 @@ void UIGroupEntity::Awake() {
     } else {
         GameLog::LogError(GetType().name + " has no canvas on '" + GetGameObject()->Path() + "'");
     }
-    engine::World::Current().DontDestroyOnLoad(GetGameObject());
+    engine::World::Current().KeepAcrossSceneLoads(GetGameObject());
 }
 
 void UIGroupEntity::OnInit() {
     windowArr.clear();
-    for (UIWindowEntity* w : GetGameObject()->GetComponentsInChildren<UIWindowEntity>(true)) windowArr.emplace_back(w);
+    for (UIWindowEntity* w : GetGameObject()->FindComponentsBelow<UIWindowEntity>(true)) windowArr.emplace_back(w);
     for (const auto& ref : windowArr) {
         UIWindowEntity* w = ref.Get();
         if (!w) continue;

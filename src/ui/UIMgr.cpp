@@ -101,7 +101,7 @@ engine::Transform* UIMgr::RootCanvas() {
         GameLog::LogError(std::string("无法加载RootCanvas预制体，路径：") + ROOT_CANVAS_PATH);
         return nullptr;
     }
-    engine::World::Current().DontDestroyOnLoad(go);
+    engine::World::Current().KeepAcrossSceneLoads(go);
     rootCanvas = go->GetTransform();
     return go->GetTransform();
 }

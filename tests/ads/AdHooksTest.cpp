@@ -109,17 +109,17 @@ TEST_F(AdHooksTest, TreasurePictureFollowsTheOfferAndIsRequired) {
 TEST_F(AdHooksTest, OpenReusesTheActiveWindowAndMakesANewOneAfterItClosed) {
     FacadeWith(OneSet([](AdParam& p) { p.platform = ::Platform::HuaweiRpkTest; }));
     TreasureWnd::Open();
-    auto windows = world->FindObjectsOfType<TreasureWnd>();
+    auto windows = world->FindAllComponents<TreasureWnd>();
     ASSERT_EQ(windows.size(), 1u);
     TreasureWnd* first = windows[0];
     EXPECT_EQ(first->GetGameObject()->Root()->SceneHandle(), engine::World::kPersistentScene);
     ASSERT_NE(first->treasureGO.Get(), nullptr) << "the template sets its treasure";
     TreasureWnd::Open();
-    EXPECT_EQ(world->FindObjectsOfType<TreasureWnd>().size(), 1u);
+    EXPECT_EQ(world->FindAllComponents<TreasureWnd>().size(), 1u);
     Frames(1);
     first->GetGameObject()->SetActive(false);
     TreasureWnd::Open();
-    auto again = world->FindObjectsOfType<TreasureWnd>();
+    auto again = world->FindAllComponents<TreasureWnd>();
     ASSERT_EQ(again.size(), 1u);
     EXPECT_NE(again[0], first);
 
@@ -128,7 +128,7 @@ TEST_F(AdHooksTest, OpenReusesTheActiveWindowAndMakesANewOneAfterItClosed) {
     log.Clear();
     TreasureWnd::Open();
     EXPECT_TRUE(log.Contains("没有宝箱"));
-    EXPECT_TRUE(world->FindObjectsOfType<TreasureWnd>().empty());
+    EXPECT_TRUE(world->FindAllComponents<TreasureWnd>().empty());
 }
 
 TEST_F(AdHooksTest, TreasureAndRewardButtonsMadeWhileRefusedStayInert) {
@@ -143,7 +143,7 @@ TEST_F(AdHooksTest, TreasureAndRewardButtonsMadeWhileRefusedStayInert) {
     log.Clear();
     Click(treasure);
     Click(reward);
-    EXPECT_TRUE(world->FindObjectsOfType<TreasureWnd>().empty());
+    EXPECT_TRUE(world->FindAllComponents<TreasureWnd>().empty());
     EXPECT_FALSE(log.Contains("请求调用激励视频"));
 
     // Made while allowed: bound.

@@ -58,7 +58,7 @@ TEST_F(AdMgrTest, SecondFacadeRemovesItselfWhileTheFirstIsUninitialised) {
     other->AddComponent<AdMgr>();
     Frames(2);
     EXPECT_EQ(world->Find("AdMgr (2)"), nullptr);
-    EXPECT_EQ(world->FindObjectsOfType<AdMgr>().size(), 1u);
+    EXPECT_EQ(world->FindAllComponents<AdMgr>().size(), 1u);
     EXPECT_EQ(AdMgr::Instance(), first);
 }
 

@@ -45,7 +45,7 @@ TEST_F(SideBarTest, TakenOfferHidesTheButtonEverywhereAndGivesNoSecondReward) {
     auto* b = SideButton<DouYinBtn>();
     EXPECT_FALSE(b->GetGameObject()->ActiveSelf());
     b->showReward();
-    EXPECT_TRUE(world->FindObjectsOfType<HUDWnd>(true).empty());
+    EXPECT_TRUE(world->FindAllComponents<HUDWnd>(true).empty());
 }
 
 TEST_F(SideBarTest, OnTTTheButtonOpensTheGuideWindowWithTheAppName) {
@@ -55,7 +55,7 @@ TEST_F(SideBarTest, OnTTTheButtonOpensTheGuideWindowWithTheAppName) {
     b->GetComponent<engine::Button>()->Click();
     TTSliderWnd* wnd = TTSliderWnd::instance.Get();
     ASSERT_NE(wnd, nullptr);
-    EXPECT_TRUE(wnd->GetGameObject()->ActiveInHierarchy());
+    EXPECT_TRUE(wnd->GetGameObject()->ActiveInTree());
     EXPECT_EQ(wnd->appName->GetText(), "夜色追逐");
     EXPECT_EQ(wnd->appName1->GetText(), "夜色追逐");
     EXPECT_EQ(wnd->GetGameObject()->Root()->SceneHandle(), engine::World::kPersistentScene);
@@ -83,7 +83,7 @@ TEST_F(SideBarTest, RewardIsAnnouncedOnce) {
     auto* b = SideButton<DouYinBtn>();
     b->showReward();
     b->showReward();
-    auto dialogs = world->FindObjectsOfType<HUDWnd>(true);
+    auto dialogs = world->FindAllComponents<HUDWnd>(true);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0]->titleText->GetText(), "复访问奖励");
     EXPECT_EQ(dialogs[0]->contentText->GetText(), "成功通过侧边复访问游戏,成功获取一点体力!");

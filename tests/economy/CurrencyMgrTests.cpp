@@ -71,7 +71,7 @@ TEST_F(CurrencyMgrTest, ConsumeSpendsWhatIsHeldAndOffersAVideoWhenShort) {
     for (const Case& c : cases) {
         SCOPED_TRACE(CurrencyMgr::CurrencyName(c.type) + " " + std::to_string(c.balance) + " - " + std::to_string(c.spend));
         CurrencyMgr::SetCurrency(c.type, c.balance);
-        const size_t dialogsBefore = world->FindObjectsOfType<HUDWnd>().size();
+        const size_t dialogsBefore = world->FindAllComponents<HUDWnd>().size();
         EXPECT_EQ(CurrencyMgr::TryConsumeResourceHasTip(c.type, c.spend, c.hasTip), c.spent);
         if (c.spent) {
             EXPECT_EQ(CurrencyMgr::GetCurrency(c.type), c.balance - c.spend);
@@ -80,7 +80,7 @@ TEST_F(CurrencyMgrTest, ConsumeSpendsWhatIsHeldAndOffersAVideoWhenShort) {
         }
         EXPECT_EQ(CurrencyMgr::GetCurrency(c.type), c.balance) << "a shortage spends nothing";
         if (!c.title) {
-            EXPECT_EQ(world->FindObjectsOfType<HUDWnd>().size(), dialogsBefore);
+            EXPECT_EQ(world->FindAllComponents<HUDWnd>().size(), dialogsBefore);
             continue;
         }
         HUDWnd* dialog = Dialog(c.title);

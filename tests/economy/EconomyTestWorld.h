@@ -76,7 +76,7 @@ protected:
 
     // The dialog showing a title, or nullptr.
     HUDWnd* Dialog(const std::string& title) {
-        for (HUDWnd* w : world->FindObjectsOfType<HUDWnd>())
+        for (HUDWnd* w : world->FindAllComponents<HUDWnd>())
             if (w->titleText && w->titleText->GetText() == title) return w;
         return nullptr;
     }

@@ -35,7 +35,7 @@ protected:
     void Seconds(int n) { Frames(n, 1.0f); }
     int Toasts(const std::string& text) {
         int n = 0;
-        for (Toast* t : world->FindObjectsOfType<Toast>())
+        for (Toast* t : world->FindAllComponents<Toast>())
             n += t->toastText && t->toastText->GetText() == text;
         return n;
     }

@@ -39,7 +39,7 @@ protected:
     std::vector<std::string> PlayingClips() const
     {
         std::vector<std::string> names;
-        for (auto* s : manager->SfxParent()->GetGameObject()->GetComponentsInChildren<engine::AudioSource>())
+        for (auto* s : manager->SfxParent()->GetGameObject()->FindComponentsBelow<engine::AudioSource>())
             if (s->IsPlaying() && s->Clip())
                 names.push_back(s->Clip()->Name());
         return names;
@@ -49,7 +49,7 @@ protected:
     int Playing() const
     {
         int n = 0;
-        for (auto* s : manager->SfxParent()->GetGameObject()->GetComponentsInChildren<engine::AudioSource>())
+        for (auto* s : manager->SfxParent()->GetGameObject()->FindComponentsBelow<engine::AudioSource>())
             n += s->IsPlaying();
         return n;
     }
@@ -91,7 +91,7 @@ TEST_F(AudioManagerTest, ElevenEffectsInOneFrameGrowThePoolToEleven)
     EXPECT_EQ(Playing(), 0);
     EXPECT_EQ(manager->PoolCount(), 11);
     EXPECT_EQ(manager->PooledSourceCount(), 11);
-    for (auto* s : manager->SfxParent()->GetGameObject()->GetComponentsInChildren<engine::AudioSource>())
+    for (auto* s : manager->SfxParent()->GetGameObject()->FindComponentsBelow<engine::AudioSource>())
         EXPECT_EQ(s->Clip(), nullptr) << "a returned source keeps no clip";
 
     // Reused, not grown.
@@ -130,7 +130,7 @@ TEST_F(AudioManagerTest, VolumesClampAndApplyToMusicAtOnceButNotToPlayingEffects
 
     manager->PlaySFX("尖叫", 0.5f);
     engine::AudioSource* playing = nullptr;
-    for (auto* s : manager->SfxParent()->GetGameObject()->GetComponentsInChildren<engine::AudioSource>())
+    for (auto* s : manager->SfxParent()->GetGameObject()->FindComponentsBelow<engine::AudioSource>())
         if (s->IsPlaying()) playing = s;
     ASSERT_NE(playing, nullptr);
     EXPECT_FLOAT_EQ(playing->Volume(), 0.5f * 1.0f * 0.5f) << "master x sfx x volume";
@@ -192,7 +192,7 @@ TEST_F(AudioManagerTest, DelayedAndFadingEffectsTakeTheirSourceLateAndFadeOverTh
 
     manager->PlaySFX("尖叫", 1.0f, 0.0f, 0.5f, true);
     engine::AudioSource* fading = nullptr;
-    for (auto* s : manager->SfxParent()->GetGameObject()->GetComponentsInChildren<engine::AudioSource>())
+    for (auto* s : manager->SfxParent()->GetGameObject()->FindComponentsBelow<engine::AudioSource>())
         if (s->IsPlaying()) fading = s;
     ASSERT_NE(fading, nullptr);
     t.Frames(14); // 15 frames of the fade have added their time (the first one while starting)
@@ -214,7 +214,7 @@ TEST_F(AudioManagerTest, StoredVolumesAndMuteComeBackWithTheNextManager)
     EXPECT_FLOAT_EQ(manager->MusicSource()->Volume(), 0.0f) << "muted music is silent at once";
     manager->PlaySFX("尖叫");
     t.Frames(1);
-    for (auto* s : manager->SfxParent()->GetGameObject()->GetComponentsInChildren<engine::AudioSource>())
+    for (auto* s : manager->SfxParent()->GetGameObject()->FindComponentsBelow<engine::AudioSource>())
         if (s->IsPlaying()) {
             EXPECT_FLOAT_EQ(s->Volume(), 0.0f);
         }

@@ -41,7 +41,7 @@ struct BusProbe {
     }
 };
 
-LoadingWnd* TheLoadingWnd() { return engine::World::Current().FindObjectOfType<LoadingWnd>(true); }
+LoadingWnd* TheLoadingWnd() { return engine::World::Current().FindFirstComponent<LoadingWnd>(true); }
 std::string Label(LoadingWnd* w) {
     auto* t = w->GetGameObject()->GetTransform()->Find("Progress")->GetGameObject()->GetComponent<engine::Text>();
     return t->GetText();
@@ -107,11 +107,11 @@ TEST_F(ScenarioFlowTest, StartMenuLevelMenu) {
     t.log.Clear();
     Switch(1, labels);
     EXPECT_EQ(TheLoadingWnd(), first) << "later switches reuse the loading window";
-    EXPECT_EQ(t.world->FindObjectsOfType<LoadingWnd>(true).size(), 1u);
+    EXPECT_EQ(t.world->FindAllComponents<LoadingWnd>(true).size(), 1u);
     EXPECT_TRUE(labels.count("0%")) << "its label starts again at 0%";
     EXPECT_EQ(t.log.Count("UI组已经注册：MenuGroup"), 1) << "the menu scene's second copy of each group is dropped";
     EXPECT_EQ(t.log.Count("UI组已经注册：InGameGroup"), 1);
-    EXPECT_EQ(t.world->FindObjectsOfType<MenuGroup>().size(), 1u);
+    EXPECT_EQ(t.world->FindAllComponents<MenuGroup>().size(), 1u);
     EXPECT_TRUE(UIMgr::GetWindow<MenuWnd>()->Visible());
     EXPECT_FALSE(UIMgr::GetWindow<InGameWnd>()->Visible());
 }

@@ -32,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::ObjectLoader loader("fuzz.json");
     for (const engine::Json& desc : *objects) loader.Build(desc, nullptr);
     loader.Resolve();
-    for (engine::GameObject* root : loader.Roots()) world->DestroyImmediate(root);
+    for (engine::GameObject* root : loader.Roots()) world->DestroyNow(root);
     return 0;
 }

@@ -171,7 +171,7 @@ TEST_F(BridgeTest, NoHostDropsRequestsAndReportsNoChannel) {
     EXPECT_TRUE(receiver->Hidden());
     bridge->Init();
     EXPECT_EQ(bridge->m_PlatformObject.Get(), receiver);
-    EXPECT_EQ(world->FindObjectsOfType<CommonSDKHelper>().size(), 1u);
+    EXPECT_EQ(world->FindAllComponents<CommonSDKHelper>().size(), 1u);
     log.Clear();
     GameEntry::HUAWEISDK()->HUAWEIADVideoPlay("x", Record("v"));
     EXPECT_FALSE(log.Contains("SendVesperMessageToPlatform"));

@@ -78,7 +78,7 @@ protected:
     // Texts of the toasts on screen.
     std::vector<std::string> Toasts() const {
         std::vector<std::string> out;
-        for (Toast* t : world->FindObjectsOfType<Toast>())
+        for (Toast* t : world->FindAllComponents<Toast>())
             if (engine::Text* label = t->toastText.Get()) out.push_back(label->GetText());
         return out;
     }

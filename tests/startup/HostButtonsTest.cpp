@@ -77,5 +77,5 @@ TEST_F(HostButtonsTest, HuaweiHostLogOffAndAdviceWaitsForLogin) {
     EXPECT_EQ(engine::Settings::GetInt("PrivacyWnd"), 1);
     Step(200);
     EXPECT_EQ(log.Count("当前平台不支持自动直接加载场景!!!"), 1);
-    EXPECT_FALSE(world->FindObjectOfType<LoadingWnd>(true)) << "the login flow would load the menu, never the advice screen";
+    EXPECT_FALSE(world->FindFirstComponent<LoadingWnd>(true)) << "the login flow would load the menu, never the advice screen";
 }

@@ -35,7 +35,7 @@ protected:
     }
     StartAll* Screen() { return Make("UI/Start/StartScreen")->GetComponent<StartAll>(); }
     engine::GameObject* At(const std::string& path) { return world->FindByPath("StartScreen/StartAllPanel/" + path); }
-    bool Shown(const std::string& path) { return At(path) && At(path)->ActiveInHierarchy(); }
+    bool Shown(const std::string& path) { return At(path) && At(path)->ActiveInTree(); }
     std::string TextAt(const std::string& path) { return At(path)->GetComponent<engine::Text>()->GetText(); }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
     bool Click(const std::string& path) { return At(path)->GetComponent<engine::Button>()->Click(); }
@@ -257,7 +257,7 @@ TEST_F(StartScreenTest, LogOffAsksFirstThenErasesEverythingStoredAndQuits) {
     Make("UI/Menu/AccountBar");
     Frames(1);
     ASSERT_TRUE(world->FindByPath("AccountBar/LogOffBtn")->GetComponent<engine::Button>()->Click());
-    HUDWnd* dialog = world->FindObjectOfType<HUDWnd>();
+    HUDWnd* dialog = world->FindFirstComponent<HUDWnd>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->titleText.Get()->GetText(), "是否注销");
     EXPECT_EQ(dialog->contentText.Get()->GetText(), "注销后将退出游戏并清除游戏内的所有数据\n是否注销?");

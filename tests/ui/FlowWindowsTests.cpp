@@ -82,17 +82,17 @@ TEST_F(FlowWindowsTest, AnOpenWindowTakesEveryTapOverTheLevelControls) {
     engine::World& w = *t.world;
     auto centre = [](engine::Component* c) { return engine::UIScreen::Rect(*c->GetComponent<engine::RectTransform>()).Center(); };
     const std::vector<std::pair<const char*, glm::vec2>> points = {
-        {"pause button", centre(w.FindObjectOfType<PauseBtn>())},
-        {"stick", centre(w.FindObjectOfType<MoveStick>())},
-        {"look pad", centre(w.FindObjectOfType<LookDelta>())},
-        {"jump button", centre(w.FindObjectOfType<JumpBtn>())},
-        {"scream button", centre(w.FindObjectOfType<CryBtn>())},
+        {"pause button", centre(w.FindFirstComponent<PauseBtn>())},
+        {"stick", centre(w.FindFirstComponent<MoveStick>())},
+        {"look pad", centre(w.FindFirstComponent<LookDelta>())},
+        {"jump button", centre(w.FindFirstComponent<JumpBtn>())},
+        {"scream button", centre(w.FindFirstComponent<CryBtn>())},
     };
     // With no window up, each point reaches its control.
     for (const auto& [name, at] : points) {
         engine::GameObject* hit = engine::EventSystem::RaycastTopmost(at);
         ASSERT_TRUE(hit) << name;
-        EXPECT_TRUE(hit->GetComponentInParent<InGameWnd>() || hit->GetComponentInParent<ControllerWnd>()) << name;
+        EXPECT_TRUE(hit->FindComponentAbove<InGameWnd>() || hit->FindComponentAbove<ControllerWnd>()) << name;
     }
     EXPECT_FALSE(engine::EventSystem::ScreenCovered());
     auto check = [&](UIWindowEntity* wnd) {
@@ -101,7 +101,7 @@ TEST_F(FlowWindowsTest, AnOpenWindowTakesEveryTapOverTheLevelControls) {
         for (const auto& [name, at] : points) {
             engine::GameObject* hit = engine::EventSystem::RaycastTopmost(at);
             ASSERT_TRUE(hit) << name;
-            EXPECT_EQ(hit->GetComponentInParent<UIWindowEntity>(), wnd) << name << " is covered by the window";
+            EXPECT_EQ(hit->FindComponentAbove<UIWindowEntity>(), wnd) << name << " is covered by the window";
         }
     };
     check(UIMgr::OpenWnd<PauseWnd>());
@@ -114,7 +114,7 @@ TEST_F(FlowWindowsTest, AnOpenWindowTakesEveryTapOverTheLevelControls) {
     UIMgr::CloseWnd<FailWnd>();
     t.Frames(30);
     EXPECT_FALSE(engine::EventSystem::ScreenCovered()) << "closed windows let taps through again";
-    EXPECT_TRUE(engine::EventSystem::RaycastTopmost(points[0].second)->GetComponentInParent<PauseBtn>());
+    EXPECT_TRUE(engine::EventSystem::RaycastTopmost(points[0].second)->FindComponentAbove<PauseBtn>());
 }
 
 // A won level stores the next level's scene for the menu's start button, once per visit of the

@@ -21,7 +21,7 @@ protected:
         return m;
     }
     static float Alpha(HUDWnd* wnd) { return wnd->ThisGroup()->alpha; }
-    int Dialogs() { return static_cast<int>(world->FindObjectsOfType<HUDWnd>(true).size()); }
+    int Dialogs() { return static_cast<int>(world->FindAllComponents<HUDWnd>(true).size()); }
 };
 
 } // namespace
@@ -208,7 +208,7 @@ class ToastTest : public adstest::AdsWorld {
 protected:
     Toast* Make(ToastObj obj) {
         Toast::MakeToast(obj);
-        auto toasts = world->FindObjectsOfType<Toast>();
+        auto toasts = world->FindAllComponents<Toast>();
         return toasts.empty() ? nullptr : toasts.back();
     }
     static glm::vec2 Position(Toast* t) { return t->GetComponent<engine::RectTransform>()->anchoredPosition; }
@@ -246,7 +246,7 @@ TEST_F(ToastTest, PositionsAndBackgroundWidths) {
 
 TEST_F(ToastTest, RisesThenFadesByGameTimeAndDestroysItself) {
     Toast::ShowToast("体力不足", ToastLength::LENGTH_SHORT);
-    Toast* t = world->FindObjectOfType<Toast>();
+    Toast* t = world->FindFirstComponent<Toast>();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(Position(t), glm::vec2(0, 0)) << "ShowToast centres";
     auto* group = t->GetComponent<engine::AlphaGroup>();
@@ -264,9 +264,9 @@ TEST_F(ToastTest, RisesThenFadesByGameTimeAndDestroysItself) {
     EXPECT_NEAR(Position(t).y, 100.0f, 34.0f);
     EXPECT_LT(group->alpha, 1.0f);
     Frames(5, 0.1f);
-    EXPECT_TRUE(world->FindObjectsOfType<Toast>().empty()) << "gone after 2.3 s";
+    EXPECT_TRUE(world->FindAllComponents<Toast>().empty()) << "gone after 2.3 s";
     Toast::debugToast("调试");
-    EXPECT_EQ(world->FindObjectOfType<Toast>()->toastBg->GetComponent<engine::RectTransform>()->sizeDelta.x, 900.0f);
+    EXPECT_EQ(world->FindFirstComponent<Toast>()->toastBg->GetComponent<engine::RectTransform>()->sizeDelta.x, 900.0f);
 }
 
 TEST_F(ToastTest, MissingTemplateOrScriptIsReported) {

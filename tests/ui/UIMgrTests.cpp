@@ -120,7 +120,7 @@ TEST_F(UIMgrTest, UnknownClassesWarnAndSecondCopiesAreDropped) {
     t.Frames(1);
     EXPECT_FALSE(ref);
     EXPECT_EQ(t.log.Count("UI组已经注册：InGameGroup"), 1);
-    EXPECT_EQ(t.world->FindObjectsOfType<InGameGroup>().size(), 1u);
+    EXPECT_EQ(t.world->FindAllComponents<InGameGroup>().size(), 1u);
     ASSERT_TRUE(UIMgr::GetWindow<FailWnd>()) << "the first group's windows stay registered";
 }
 

@@ -157,9 +157,9 @@ void Animator::Step(float dt) {
         const std::string entered = m_current;
         for (const auto& b : Behaviours(entered)) {
             World::Current().SafeCall(this, "OnStateEnter", [&] { b->OnStateEnter(*this); });
-            if (m_current != entered || !IsActiveAndEnabled()) break;
+            if (m_current != entered || !IsLive()) break;
         }
-        if (!IsActiveAndEnabled()) return;
+        if (!IsLive()) return;
         if (m_enterPending) continue;
         const AnimState* s = FindState(m_current);
         if (s && s->length <= 0.0f && !s->next.empty() && s->next != m_current) Enter(s->next);

@@ -78,7 +78,7 @@ void AudioSource::OnDisable()
 
 void AudioSource::Play()
 {
-    if (!IsActiveAndEnabled() || !clip)
+    if (!IsLive() || !clip)
         return;
     AudioVoice* voice = Voice();
     if (!voice)
@@ -112,7 +112,7 @@ void AudioSource::UnPause()
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale)
 {
-    if (!IsActiveAndEnabled() || !oneShot)
+    if (!IsLive() || !oneShot)
         return;
     if (AudioVoice* voice = Voice()) {
         SyncPosition();

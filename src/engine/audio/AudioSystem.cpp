@@ -67,8 +67,8 @@ GameObject* AudioSystem::Ears()
     if (!m_listeners.empty())
         return m_listeners.front()->GetGameObject();
     GameObject* camera = m_camera.Get();
-    if (!camera || camera->IsDestroying() || !camera->ActiveInHierarchy() || !camera->CompareTag("MainCamera")) {
-        camera = World::Current().FindWithTag("MainCamera");
+    if (!camera || camera->IsDestroying() || !camera->ActiveInTree() || !camera->HasTag("MainCamera")) {
+        camera = World::Current().FindTagged("MainCamera");
         m_camera = camera;
     }
     return camera;

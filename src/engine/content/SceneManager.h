@@ -1,7 +1,7 @@
 #pragma once
 // SceneManager: the build list of scenes (content/Scenes/BuildList.json: index 0 start,
 // 1 menu, 2-9 levels) and loading by index. A load replaces the active scene; objects marked
-// DontDestroyOnLoad stay. Asynchronous loads read and parse the file on a worker thread and
+// KeepAcrossSceneLoads stay. Asynchronous loads read and parse the file on a worker thread and
 // replace the scene in frame step 8, never in the frame in which they were asked for; with
 // "sim.deterministic" set they always complete on the next frame (headless runs).
 #include "engine/core/AsyncOperation.h"

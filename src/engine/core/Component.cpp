@@ -22,7 +22,7 @@ void Component::SetEnabled(bool enabled) {
     m_enabled = enabled;
     if (!m_gameObject || m_gameObject->m_constructing || IsDestroying()) return;
     World& w = World::Current();
-    if (enabled && m_gameObject->ActiveInHierarchy() && !m_live) {
+    if (enabled && m_gameObject->ActiveInTree() && !m_live) {
         if (!m_awoken) {
             m_awoken = true;
             w.SafeCall(this, "Awake", [&] { Awake(); });

@@ -50,7 +50,7 @@ public:
     // Enables or disables the component; runs OnEnable/OnDisable when that changes whether it is live.
     void SetEnabled(bool enabled);
     // Enabled and its object active in the hierarchy.
-    bool IsActiveAndEnabled() const { return m_live; }
+    bool IsLive() const { return m_live; }
 
     // Typed lookups on the same scene object (shorthands of GameObject's).
     template <class T> T* GetComponent() const;

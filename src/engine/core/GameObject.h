@@ -26,7 +26,7 @@ public:
     void SetName(std::string name) { m_name = std::move(name); }
     const std::string& Tag() const { return m_tag; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return m_tag == tag; }
+    bool HasTag(std::string_view tag) const { return m_tag == tag; }
     int Layer() const { return m_layer; }
     void SetLayer(int layer) { m_layer = layer; }
     // Hidden objects work as usual but are left out of state dumps.
@@ -34,7 +34,7 @@ public:
     void SetHidden(bool hidden) { m_hidden = hidden; }
 
     bool ActiveSelf() const { return m_activeSelf; }
-    bool ActiveInHierarchy() const { return m_activeInHierarchy; }
+    bool ActiveInTree() const { return m_activeInHierarchy; }
     // Activates or deactivates; the hooks of every affected component run inside this call.
     void SetActive(bool active);
 
@@ -77,21 +77,21 @@ public:
     }
     // Depth-first over this object and its descendants, hierarchy order.
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    T* FindComponentBelow(bool includeInactive = false) const {
         if (!includeInactive && !m_activeInHierarchy) return nullptr;
         if (T* t = GetComponent<T>()) return t;
         for (GameObject* child : m_children)
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->FindComponentBelow<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> FindComponentsBelow(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
     template <class T>
-    T* GetComponentInParent() const {
+    T* FindComponentAbove() const {
         for (const GameObject* g = this; g; g = g->m_parent)
             if (T* t = g->GetComponent<T>()) return t;
         return nullptr;

@@ -72,7 +72,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPosition) {
     const glm::vec3 worldPos = Position();
     const glm::quat worldRot = Rotation();
     World& w = World::Current();
-    const bool wasActive = go->ActiveInHierarchy();
+    const bool wasActive = go->ActiveInTree();
     const int scene = go->SceneHandle();
     if (go->m_parent) {
         auto& sib = go->m_parent->m_children;
@@ -94,7 +94,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPosition) {
         SetRotation(worldRot);
     }
     if (go->m_constructing) return;
-    const bool nowActive = go->ActiveSelf() && (!newParent || newParent->ActiveInHierarchy());
+    const bool nowActive = go->ActiveSelf() && (!newParent || newParent->ActiveInTree());
     if (nowActive != wasActive) w.PropagateActive(go, nowActive);
 }
 
@@ -102,13 +102,13 @@ std::vector<GameObject*>& Transform::Siblings(GameObject* go) {
     return go->m_parent ? go->m_parent->m_children : World::Current().m_roots;
 }
 
-int Transform::GetSiblingIndex() const {
+int Transform::OrderAmongSiblings() const {
     GameObject* go = GetGameObject();
     auto& sib = Siblings(go);
     return static_cast<int>(std::find(sib.begin(), sib.end(), go) - sib.begin());
 }
 
-void Transform::SetSiblingIndex(int index) {
+void Transform::SetOrderAmongSiblings(int index) {
     GameObject* go = GetGameObject();
     auto& sib = Siblings(go);
     auto it = std::find(sib.begin(), sib.end(), go);

@@ -46,10 +46,10 @@ public:
     void SetParent(Transform* parent, bool keepWorldPosition = true);
     int ChildCount() const;
     // Position among the parent's children (or among the roots); drawn and found in that order.
-    int GetSiblingIndex() const;
-    void SetSiblingIndex(int index);
+    int OrderAmongSiblings() const;
+    void SetOrderAmongSiblings(int index);
     // Moves to the end of its siblings (drawn last, on top).
-    void SetAsLastSibling() { SetSiblingIndex(INT32_MAX); }
+    void MoveToLastAmongSiblings() { SetOrderAmongSiblings(INT32_MAX); }
     Transform* GetChild(int index) const;
     // A descendant by name or path "A/B" (inactive ones included); nullptr if none.
     Transform* Find(std::string_view path) const;

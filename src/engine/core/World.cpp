@@ -25,7 +25,7 @@ World::~World() {
     m_shuttingDown = true;
     for (auto& s : m_systems) s->Shutdown();
     // Free every object while systems still exist (components unregister from them).
-    while (!m_roots.empty()) DestroyImmediate(m_roots.back());
+    while (!m_roots.empty()) DestroyNow(m_roots.back());
     for (auto& r : m_routines)
         if (!r.dead) Routine::Destroy(r.handle);
     m_routines.clear();
@@ -272,7 +272,7 @@ void World::Destroy(Object* object) {
     m_destroyQueue.push_back(object);
 }
 
-void World::DestroyImmediate(Object* object) {
+void World::DestroyNow(Object* object) {
     if (!object) return;
     if (object->m_slot >= m_slots.size() || m_slots[object->m_slot].object != object) return; // already freed
     if (auto* go = dynamic_cast<GameObject*>(object)) {
@@ -369,7 +369,7 @@ void World::FlushDestroyed() {
     }
 }
 
-void World::DontDestroyOnLoad(GameObject* object) {
+void World::KeepAcrossSceneLoads(GameObject* object) {
     if (!object) return;
     object->Root()->m_scene = kPersistentScene;
 }
@@ -378,12 +378,12 @@ void World::UnloadScene(int handle) {
     std::vector<GameObject*> doomed;
     for (GameObject* r : m_roots)
         if (r->m_scene == handle) doomed.push_back(r);
-    for (GameObject* r : doomed) DestroyImmediate(r);
+    for (GameObject* r : doomed) DestroyNow(r);
 }
 
 // ---- finding ---------------------------------------------------------------------
 
-std::vector<Component*> World::FindObjectsOfType(const TypeInfo& type, bool includeInactive) const {
+std::vector<Component*> World::FindAllComponents(const TypeInfo& type, bool includeInactive) const {
     std::vector<Component*> out;
     ForEachComponent([&](Component* c) {
         if (c->GetType().IsA(type)) out.push_back(c);
@@ -394,8 +394,8 @@ std::vector<Component*> World::FindObjectsOfType(const TypeInfo& type, bool incl
 
 namespace {
 void CollectTagged(const GameObject* go, std::string_view tag, std::vector<GameObject*>& out, bool firstOnly) {
-    if (go->IsDestroying() || !go->ActiveInHierarchy()) return;
-    if (go->CompareTag(tag)) {
+    if (go->IsDestroying() || !go->ActiveInTree()) return;
+    if (go->HasTag(tag)) {
         out.push_back(const_cast<GameObject*>(go));
         if (firstOnly) return;
     }
@@ -413,7 +413,7 @@ GameObject* FindChildPath(GameObject* from, std::string_view path, bool activeOn
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         GameObject* next = nullptr;
         for (GameObject* c : cur->Children())
-            if (c->Name() == part && !c->IsDestroying() && (!activeOnly || c->ActiveInHierarchy())) {
+            if (c->Name() == part && !c->IsDestroying() && (!activeOnly || c->ActiveInTree())) {
                 next = c;
                 break;
             }
@@ -423,7 +423,7 @@ GameObject* FindChildPath(GameObject* from, std::string_view path, bool activeOn
 }
 } // namespace
 
-GameObject* World::FindWithTag(std::string_view tag) const {
+GameObject* World::FindTagged(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (GameObject* r : m_roots) {
         CollectTagged(r, tag, out, true);
@@ -432,7 +432,7 @@ GameObject* World::FindWithTag(std::string_view tag) const {
     return nullptr;
 }
 
-std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+std::vector<GameObject*> World::FindAllTagged(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (GameObject* r : m_roots) CollectTagged(r, tag, out, false);
     return out;
@@ -441,13 +441,13 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
 GameObject* World::Find(std::string_view nameOrPath) const {
     if (nameOrPath.find('/') != std::string_view::npos) {
         GameObject* g = FindByPath(nameOrPath);
-        return g && g->ActiveInHierarchy() ? g : nullptr;
+        return g && g->ActiveInTree() ? g : nullptr;
     }
     std::vector<GameObject*> stack(m_roots.rbegin(), m_roots.rend());
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
-        if (g->IsDestroying() || !g->ActiveInHierarchy()) continue;
+        if (g->IsDestroying() || !g->ActiveInTree()) continue;
         if (g->Name() == nameOrPath) return g;
         for (auto it = g->Children().rbegin(); it != g->Children().rend(); ++it) stack.push_back(*it);
     }

@@ -54,13 +54,13 @@ public:
     // Marks the object (with its children) or component for destruction at the end of the frame.
     void Destroy(Object* object);
     // Frees at once. Never from inside a hook of the objects concerned.
-    void DestroyImmediate(Object* object);
+    void DestroyNow(Object* object);
     // The object's root survives scene loads.
-    void DontDestroyOnLoad(GameObject* object);
+    void KeepAcrossSceneLoads(GameObject* object);
 
     // Live objects (active in hierarchy, enabled, not being destroyed) of type T, hierarchy order.
     template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> FindAllComponents(bool includeInactive = false) const {
         std::vector<T*> out;
         ForEachComponent([&](Component* c) {
             if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
@@ -69,7 +69,7 @@ public:
         return out;
     }
     template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    T* FindFirstComponent(bool includeInactive = false) const {
         T* found = nullptr;
         ForEachComponent([&](Component* c) {
             found = dynamic_cast<T*>(c);
@@ -78,10 +78,10 @@ public:
         return found;
     }
     // Components whose type is (or derives from) type.
-    std::vector<Component*> FindObjectsOfType(const TypeInfo& type, bool includeInactive = false) const;
+    std::vector<Component*> FindAllComponents(const TypeInfo& type, bool includeInactive = false) const;
     // First active object with the tag, or nullptr.
-    GameObject* FindWithTag(std::string_view tag) const;
-    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    GameObject* FindTagged(std::string_view tag) const;
+    std::vector<GameObject*> FindAllTagged(std::string_view tag) const;
     // Active object by name or by path "Root/Child" (from a root), or nullptr.
     GameObject* Find(std::string_view nameOrPath) const;
     // Any object (active or not) by path from a root.
@@ -226,7 +226,7 @@ void World::ForEachComponent(F&& f, bool includeInactive) const {
         const GameObject* go = stack.back();
         stack.pop_back();
         if (go->IsDestroying() || go->m_constructing) continue;
-        if (!includeInactive && !go->ActiveInHierarchy()) continue;
+        if (!includeInactive && !go->ActiveInTree()) continue;
         for (const auto& c : go->Components()) {
             if (c->IsDestroying()) continue;
             if (!includeInactive && !c->Enabled()) continue;

@@ -80,7 +80,7 @@ void DeliverOne(const Entry& e) {
         return;
     }
     Component* c = g_target.component.Get();
-    if (!c || !c->IsActiveAndEnabled() || g_target.object != e.object || g_target.method != e.method) {
+    if (!c || !c->IsLive() || g_target.object != e.object || g_target.method != e.method) {
         Resolve(e);
         c = g_target.component.Get();
     }

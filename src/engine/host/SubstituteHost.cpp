@@ -140,7 +140,7 @@ GameObject* SubstituteHost::Root() {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->SetSortingOrder(kScreenOrder);
     canvas->SetOverrideSorting(true);
-    w->DontDestroyOnLoad(root);
+    w->KeepAcrossSceneLoads(root);
     m_root = root;
     return root;
 }
@@ -179,7 +179,7 @@ Ref<GameObject> SubstituteHost::MakeStrip(const std::string& kind, const std::st
         t->color = {0.1f, 0.1f, 0.1f, 1};
         m_strip = strip;
     }
-    if (Text* t = strip->GetComponentInChildren<Text>()) t->text = kind + "（替身） 广告位: " + placement;
+    if (Text* t = strip->FindComponentBelow<Text>()) t->text = kind + "（替身） 广告位: " + placement;
     return strip;
 }
 

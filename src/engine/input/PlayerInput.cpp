@@ -96,7 +96,7 @@ bool PlayerInput::Fire(const InputAction& action) {
 }
 
 bool PlayerInput::Trigger(const std::string& actionName) {
-    if (!IsActiveAndEnabled()) return false;
+    if (!IsLive()) return false;
     for (const InputAction& action : actions)
         if (action.name == actionName) return Fire(action);
     return false;

@@ -137,7 +137,7 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target)
         return true;
     }
     // Before the level's surface is built the destination waits for it.
-    if (sys && !crowd && sys->BakePending() && IsActiveAndEnabled()) {
+    if (sys && !crowd && sys->BakePending() && IsLive()) {
         m_destination = target;
         m_hasDestination = true;
         return true;
@@ -201,7 +201,7 @@ void NavMeshAgent::SetVelocity(const glm::vec3& velocity)
 bool NavMeshAgent::Warp(const glm::vec3& position)
 {
     NavCrowd* crowd = CrowdOf();
-    if (!crowd || !IsActiveAndEnabled()) return false;
+    if (!crowd || !IsLive()) return false;
     Transform* t = GetTransform();
     if (m_id.IsSet() && crowd->IsAlive(m_id)) {
         if (!crowd->Warp(m_id, position - UP * baseOffset)) return false;

@@ -42,7 +42,7 @@ int CollectGeometry(NavGeometry& g)
     if (!physics) return 0;
     int sources = 0;
     for (Collider* c : physics->Colliders()) {
-        if (!c->IsStatic() || c->IsTrigger() || !c->IsActiveAndEnabled()) continue;
+        if (!c->IsStatic() || c->IsTrigger() || !c->IsLive()) continue;
         glm::vec3 centre;
         glm::quat rot;
         ShapeDesc shape;

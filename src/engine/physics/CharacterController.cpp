@@ -37,7 +37,7 @@ ShapeDesc CharacterController::WorldShape(const glm::vec3& s) const
 
 CollisionFlags CharacterController::Move(const glm::vec3& delta)
 {
-    if (!IsActiveAndEnabled()) {
+    if (!IsLive()) {
         if (!m_warnedInactive)
             Log::Warning("CharacterController.Move called on an inactive controller", GetGameObject());
         m_warnedInactive = true;

@@ -140,7 +140,7 @@ void PhysicsSystem::Dispatch(Ref<Collider> self, Ref<Collider> other, bool enter
     Collider* s = self.Get();
     if (!s || s->IsDestroying()) return;
     GameObject* go = s->GetGameObject();
-    if (go->IsDestroying() || !go->ActiveInHierarchy()) return;
+    if (go->IsDestroying() || !go->ActiveInTree()) return;
     std::vector<Ref<Component>> targets;
     targets.reserve(go->Components().size());
     for (const auto& c : go->Components()) targets.emplace_back(c.get());
@@ -148,7 +148,7 @@ void PhysicsSystem::Dispatch(Ref<Collider> self, Ref<Collider> other, bool enter
     for (const Ref<Component>& r : targets) {
         // Every earlier handler may have destroyed or switched off either side.
         Collider* o = other.Get();
-        if (!o || o->IsDestroying() || go->IsDestroying() || !go->ActiveInHierarchy()) return;
+        if (!o || o->IsDestroying() || go->IsDestroying() || !go->ActiveInTree()) return;
         Component* c = r.Get();
         if (!c || c->IsDestroying() || !c->Enabled()) continue;
         if (enter)

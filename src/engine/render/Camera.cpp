@@ -34,9 +34,9 @@ Camera* Camera::Main()
     World* world = World::TryCurrent();
     if (!world)
         return nullptr;
-    const auto cameras = world->FindObjectsOfType<Camera>();
+    const auto cameras = world->FindAllComponents<Camera>();
     for (Camera* c : cameras)
-        if (c->GetGameObject()->CompareTag("MainCamera"))
+        if (c->GetGameObject()->HasTag("MainCamera"))
             return c;
     return cameras.empty() ? nullptr : cameras.front();
 }

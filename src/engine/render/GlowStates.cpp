@@ -17,7 +17,7 @@ constexpr const char* kIdleGlow = "_IdleGlow";
 
 void SetLit(Animator& animator, bool lit)
 {
-    for (MeshRenderer* renderer : animator.GetGameObject()->GetComponentsInChildren<MeshRenderer>(true)) {
+    for (MeshRenderer* renderer : animator.GetGameObject()->FindComponentsBelow<MeshRenderer>(true)) {
         const auto& shared = renderer->SharedMaterial();
         if (!shared || !shared->HasFloat(kLitGlow))
             continue;

@@ -466,11 +466,11 @@ void RenderSystem::DrawScene(glm::ivec2 size)
 {
     Impl& impl = *m_impl;
     World& world = World::Current();
-    std::vector<Camera*> cameras = world.FindObjectsOfType<Camera>();
+    std::vector<Camera*> cameras = world.FindAllComponents<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
 
     SceneLighting lighting;
-    if (auto* settings = world.FindObjectOfType<RenderSettings>()) {
+    if (auto* settings = world.FindFirstComponent<RenderSettings>()) {
         lighting.ambient = settings->ambientColor;
         lighting.fog = settings->fog;
         lighting.fogColor = settings->fogColor;
@@ -485,7 +485,7 @@ void RenderSystem::DrawScene(glm::ivec2 size)
         lighting.fogEnd = defaults.fogEndDistance;
     }
     lighting.shadows = Config::GetBool("render.shadows", true);
-    if (auto* light = world.FindObjectOfType<Light>()) {
+    if (auto* light = world.FindFirstComponent<Light>()) {
         lighting.lightDirection = light->GetTransform()->Forward();
         lighting.lightColor = light->Color() * light->Intensity();
     } else {
@@ -505,7 +505,7 @@ void RenderSystem::DrawScene(glm::ivec2 size)
     // Point lights: the nearest to the main camera that still shine.
     const glm::vec3 eyeMain = cameras.back()->GetTransform()->Position();
     lighting.pointLights.clear();
-    for (PointLight* light : world.FindObjectsOfType<PointLight>()) {
+    for (PointLight* light : world.FindAllComponents<PointLight>()) {
         const glm::vec3 color = light->EffectiveColor();
         if (color.r + color.g + color.b <= 0.001f || light->Range() <= 0.0f)
             continue;
@@ -552,9 +552,9 @@ std::vector<Canvas*> RenderSystem::UILayers()
 {
     // Canvases that draw on their own: roots, and nested ones that override the sorting.
     std::vector<Canvas*> layers;
-    for (Canvas* canvas : World::Current().FindObjectsOfType<Canvas>()) {
+    for (Canvas* canvas : World::Current().FindAllComponents<Canvas>()) {
         GameObject* parent = canvas->GetGameObject()->Parent();
-        if (!parent || canvas->OverrideSorting() || !parent->GetComponentInParent<Canvas>())
+        if (!parent || canvas->OverrideSorting() || !parent->FindComponentAbove<Canvas>())
             layers.push_back(canvas);
     }
     std::stable_sort(layers.begin(), layers.end(),
@@ -565,7 +565,7 @@ std::vector<Canvas*> RenderSystem::UILayers()
 void RenderSystem::DrawUITree(GameObject& go, Canvas& layer)
 {
     // Depth-first in hierarchy order: later siblings draw over earlier ones.
-    if (!go.ActiveInHierarchy())
+    if (!go.ActiveInTree())
         return;
     if (auto* nested = go.GetComponent<Canvas>(); nested && nested != &layer && nested->OverrideSorting())
         return; // drawn as its own layer
@@ -575,9 +575,9 @@ void RenderSystem::DrawUITree(GameObject& go, Canvas& layer)
         const ScreenRect r = UIScreen::Rect(*rt);
         const glm::vec4 rect(r.min.x * dpi, r.min.y * dpi, r.max.x * dpi, r.max.y * dpi);
         if (alpha > 0.0f) {
-            if (auto* image = go.GetComponent<Image>(); image && image->IsActiveAndEnabled())
+            if (auto* image = go.GetComponent<Image>(); image && image->IsLive())
                 AddUIImage(go, *image, rect, alpha);
-            if (auto* text = go.GetComponent<Text>(); text && text->IsActiveAndEnabled() && !text->text.empty())
+            if (auto* text = go.GetComponent<Text>(); text && text->IsLive() && !text->text.empty())
                 AddUIText(go, *text, rect, alpha);
         }
     }
@@ -651,7 +651,7 @@ void RenderSystem::EmitUIMesh(GameObject& go, const std::shared_ptr<Texture>& te
     Impl& impl = *m_impl;
     impl.effects = go.GetComponents<MeshEffect>();
     for (MeshEffect* effect : impl.effects)
-        if (effect->IsActiveAndEnabled())
+        if (effect->IsLive())
             effect->ModifyMesh(impl.mesh);
     impl.mesh.MultiplyAlpha(alpha);
     impl.batcher.Add(impl.mesh, texture);

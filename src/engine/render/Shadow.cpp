@@ -18,7 +18,7 @@ namespace engine {
 
 void Shadow::AddCopies(UIMesh& mesh, const glm::vec2* offsets, int count) const
 {
-    if (!IsActiveAndEnabled() || mesh.VertexCount() == 0)
+    if (!IsLive() || mesh.VertexCount() == 0)
         return;
     UIMesh out;
     const glm::u8vec4 tint = ToColor32(effectColor);

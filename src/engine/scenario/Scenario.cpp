@@ -299,7 +299,7 @@ void ScenarioConditions::Register(const std::string& prefix, ConditionReader rea
 Component* FirstLiveComponent(const std::string& className) {
     const TypeInfo* type = TypeRegistry::Find(className);
     if (!type || type->kind != TypeKind::Component) return nullptr;
-    for (Component* c : World::Current().FindObjectsOfType(*type))
+    for (Component* c : World::Current().FindAllComponents(*type))
         return c;
     return nullptr;
 }
@@ -401,7 +401,7 @@ void ScenarioDump::AddSection(const std::string& name, std::function<OrderedJson
 
 namespace {
 void DumpObjects(const GameObject* go, OrderedJson& out) {
-    if (go->IsDestroying() || !go->ActiveInHierarchy()) return;
+    if (go->IsDestroying() || !go->ActiveInTree()) return;
     if (!go->Hidden()) {
         OrderedJson o = OrderedJson::object();
         o["path"] = go->Path();

@@ -12,7 +12,7 @@ ENGINE_REFLECT(engine::Button) {
 namespace engine {
 
 bool Button::IsInteractable() const {
-    return interactable && IsActiveAndEnabled() && AlphaGroup::AllowsInteraction(*GetGameObject());
+    return interactable && IsLive() && AlphaGroup::AllowsInteraction(*GetGameObject());
 }
 
 Event<Button&>& Button::AnyClicked() {

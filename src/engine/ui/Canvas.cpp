@@ -15,7 +15,7 @@ int Canvas::EffectiveSortingOrder() const {
     while (c) {
         GameObject* parent = c->GetGameObject()->Parent();
         if (!parent || c->overrideSorting) return c->sortingOrder;
-        const Canvas* up = parent->GetComponentInParent<Canvas>();
+        const Canvas* up = parent->FindComponentAbove<Canvas>();
         if (!up) return c->sortingOrder;
         c = up;
     }

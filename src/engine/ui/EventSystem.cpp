@@ -22,7 +22,7 @@ void Deliver(const Ref<GameObject>& target, F&& f) {
     for (H* h : detail::HandlersOn<H>(*go)) {
         if (!target.Get()) return;
         auto* c = dynamic_cast<Component*>(h);
-        if (!c || !c->IsActiveAndEnabled()) continue;
+        if (!c || !c->IsLive()) continue;
         // A throwing widget is logged like any hook and does not stop the others.
         World::Current().SafeCall(c, "pointer handler", [&] { f(*h); });
     }
@@ -38,17 +38,17 @@ GameObject* EventSystem::RaycastTopmost(glm::vec2 screen) {
     // each depth-first in hierarchy order. Creation order alone is not draw order: controls
     // built from a template after the windows above them would win every tie.
     std::vector<Canvas*> layers;
-    for (Canvas* canvas : world->FindObjectsOfType<Canvas>()) {
+    for (Canvas* canvas : world->FindAllComponents<Canvas>()) {
         GameObject* parent = canvas->GetGameObject()->Parent();
-        if (!parent || canvas->OverrideSorting() || !parent->GetComponentInParent<Canvas>()) layers.push_back(canvas);
+        if (!parent || canvas->OverrideSorting() || !parent->FindComponentAbove<Canvas>()) layers.push_back(canvas);
     }
     std::stable_sort(layers.begin(), layers.end(),
                      [](Canvas* a, Canvas* b) { return a->EffectiveSortingOrder() < b->EffectiveSortingOrder(); });
     GameObject* best = nullptr;
     auto visit = [&](auto&& self, GameObject& go, Canvas& layer) -> void {
-        if (go.IsDestroying() || !go.ActiveInHierarchy()) return;
+        if (go.IsDestroying() || !go.ActiveInTree()) return;
         if (auto* nested = go.GetComponent<Canvas>(); nested && nested != &layer && nested->OverrideSorting()) return;
-        if (Image* image = go.GetComponent<Image>(); image && image->raycastTarget && image->IsActiveAndEnabled())
+        if (Image* image = go.GetComponent<Image>(); image && image->raycastTarget && image->IsLive())
             if (const RectTransform* rect = go.GetComponent<RectTransform>();
                 rect && AlphaGroup::BlocksRaycasts(go) && UIScreen::Rect(*rect).Contains(screen))
                 best = &go;
@@ -62,11 +62,11 @@ bool EventSystem::ScreenCovered() {
     const glm::vec2 size = Screen::Size();
     World* world = World::TryCurrent();
     if (!world || size.x <= 0.0f || size.y <= 0.0f) return false;
-    for (Image* image : world->FindObjectsOfType<Image>()) {
-        if (!image->raycastTarget || !image->IsActiveAndEnabled()) continue;
+    for (Image* image : world->FindAllComponents<Image>()) {
+        if (!image->raycastTarget || !image->IsLive()) continue;
         GameObject* go = image->GetGameObject();
         const RectTransform* rect = go->GetComponent<RectTransform>();
-        if (!rect || !go->GetComponentInParent<Canvas>() || !AlphaGroup::BlocksRaycasts(*go)) continue;
+        if (!rect || !go->FindComponentAbove<Canvas>() || !AlphaGroup::BlocksRaycasts(*go)) continue;
         const ScreenRect r = UIScreen::Rect(*rect);
         if (r.min.x <= 0.5f && r.min.y <= 0.5f && r.max.x >= size.x - 0.5f && r.max.y >= size.y - 0.5f) return true;
     }

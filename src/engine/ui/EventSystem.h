@@ -72,9 +72,9 @@ namespace detail {
 template <class H>
 std::vector<H*> HandlersOn(GameObject& go) {
     std::vector<H*> out;
-    if (go.IsDestroying() || !go.ActiveInHierarchy()) return out;
+    if (go.IsDestroying() || !go.ActiveInTree()) return out;
     for (const auto& c : go.Components())
-        if (!c->IsDestroying() && c->IsActiveAndEnabled())
+        if (!c->IsDestroying() && c->IsLive())
             if (H* h = dynamic_cast<H*>(c.get())) out.push_back(h);
     return out;
 }

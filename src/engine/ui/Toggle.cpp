@@ -16,7 +16,7 @@ namespace engine {
 void Toggle::Awake() { ShowGraphic(); }
 
 bool Toggle::IsInteractable() const {
-    return interactable && IsActiveAndEnabled() && AlphaGroup::AllowsInteraction(*GetGameObject());
+    return interactable && IsLive() && AlphaGroup::AllowsInteraction(*GetGameObject());
 }
 
 void Toggle::SetIsOn(bool on) {

@@ -39,7 +39,7 @@ void AudioManager::Awake()
         return;
     }
     s_instance = this;
-    engine::World::Current().DontDestroyOnLoad(GetGameObject());
+    engine::World::Current().KeepAcrossSceneLoads(GetGameObject());
     audioSourcePool.clear();
     audioClips.clear();
 

@@ -12,7 +12,7 @@ ENGINE_REFLECT(MuteToggle) {
 void MuteToggle::Start()
 {
     if (!label)
-        label = GetGameObject()->GetComponentInChildren<engine::Text>(true);
+        label = GetGameObject()->FindComponentBelow<engine::Text>(true);
     if (auto* button = GetGameObject()->GetComponent<engine::Button>()) {
         m_button = button;
         button->onClick.Add(engine::MakeDelegate<&MuteToggle::Toggle>(this));

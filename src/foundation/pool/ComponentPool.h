@@ -82,7 +82,7 @@ protected:
         }
         // Only a root is marked: marking a child would keep its parent's whole tree alive
         // across scene changes. A child lives and dies with its parent.
-        if (!go->Parent()) world.DontDestroyOnLoad(go);
+        if (!go->Parent()) world.KeepAcrossSceneLoads(go);
         return Handle(component);
     }
 

@@ -41,7 +41,7 @@ bool WindowUp(const char* name) {
 }
 
 bool LoadingUp() {
-    const LoadingWnd* w = engine::World::Current().FindObjectOfType<LoadingWnd>();
+    const LoadingWnd* w = engine::World::Current().FindFirstComponent<LoadingWnd>();
     return w && w->Visible();
 }
 
@@ -175,14 +175,14 @@ private:
         revives = 0;
         walked = 0.0;
         hasLast = false;
-        chasers = static_cast<int>(engine::World::Current().FindObjectsOfType<EnemyController>(true).size());
+        chasers = static_cast<int>(engine::World::Current().FindAllComponents<EnemyController>(true).size());
         standStill = level == reviveLevel && !revivedOnce;
         stage = Stage::Playing;
     }
 
     // The way the player walked in this level (horizontal units).
     void Measure() {
-        engine::GameObject* p = engine::World::Current().FindWithTag("Player");
+        engine::GameObject* p = engine::World::Current().FindTagged("Player");
         if (!p) return;
         const glm::vec3 at = p->GetTransform()->Position();
         if (hasLast) walked += glm::length(glm::vec2(at.x - lastAt.x, at.z - lastAt.z));

@@ -38,7 +38,7 @@ bool WindowUp(const char* name) {
 
 std::vector<pilot::Threat> Threats() {
     std::vector<pilot::Threat> out;
-    for (EnemyController* e : engine::World::Current().FindObjectsOfType<EnemyController>()) {
+    for (EnemyController* e : engine::World::Current().FindAllComponents<EnemyController>()) {
         // One still waiting to start kills on contact all the same: give it a berth.
         if (e->WaitingForStart()) out.push_back({e->GetTransform()->Position(), 3.0f});
         if (!e->IsChasing()) continue;
@@ -65,7 +65,7 @@ float PathLength(glm::vec3 from, glm::vec3 to) {
 Switch* NearLever(glm::vec3 feet, float detour) {
     Switch* best = nullptr;
     float bestLength = detour;
-    for (Switch* s : engine::World::Current().FindObjectsOfType<Switch>()) {
+    for (Switch* s : engine::World::Current().FindAllComponents<Switch>()) {
         if (dynamic_cast<Totem*>(s) || s->switchMode != SwitchMode::OneWay || s->HasTriggered()) continue;
         const float length = PathLength(feet, s->GetTransform()->Position());
         if (length < bestLength) {
@@ -124,7 +124,7 @@ bool LevelPilot::Tick(State& state, std::string& error) {
         target = lever->GetGameObject();
         phase = "lever " + target->Path();
     } else if (next < totems->SequenceLength()) {
-        for (Totem* t : engine::World::Current().FindObjectsOfType<Totem>(true))
+        for (Totem* t : engine::World::Current().FindAllComponents<Totem>(true))
             if (t->GetTotemIndex() == next) target = t->GetGameObject();
         phase = "totem " + std::to_string(next);
         if (!target) {
@@ -139,7 +139,7 @@ bool LevelPilot::Tick(State& state, std::string& error) {
             phase = "lever " + target->Path();
         } else {
             leversChosen = true;
-            FinishText* finish = engine::World::Current().FindObjectOfType<FinishText>();
+            FinishText* finish = engine::World::Current().FindFirstComponent<FinishText>();
             if (!finish) {
                 error = "expected the finish (FinishText) in the level, found none";
                 return false;
@@ -151,7 +151,7 @@ bool LevelPilot::Tick(State& state, std::string& error) {
             atFinish = true;
             state = State::AtFinish;
             pilot::Walk(c, 0.0f);
-            if (DeathZone* zone = engine::World::Current().FindObjectOfType<DeathZone>()) {
+            if (DeathZone* zone = engine::World::Current().FindFirstComponent<DeathZone>()) {
                 float yaw, pitch;
                 pilot::AimAngles(c, zone->GetTransform()->Position(), yaw, pitch);
                 pilot::Look(c, pilot::YawError(c, yaw), -c.player->TargetPitch());

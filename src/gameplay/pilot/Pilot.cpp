@@ -35,7 +35,7 @@ bool Prepare(StepContext& ctx, const char* step, Controls& c, engine::GameObject
     if (!FindControls(c, ctx.error)) return false;
     target = Pilot::ResolveTarget(name, ctx.error);
     if (!target) return false;
-    if (!target->ActiveInHierarchy()) {
+    if (!target->ActiveInTree()) {
         ctx.error = std::string(step) + " " + name + ": expected it in the level, found it hidden";
         return false;
     }
@@ -101,7 +101,7 @@ engine::GameObject* Pilot::ResolveTarget(const std::string& target, std::string&
     }
     engine::World& world = engine::World::Current();
     if (cls == "Totem") {
-        for (Totem* t : world.FindObjectsOfType<Totem>(true))
+        for (Totem* t : world.FindAllComponents<Totem>(true))
             if (t->GetTotemIndex() == n) return t->GetGameObject();
         error = "no totem with index " + std::to_string(n);
         return nullptr;
@@ -111,7 +111,7 @@ engine::GameObject* Pilot::ResolveTarget(const std::string& target, std::string&
         error = "no component class '" + cls + "'";
         return nullptr;
     }
-    const auto all = world.FindObjectsOfType(*type, true);
+    const auto all = world.FindAllComponents(*type, true);
     if (static_cast<size_t>(n) >= all.size()) {
         error = "expected a " + cls + " #" + std::to_string(n) + ", found " + std::to_string(all.size());
         return nullptr;

@@ -82,10 +82,10 @@ glm::vec2 Steer(glm::vec3 feet, glm::vec2 heading, const std::vector<Threat>& th
 
 bool FindControls(Controls& c, std::string& error) {
     engine::World& world = engine::World::Current();
-    engine::GameObject* p = world.FindWithTag("Player");
+    engine::GameObject* p = world.FindTagged("Player");
     c.player = p ? p->GetComponent<PlayerController>() : nullptr;
-    c.stick = world.FindObjectOfType<MoveStick>();
-    c.look = world.FindObjectOfType<LookDelta>();
+    c.stick = world.FindFirstComponent<MoveStick>();
+    c.look = world.FindFirstComponent<LookDelta>();
     if (!c.player) error = "expected a live PlayerController on the object tagged \"Player\", found none";
     else if (!c.stick) error = "expected a live MoveStick (the control window), found none";
     else if (!c.look) error = "expected a live LookDelta (the control window), found none";

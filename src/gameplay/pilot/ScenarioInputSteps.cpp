@@ -258,7 +258,7 @@ const bool s_conditions = [] {
             error = "no object at '" + key.substr(7) + "'";
             return std::nullopt;
         }
-        return engine::OrderedJson(go->ActiveInHierarchy());
+        return engine::OrderedJson(go->ActiveInTree());
     });
     // "logcount:text": how many log lines so far contain the text.
     engine::ScenarioConditions::Register("logcount:", [](const std::string& key, std::string&)

@@ -42,7 +42,7 @@ std::optional<glm::vec2> ScriptedFingers::ElementCentre(const std::string& targe
                                                         engine::GameObject** element) {
     engine::GameObject* go = engine::ResolveTarget(target, error);
     if (!go) return std::nullopt;
-    if (!go->ActiveInHierarchy()) {
+    if (!go->ActiveInTree()) {
         error = "expected '" + target + "' on screen, found it inactive";
         return std::nullopt;
     }

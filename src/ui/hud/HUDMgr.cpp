@@ -33,7 +33,7 @@ HUDWnd* HUDMgr::ShowHUD(const HUDMessage& _hudMessage) {
             return nullptr;
         }
         hudParent = parent->GetTransform();
-        world.DontDestroyOnLoad(parent);
+        world.KeepAcrossSceneLoads(parent);
     }
     if (!promptQueue.empty()) {
         HUDWnd* head = promptQueue.front().Get();

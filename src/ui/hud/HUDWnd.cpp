@@ -59,7 +59,7 @@ void HUDWnd::ShowWnd(const HUDMessage& _hudMessage) {
 
     // Last among its siblings, so it draws over the other dialogs.
     engine::Transform* self = GetTransform();
-    self->SetAsLastSibling();
+    self->MoveToLastAmongSiblings();
     self->SetLocalScale(glm::vec3(1.0f) * (static_cast<float>(scale) * 0.5f));
     if (engine::AlphaGroup* group = ThisGroup()) group->alpha = 1.0f;
 

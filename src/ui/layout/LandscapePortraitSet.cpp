@@ -34,7 +34,7 @@ void LandscapePortraitSet::SetUp()
     engine::GameObject* go = GetGameObject();
     engine::CanvasScaler* scaler = go->GetComponent<engine::CanvasScaler>();
     if (!scaler)
-        if (auto* canvas = go->GetComponentInParent<engine::Canvas>())
+        if (auto* canvas = go->FindComponentAbove<engine::Canvas>())
             scaler = canvas->GetGameObject()->GetComponent<engine::CanvasScaler>();
     if (!scaler) {
         scaler = go->AddComponent<engine::CanvasScaler>();

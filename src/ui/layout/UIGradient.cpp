@@ -10,7 +10,7 @@ ENGINE_REFLECT(UIGradient) {
 
 void UIGradient::ModifyMesh(engine::UIMesh& mesh)
 {
-    if (!IsActiveAndEnabled() || mesh.VertexCount() == 0)
+    if (!IsLive() || mesh.VertexCount() == 0)
         return;
     vertexList.clear();
     mesh.GetVertexStream(vertexList);

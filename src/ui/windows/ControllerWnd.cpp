@@ -38,7 +38,7 @@ engine::GameObject* FindDescendant(engine::GameObject* root, const std::string& 
 void ControllerWnd::OnInit() {
     UIWindowEntity::OnInit();
     // OnInit runs on creation and again on registration: build the controls only once.
-    if (!controlsTemplate.empty() && !GetGameObject()->GetComponentInChildren<MoveStick>(true)) {
+    if (!controlsTemplate.empty() && !GetGameObject()->FindComponentBelow<MoveStick>(true)) {
         if (auto prefab = engine::Resources::LoadPrefab(controlsTemplate))
             engine::Instantiate(*prefab, GetTransform());
         else

@@ -82,7 +82,7 @@ int CurrencyWnd::CoinsOnScreen() const {
 void CurrencyWnd::PlayCoinCollectEffect(glm::vec3 worldStartPos, int totalAmount, std::function<void(int)> onCoinCollected,
                                         int effectCount) {
     // Only coins won fly; a deduction (or nothing) is booked at once.
-    const bool canFly = totalAmount > 0 && !coinEffect.empty() && coinIcon.Get() && IsActiveAndEnabled() &&
+    const bool canFly = totalAmount > 0 && !coinEffect.empty() && coinIcon.Get() && IsLive() &&
                         engine::Resources::LoadPrefab(coinEffect);
     if (!canFly) {
         if (totalAmount > 0 && !coinEffect.empty() && !engine::Resources::LoadPrefab(coinEffect))
@@ -170,7 +170,7 @@ void CurrencyWnd::Arrive(int amount, const std::shared_ptr<Flight>& flight) {
     if (flight->coinsLeft <= 0) flights.erase(std::find(flights.begin(), flights.end(), flight));
     CurrencyMgr::Land(CurrencyType::Coin, amount);
     if (flight->onCoinCollected) flight->onCoinCollected(amount);
-    if (coinIcon.Get() && IsActiveAndEnabled()) StartRoutine(IconPulse());
+    if (coinIcon.Get() && IsLive()) StartRoutine(IconPulse());
 }
 
 engine::Routine CurrencyWnd::IconPulse() {

@@ -44,11 +44,11 @@ void FailWnd::OnBtnReviveClick() {
 
 void FailWnd::ReviveCallback() {
     engine::World& world = engine::World::Current();
-    engine::GameObject* player = world.FindWithTag("Player");
+    engine::GameObject* player = world.FindTagged("Player");
     if (!player) return;
     auto* controller = player->GetComponent<PlayerController>();
     if (!controller) return;
     controller->Revive();
     UIMgr::CloseWnd<FailWnd>();
-    for (EnemyController* enemy : world.FindObjectsOfType<EnemyController>()) enemy->Revive();
+    for (EnemyController* enemy : world.FindAllComponents<EnemyController>()) enemy->Revive();
 }

@@ -27,8 +27,8 @@ TEST(AudioSystemTest, FreedSourcesAndListenersAreDroppedNotFollowed) {
     audio->AddListener(stray);
     EXPECT_EQ(audio->Ears(), ears) << "the earliest live listener is heard";
 
-    world.DestroyImmediate(shelf);
-    world.DestroyImmediate(ears);
+    world.DestroyNow(shelf);
+    world.DestroyNow(ears);
     t.Frames(2);
     EXPECT_EQ(audio->Ears(), camera) << "with every listener gone the camera is heard";
 }

@@ -21,7 +21,7 @@ public:
     bool foundSelf = false;
     void Awake() override {
         g_trace.push_back(tag + ".Awake");
-        if (findSelfInAwake) foundSelf = engine::World::Current().FindObjectOfType<Probe>() == this;
+        if (findSelfInAwake) foundSelf = engine::World::Current().FindFirstComponent<Probe>() == this;
     }
     void OnEnable() override { g_trace.push_back(tag + ".OnEnable"); }
     void Start() override { g_trace.push_back(tag + ".Start"); }
@@ -113,9 +113,9 @@ TEST_F(WorldTest, FindByTypeSeesActiveOnesIncludingTheOneAwakening) {
     w().Attach(go, nullptr);
     EXPECT_TRUE(p->foundSelf);
     Probe* hidden = Make("hidden", nullptr, false);
-    auto all = w().FindObjectsOfType<Probe>();
+    auto all = w().FindAllComponents<Probe>();
     EXPECT_EQ(all.size(), 1u);
-    EXPECT_EQ(w().FindObjectsOfType<Probe>(true).size(), 2u);
+    EXPECT_EQ(w().FindAllComponents<Probe>(true).size(), 2u);
     (void)hidden;
 }
 
@@ -125,7 +125,7 @@ TEST_F(WorldTest, DestroyedObjectsAreFreedAtEndOfFrameAndRefsReadEmpty) {
     engine::Ref<engine::GameObject> goRef(p->GetGameObject());
     w().Destroy(p->GetGameObject());
     EXPECT_TRUE(ref.Get() != nullptr);          // still there during this frame
-    EXPECT_EQ(w().FindObjectOfType<Probe>(), nullptr); // but no longer found
+    EXPECT_EQ(w().FindFirstComponent<Probe>(), nullptr); // but no longer found
     t.Frames(1);
     EXPECT_EQ(ref.Get(), nullptr);
     EXPECT_EQ(goRef.Get(), nullptr);
@@ -258,10 +258,10 @@ TEST_F(WorldTest, SiblingOrderCanBeChanged) {
     engine::GameObject* parent = w().CreateGameObject("p");
     engine::GameObject* a = w().CreateGameObject("a", parent->GetTransform());
     engine::GameObject* b = w().CreateGameObject("b", parent->GetTransform());
-    a->GetTransform()->SetAsLastSibling();
+    a->GetTransform()->MoveToLastAmongSiblings();
     EXPECT_EQ(parent->Children(), (std::vector<engine::GameObject*>{b, a}));
-    EXPECT_EQ(a->GetTransform()->GetSiblingIndex(), 1);
-    a->GetTransform()->SetSiblingIndex(0);
+    EXPECT_EQ(a->GetTransform()->OrderAmongSiblings(), 1);
+    a->GetTransform()->SetOrderAmongSiblings(0);
     EXPECT_EQ(parent->Children(), (std::vector<engine::GameObject*>{a, b}));
 }
 
@@ -310,7 +310,7 @@ TEST_F(WorldTest, TeardownHooksThatAddToTheirOwnObjectAreSafe) {
         go->AddComponent<Probe>()->tag = "last";
         engine::Ref<engine::GameObject> goRef(go);
         if (c.immediate) {
-            w().DestroyImmediate(go);
+            w().DestroyNow(go);
         } else {
             w().Destroy(go);
             t.Frames(1);
@@ -322,7 +322,7 @@ TEST_F(WorldTest, TeardownHooksThatAddToTheirOwnObjectAreSafe) {
         EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "last.OnDisable"), 1);
         EXPECT_EQ(goRef.Get(), nullptr);
         t.Frames(1);
-        EXPECT_EQ(w().FindObjectsOfType<Probe>(true).size(), 0u);
+        EXPECT_EQ(w().FindAllComponents<Probe>(true).size(), 0u);
     }
 }
 
@@ -430,7 +430,7 @@ TEST_F(WorldTest, AnExceptionFromARoutineEndsThatRoutineOnly) {
         EXPECT_TRUE(t.log.Contains("exception in routine of Probe on 'owner'"));
         EXPECT_EQ(t.log.Count("exception in routine"), 1) << "the throwing routine ended";
         EXPECT_GE(ticks, 3) << "the other routine of the same component runs on";
-        w().DestroyImmediate(p->GetGameObject());
+        w().DestroyNow(p->GetGameObject());
     }
 }
 

@@ -233,7 +233,7 @@ TEST_F(HostTest, SubstituteVideoScreenAnswersBySkipCloseOrCountdown) {
     Frames(1);
     engine::GameObject* strip = world->Find("HostScreens/Banner");
     ASSERT_NE(strip, nullptr);
-    EXPECT_NE(strip->GetComponentInChildren<engine::Text>()->text.find("banner_id"), std::string::npos);
+    EXPECT_NE(strip->FindComponentBelow<engine::Text>()->text.find("banner_id"), std::string::npos);
 }
 
 } // namespace

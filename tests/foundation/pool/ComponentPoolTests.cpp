@@ -59,7 +59,7 @@ TEST_F(ObjectPoolTest, NewComponentsArePlacedAndKeptAcrossScenes) {
         world.world->UnloadScene(world.world->ActiveSceneHandle());
         EXPECT_FALSE(level) << "the parent's scene is unloaded either way";
         EXPECT_EQ(static_cast<bool>(h), c.survivesSceneUnload);
-        if (h) world.world->DestroyImmediate(h->GetGameObject());
+        if (h) world.world->DestroyNow(h->GetGameObject());
     }
 }
 
