@@ -101,8 +101,8 @@ engine::RectTransform* Rect(engine::GameObject* go, glm::vec2 anchor, glm::vec2 
 {
     auto* rt = go->AddComponent<engine::RectTransform>();
     rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
+    rt->anchorOffset = pos;
+    rt->sizeOffset = size;
     return rt;
 }
 

@@ -56,7 +56,7 @@ void TreasureWnd::Start() {
         engine::Log::Info("宝箱显示失败");
         treasure->SetActive(false);
     }
-    if (engine::RectTransform* background = RectOf(slider.Get())) maxWidth = 0.7f * background->sizeDelta.x;
+    if (engine::RectTransform* background = RectOf(slider.Get())) maxWidth = 0.7f * background->sizeOffset.x;
     SetFillWidth(0.0f);
     if (engine::Button* button = open.Get()) button->onClick += engine::MakeDelegate<&TreasureWnd::OnTap>(this);
 }
@@ -80,11 +80,11 @@ void TreasureWnd::OnTap() {
 
 float TreasureWnd::FillWidth() const {
     const engine::RectTransform* fill = RectOf(hander.Get());
-    return fill ? fill->sizeDelta.x : 0.0f;
+    return fill ? fill->sizeOffset.x : 0.0f;
 }
 
 void TreasureWnd::SetFillWidth(float width) {
-    if (engine::RectTransform* fill = RectOf(hander.Get())) fill->sizeDelta.x = width;
+    if (engine::RectTransform* fill = RectOf(hander.Get())) fill->sizeOffset.x = width;
 }
 
 ENGINE_REFLECT(TreasureWnd) {

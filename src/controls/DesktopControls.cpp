@@ -47,7 +47,7 @@ void DesktopControls::ShowTouchControls(bool show) {
     for (const auto& ref : touchControls)
         if (auto* group = dynamic_cast<engine::AlphaGroup*>(ref.Get())) {
             group->alpha = show ? 1.0f : 0.0f;
-            group->blocksRaycasts = show;
+            group->blocksPointer = show;
             group->interactable = show;
         }
 }

@@ -25,9 +25,9 @@ void JoyStick::Start() {
     canvas = GetGameObject()->FindComponentAbove<engine::Canvas>();
     engine::RectTransform* disc = background.Get();
     if (!disc) return;
-    fixedPosition = disc->anchoredPosition;
+    fixedPosition = disc->anchorOffset;
     if (joystickType == JoystickType::Fixed) {
-        disc->anchoredPosition = fixedPosition;
+        disc->anchorOffset = fixedPosition;
         disc->GetGameObject()->SetActive(true);
     } else {
         disc->GetGameObject()->SetActive(false);
@@ -38,7 +38,7 @@ void JoyStick::OnPointerDown(const engine::PointerEventData& eventData) {
     engine::RectTransform* disc = background.Get();
     if (disc && joystickType != JoystickType::Fixed) {
         if (const engine::RectTransform* area = baseRect.Get())
-            disc->anchoredPosition = engine::UIScreen::ScreenToLocal(*area, eventData.position);
+            disc->anchorOffset = engine::UIScreen::ScreenToLocal(*area, eventData.position);
         disc->GetGameObject()->SetActive(true);
     }
     OnDrag(eventData);
@@ -47,19 +47,19 @@ void JoyStick::OnPointerDown(const engine::PointerEventData& eventData) {
 void JoyStick::OnDrag(const engine::PointerEventData& eventData) {
     engine::RectTransform* disc = background.Get();
     if (!disc) return;
-    const glm::vec2 radius = disc->sizeDelta * 0.5f;
+    const glm::vec2 radius = disc->sizeOffset * 0.5f;
     if (radius.x <= 0.0f || radius.y <= 0.0f) return;  // a disc without size gives no direction
     const auto r = StickMath::EvaluateJoyStickDrag(engine::UIScreen::PivotPosition(*disc), eventData.position, radius,
                                                    deadZone, MoveThreshold, joystickType == JoystickType::Dynamic,
                                                    engine::UIScreen::ScaleFactor(*GetGameObject()));
-    disc->anchoredPosition += r.discShift;
+    disc->anchorOffset += r.discShift;
     input = r.input;
-    if (engine::RectTransform* knob = handle.Get()) knob->anchoredPosition = r.knobAnchored;
+    if (engine::RectTransform* knob = handle.Get()) knob->anchorOffset = r.knobAnchored;
 }
 
 void JoyStick::OnPointerUp(const engine::PointerEventData&) {
     engine::RectTransform* disc = background.Get();
     if (disc && joystickType != JoystickType::Fixed) disc->GetGameObject()->SetActive(false);
     input = glm::vec2(0.0f);
-    if (engine::RectTransform* knob = handle.Get()) knob->anchoredPosition = glm::vec2(0.0f);
+    if (engine::RectTransform* knob = handle.Get()) knob->anchorOffset = glm::vec2(0.0f);
 }

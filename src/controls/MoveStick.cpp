@@ -27,10 +27,10 @@ void MoveStick::Start() {
     if (knob) {
         knob->anchorMin = knob->anchorMax = center;
         knob->pivot = center;
-        knob->anchoredPosition = glm::vec2(0.0f);
+        knob->anchorOffset = glm::vec2(0.0f);
     }
-    if (disc && knob) maxRadius = StickMath::MaxRadius(disc->sizeDelta.x, knob->sizeDelta.x);
-    if (disc) startPosition = disc->anchoredPosition;
+    if (disc && knob) maxRadius = StickMath::MaxRadius(disc->sizeOffset.x, knob->sizeOffset.x);
+    if (disc) startPosition = disc->anchorOffset;
     SetMode(stickMode);
 }
 
@@ -38,7 +38,7 @@ void MoveStick::SetMode(StickMode mode) {
     engine::RectTransform* disc = background.Get();
     if (!disc) return;
     if (mode == StickMode::Fixed) {
-        disc->anchoredPosition = startPosition;
+        disc->anchorOffset = startPosition;
         disc->GetGameObject()->SetActive(true);
     } else {
         disc->GetGameObject()->SetActive(false);
@@ -59,7 +59,7 @@ void MoveStick::OnPointerDown(const engine::PointerEventData& eventData) {
             disc->GetGameObject()->SetActive(true);
             engine::UIScreen::SetPivotPosition(*disc, eventData.position);
         }
-        if (engine::RectTransform* knob = handle.Get()) knob->anchoredPosition = glm::vec2(0.0f);
+        if (engine::RectTransform* knob = handle.Get()) knob->anchorOffset = glm::vec2(0.0f);
     }
     OnDrag(eventData);
 }
@@ -70,7 +70,7 @@ void MoveStick::OnDrag(const engine::PointerEventData& eventData) {
     if (!disc) return;
     const auto r = StickMath::EvaluateMoveStickDrag(engine::UIScreen::PivotPosition(*disc), eventData.position, maxRadius,
                                                     deadZone, moveThreshold, stickMode == StickMode::Dynamic, ScaleFactor());
-    disc->anchoredPosition += r.discShift;
+    disc->anchorOffset += r.discShift;
     if (engine::RectTransform* knob = handle.Get()) engine::UIScreen::SetPivotPosition(*knob, r.knob);
     input = r.input;
     OnMoveInputChanged.Raise(input);
@@ -81,7 +81,7 @@ void MoveStick::OnPointerUp(const engine::PointerEventData&) {
     input = glm::vec2(0.0f);
     engine::RectTransform* disc = background.Get();
     if (disc && stickMode != StickMode::Fixed) disc->GetGameObject()->SetActive(false);
-    if (engine::RectTransform* knob = handle.Get()) knob->anchoredPosition = glm::vec2(0.0f);
+    if (engine::RectTransform* knob = handle.Get()) knob->anchorOffset = glm::vec2(0.0f);
     OnMoveInputChanged.Raise(input);
-    if (disc && stickMode == StickMode::Fixed) disc->anchoredPosition = startPosition;
+    if (disc && stickMode == StickMode::Fixed) disc->anchorOffset = startPosition;
 }

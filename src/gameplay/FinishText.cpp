@@ -34,7 +34,7 @@ glm::vec2 FinishText::KeepClearOfButtons(const engine::RectTransform& label, glm
     for (int pass = 0; pass < 4; ++pass) {
         bool moved = false;
         for (engine::Image* image : engine::World::Current().FindAllComponents<engine::Image>()) {
-            if (!image->raycastTarget || image->color.a < 0.05f || !image->IsLive()) continue;
+            if (!image->pointerTarget || image->color.a < 0.05f || !image->IsLive()) continue;
             const auto* r = image->GetComponent<engine::RectTransform>();
             if (!r) continue;
             const engine::ScreenRect b = engine::UIScreen::Rect(*r);

@@ -71,11 +71,11 @@ void PrivacyWnd::Start() {
 void PrivacyWnd::AdjustPanelSize() {
     // A square screen counts as landscape.
     const bool portrait = engine::Screen::Height() > engine::Screen::Width();
-    if (engine::RectTransform* r = panelRect.Get()) r->sizeDelta = portrait ? portraitSize : landscapeSize;
+    if (engine::RectTransform* r = panelRect.Get()) r->sizeOffset = portrait ? portraitSize : landscapeSize;
     if (engine::CanvasScaler* s = canvasScaler.Get())
         s->referenceResolution = portrait ? glm::vec2(720.0f, 1280.0f) : glm::vec2(1280.0f, 720.0f);
     if (engine::RectTransform* r = scollViewRect.Get())
-        r->sizeDelta = portrait ? glm::vec2(720.0f, 700.0f) : glm::vec2(1280.0f, 300.0f);
+        r->sizeOffset = portrait ? glm::vec2(720.0f, 700.0f) : glm::vec2(1280.0f, 300.0f);
 }
 
 void PrivacyWnd::OnAgree() {

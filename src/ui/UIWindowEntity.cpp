@@ -25,7 +25,7 @@ void UIWindowEntity::OnShow() {
 }
 
 void UIWindowEntity::BlockTaps(bool block) {
-    if (auto* group = GetComponent<engine::AlphaGroup>()) group->blocksRaycasts = block;
+    if (auto* group = GetComponent<engine::AlphaGroup>()) group->blocksPointer = block;
 }
 
 void UIWindowEntity::OnOpenAnimation() {

@@ -40,10 +40,10 @@ protected:
             return go;
         };
         engine::GameObject* background = make("Slider");
-        background->GetComponent<engine::RectTransform>()->sizeDelta = {backgroundWidth, 40};
+        background->GetComponent<engine::RectTransform>()->sizeOffset = {backgroundWidth, 40};
         auto* sliderImage = background->AddComponent<engine::Image>();
         engine::GameObject* fill = make("Hander");
-        fill->GetComponent<engine::RectTransform>()->sizeDelta = {33, 40};
+        fill->GetComponent<engine::RectTransform>()->sizeOffset = {33, 40};
         auto* fillImage = fill->AddComponent<engine::Image>();
         engine::GameObject* tap = make("OpenBtn");
         auto* button = tap->AddComponent<engine::Button>();

@@ -18,11 +18,11 @@ namespace {
 // The scene that replaces the menu: a canvas with a treasure button.
 const char* kTreasureScene = R"({"objects": [
  {"name": "TreasureTest", "components": [
-   {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+   {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeOffset": [0, 0]},
    {"type": "Canvas"}],
   "children": [
    {"name": "TreasureBtn", "components": [
-     {"type": "RectTransform", "sizeDelta": [200, 120]},
+     {"type": "RectTransform", "sizeOffset": [200, 120]},
      {"type": "Image", "color": [0.95, 0.75, 0.2, 1]},
      {"type": "Button"},
      {"type": "TreasureBtn"}]}]}]})";

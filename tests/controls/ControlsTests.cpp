@@ -85,7 +85,7 @@ TEST_F(StickTest, FloatingStickShowsUnderTheFingerAndGivesTheDeadZoneFigures) {
     ASSERT_EQ(heard.values.size(), before + 1) << "one value per release";
     EXPECT_EQ(Heard(), glm::vec2(0.0f));
     EXPECT_FALSE(disc->ActiveSelf());
-    EXPECT_EQ(uikit::Rect(knob)->anchoredPosition, glm::vec2(0.0f));
+    EXPECT_EQ(uikit::Rect(knob)->anchorOffset, glm::vec2(0.0f));
     EXPECT_FALSE(stick->IsDragging());
 }
 
@@ -152,7 +152,7 @@ TEST(JoyStick, KeepsItsValueInItsOwnField) {
     uikit::Touch(world, 0, PointerPhase::Move, {690, 385});
     EXPECT_NEAR(stick->input.x, 0.5f, 1e-5f) << "50 px over a 100 px half width";
     EXPECT_NEAR(stick->input.y, 0.5f, 1e-5f) << "25 px over a 50 px half height";
-    EXPECT_EQ(uikit::Rect(knob)->anchoredPosition, glm::vec2(50, 25));
+    EXPECT_EQ(uikit::Rect(knob)->anchorOffset, glm::vec2(50, 25));
     uikit::Touch(world, 0, PointerPhase::Up, {690, 385});
     EXPECT_EQ(stick->input, glm::vec2(0.0f));
 }
@@ -196,7 +196,7 @@ TEST(CryBtn, ScreamThenThreeSecondCoolDown) {
     auto* go = uikit::MakeElement(world, canvas, "Cry", {1100, 400}, {100, 100});
     go->AddComponent<engine::Button>();
     auto* mask = uikit::MakeElement(world, go, "Mask", {0, 0}, {100, 100})->GetComponent<engine::Image>();
-    mask->raycastTarget = false;
+    mask->pointerTarget = false;
     auto* label = world.CreateGameObject("CD", go->GetTransform())->AddComponent<engine::Text>();
     auto* cry = go->AddComponent<CryBtn>();
     cry->cdMaskImg = mask;
@@ -264,7 +264,7 @@ TEST(ControllerWnd, InteractionStateColoursCrosshairShowsPanelAndEnablesButton) 
     wnd->interactionPanel = panel;
     wnd->interactButton = button;
     wnd->OnInit();  // the references were set after creation
-    EXPECT_EQ(uikit::Rect(cross->GetGameObject())->sizeDelta, glm::vec2(20, 20));
+    EXPECT_EQ(uikit::Rect(cross->GetGameObject())->sizeOffset, glm::vec2(20, 20));
 
     struct Case {
         bool visible;

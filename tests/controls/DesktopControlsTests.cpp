@@ -67,7 +67,7 @@ TEST_F(DesktopControlsTest, KeysAndMouseDriveTheLevelThroughTheControlsRules) {
     Input::FeedMouseMove({640, 360}, {0, 0});
     t.Frames(2);
     EXPECT_EQ(StickGroup()->alpha, 0.0f) << "a mouse and no touch: the on-screen controls hide";
-    EXPECT_FALSE(StickGroup()->blocksRaycasts);
+    EXPECT_FALSE(StickGroup()->blocksPointer);
     EXPECT_TRUE(Input::CursorLocked()) << "in play the pointer is locked";
     EXPECT_FALSE(Input::CursorVisible());
 

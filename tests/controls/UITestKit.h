@@ -21,7 +21,7 @@ inline engine::GameObject* MakeCanvas(engine::World& world, const std::string& n
     auto* rt = go->AddComponent<engine::RectTransform>();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
+    rt->sizeOffset = {0, 0};
     return go;
 }
 
@@ -32,8 +32,8 @@ inline engine::GameObject* MakeElement(engine::World& world, engine::GameObject*
     auto* rt = go->AddComponent<engine::RectTransform>();
     rt->anchorMin = rt->anchorMax = {0, 0};
     rt->pivot = {0.5f, 0.5f};
-    rt->anchoredPosition = centre;
-    rt->sizeDelta = size;
+    rt->anchorOffset = centre;
+    rt->sizeOffset = size;
     if (image) go->AddComponent<engine::Image>();
     return go;
 }

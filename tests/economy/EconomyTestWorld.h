@@ -53,7 +53,7 @@ protected:
             auto* rt = go->AddComponent<engine::RectTransform>();
             rt->anchorMin = {0, 0};
             rt->anchorMax = {1, 1};
-            rt->sizeDelta = {0, 0};
+            rt->sizeOffset = {0, 0};
             go->AddComponent<engine::Canvas>();
             canvas = go->GetTransform();
         }

@@ -154,9 +154,9 @@ TEST_F(GameplayTest, FinishLabelShowsTheDistanceAndStaysOnScreen) {
     cam->SetTag("MainCamera");
     cam->AddComponent<engine::Camera>();
     engine::GameObject* label = Load(R"({"name":"HUD","components":[{"type":"Canvas"},{"type":"RectTransform",
-        "anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]}],
+        "anchorMin":[0,0],"anchorMax":[1,1],"sizeOffset":[0,0]}],
         "children":[{"name":"Distance","components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0],
-        "sizeDelta":[200,40]},{"type":"Text"}]}]})");
+        "sizeOffset":[200,40]},{"type":"Text"}]}]})");
     auto* text = label->GetTransform()->Find("Distance")->GetGameObject()->GetComponent<engine::Text>();
     engine::GameObject* runner = world.CreateGameObject("Runner");
     runner->GetTransform()->SetPosition({0, 0, -12.5f});

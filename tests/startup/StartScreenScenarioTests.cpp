@@ -79,9 +79,9 @@ TEST(StartScreenScenario, PrivacyWindowInPortraitAndLandscape) {
         SCOPED_TRACE(s.name);
         const std::string dir = test::FreshRunDir(std::string("startup-privacy-") + s.name);
         std::string script = committed.str();
-        const std::string sizes = std::string("{\"expect\": {\"object:PrivacyWnd/Panel/RectTransform.sizeDelta\": ") + s.panel +
+        const std::string sizes = std::string("{\"expect\": {\"object:PrivacyWnd/Panel/RectTransform.sizeOffset\": ") + s.panel +
                                   ", \"object:PrivacyWnd/CanvasScaler.referenceResolution\": " + s.reference +
-                                  ", \"object:PrivacyWnd/Scroll View/RectTransform.sizeDelta\": " + s.scroll + "}}\n";
+                                  ", \"object:PrivacyWnd/Scroll View/RectTransform.sizeOffset\": " + s.scroll + "}}\n";
         const size_t at = script.find("{\"dump\"");
         ASSERT_NE(at, std::string::npos);
         script.insert(at, sizes);

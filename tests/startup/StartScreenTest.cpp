@@ -188,9 +188,9 @@ TEST_F(StartScreenTest, PrivacyWindowSizesFollowTheScreenShape) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         engine::Screen::SetSize(c.w, c.h);
         wnd->AdjustPanelSize();
-        EXPECT_EQ(wnd->panelRect.Get()->sizeDelta, c.panel);
+        EXPECT_EQ(wnd->panelRect.Get()->sizeOffset, c.panel);
         EXPECT_EQ(wnd->canvasScaler.Get()->referenceResolution, c.reference);
-        EXPECT_EQ(wnd->scollViewRect.Get()->sizeDelta, c.scroll);
+        EXPECT_EQ(wnd->scollViewRect.Get()->sizeOffset, c.scroll);
     }
     engine::Screen::SetSize(1280, 720);
 }

@@ -211,7 +211,7 @@ protected:
         auto toasts = world->FindAllComponents<Toast>();
         return toasts.empty() ? nullptr : toasts.back();
     }
-    static glm::vec2 Position(Toast* t) { return t->GetComponent<engine::RectTransform>()->anchoredPosition; }
+    static glm::vec2 Position(Toast* t) { return t->GetComponent<engine::RectTransform>()->anchorOffset; }
 };
 
 } // namespace
@@ -232,16 +232,16 @@ TEST_F(ToastTest, PositionsAndBackgroundWidths) {
         Toast* t = Make(obj);
         ASSERT_NE(t, nullptr) << c.why;
         EXPECT_EQ(Position(t), c.at) << c.why;
-        EXPECT_EQ(t->toastBg->GetComponent<engine::RectTransform>()->anchoredPosition, c.at) << c.why;
+        EXPECT_EQ(t->toastBg->GetComponent<engine::RectTransform>()->anchorOffset, c.at) << c.why;
         EXPECT_EQ(t->toastText->GetText(), c.why);
         world->Destroy(t->GetGameObject());
         Frames(1);
     }
     ToastObj longOne;
     longOne.length = ToastLength::LENGTH_LONG;
-    EXPECT_EQ(Make(longOne)->toastBg->GetComponent<engine::RectTransform>()->sizeDelta, glm::vec2(900, 80));
+    EXPECT_EQ(Make(longOne)->toastBg->GetComponent<engine::RectTransform>()->sizeOffset, glm::vec2(900, 80));
     ToastObj shortOne;
-    EXPECT_EQ(Make(shortOne)->toastBg->GetComponent<engine::RectTransform>()->sizeDelta, glm::vec2(450, 80));
+    EXPECT_EQ(Make(shortOne)->toastBg->GetComponent<engine::RectTransform>()->sizeOffset, glm::vec2(450, 80));
 }
 
 TEST_F(ToastTest, RisesThenFadesByGameTimeAndDestroysItself) {
@@ -266,7 +266,7 @@ TEST_F(ToastTest, RisesThenFadesByGameTimeAndDestroysItself) {
     Frames(5, 0.1f);
     EXPECT_TRUE(world->FindAllComponents<Toast>().empty()) << "gone after 2.3 s";
     Toast::debugToast("调试");
-    EXPECT_EQ(world->FindFirstComponent<Toast>()->toastBg->GetComponent<engine::RectTransform>()->sizeDelta.x, 900.0f);
+    EXPECT_EQ(world->FindFirstComponent<Toast>()->toastBg->GetComponent<engine::RectTransform>()->sizeOffset.x, 900.0f);
 }
 
 TEST_F(ToastTest, MissingTemplateOrScriptIsReported) {

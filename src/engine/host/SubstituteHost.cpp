@@ -41,8 +41,8 @@ GameObject* Child(GameObject* parent, const std::string& name, glm::vec2 anchorM
     auto* r = go->AddComponent<RectTransform>();
     r->anchorMin = anchorMin;
     r->anchorMax = anchorMax;
-    r->anchoredPosition = pos;
-    r->sizeDelta = size;
+    r->anchorOffset = pos;
+    r->sizeOffset = size;
     return go;
 }
 
@@ -136,7 +136,7 @@ GameObject* SubstituteHost::Root() {
     auto* rect = root->AddComponent<RectTransform>();
     rect->anchorMin = {0, 0};
     rect->anchorMax = {1, 1};
-    rect->sizeDelta = {0, 0};
+    rect->sizeOffset = {0, 0};
     auto* canvas = root->AddComponent<Canvas>();
     canvas->SetSortingOrder(kScreenOrder);
     canvas->SetOverrideSorting(true);

@@ -8,8 +8,8 @@
 ENGINE_REFLECT(engine::AlphaGroup) {
     Field("alpha", &engine::AlphaGroup::alpha);
     Field("interactable", &engine::AlphaGroup::interactable);
-    Field("blocksRaycasts", &engine::AlphaGroup::blocksRaycasts);
-    Field("ignoreParentGroups", &engine::AlphaGroup::ignoreParentGroups);
+    Field("blocksPointer", &engine::AlphaGroup::blocksPointer);
+    Field("ignoresOuterGroups", &engine::AlphaGroup::ignoresOuterGroups);
 }
 
 namespace engine {
@@ -23,7 +23,7 @@ void ForEachGroup(const GameObject& element, F&& f) {
         for (const AlphaGroup* group : g->GetComponents<AlphaGroup>()) {
             if (!group->Enabled()) continue;
             if (!f(*group)) return;
-            stop = stop || group->ignoreParentGroups;
+            stop = stop || group->ignoresOuterGroups;
         }
         if (stop) return;
     }
@@ -48,7 +48,7 @@ bool AlphaGroup::AllowsInteraction(const GameObject& element) {
 
 bool AlphaGroup::BlocksRaycasts(const GameObject& element) {
     bool blocks = true;
-    ForEachGroup(element, [&](const AlphaGroup& g) { return blocks = g.blocksRaycasts; });
+    ForEachGroup(element, [&](const AlphaGroup& g) { return blocks = g.blocksPointer; });
     return blocks;
 }
 

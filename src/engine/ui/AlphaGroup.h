@@ -1,6 +1,6 @@
 #pragma once
 // AlphaGroup: fades, blocks or unblocks the pointer for, and enables or disables the widgets of
-// a whole subtree. Groups multiply down the hierarchy unless one says ignoreParentGroups.
+// a whole subtree. Groups multiply down the hierarchy unless one says ignoresOuterGroups.
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -12,8 +12,8 @@ class AlphaGroup : public Component {
 public:
     float alpha = 1.0f;              // 0..1, multiplies the subtree's colours
     bool interactable = true;        // false: buttons and toggles below ignore the pointer
-    bool blocksRaycasts = true;      // false: the pointer passes through the subtree
-    bool ignoreParentGroups = false; // true: groups above this one no longer apply
+    bool blocksPointer = true;      // false: the pointer passes through the subtree
+    bool ignoresOuterGroups = false; // true: groups above this one no longer apply
 
     // Product of the alphas of the enabled groups over element (itself included), 0..1.
     static float EffectiveAlpha(const GameObject& element);

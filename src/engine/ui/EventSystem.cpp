@@ -48,7 +48,7 @@ GameObject* EventSystem::RaycastTopmost(glm::vec2 screen) {
     auto visit = [&](auto&& self, GameObject& go, Canvas& layer) -> void {
         if (go.IsDestroying() || !go.ActiveInTree()) return;
         if (auto* nested = go.GetComponent<Canvas>(); nested && nested != &layer && nested->OverrideSorting()) return;
-        if (Image* image = go.GetComponent<Image>(); image && image->raycastTarget && image->IsLive())
+        if (Image* image = go.GetComponent<Image>(); image && image->pointerTarget && image->IsLive())
             if (const RectTransform* rect = go.GetComponent<RectTransform>();
                 rect && AlphaGroup::BlocksRaycasts(go) && UIScreen::Rect(*rect).Contains(screen))
                 best = &go;
@@ -63,7 +63,7 @@ bool EventSystem::ScreenCovered() {
     World* world = World::TryCurrent();
     if (!world || size.x <= 0.0f || size.y <= 0.0f) return false;
     for (Image* image : world->FindAllComponents<Image>()) {
-        if (!image->raycastTarget || !image->IsLive()) continue;
+        if (!image->pointerTarget || !image->IsLive()) continue;
         GameObject* go = image->GetGameObject();
         const RectTransform* rect = go->GetComponent<RectTransform>();
         if (!rect || !go->FindComponentAbove<Canvas>() || !AlphaGroup::BlocksRaycasts(*go)) continue;

@@ -13,7 +13,7 @@ ENGINE_REFLECT(engine::Image) {
     Field("fillMethod", &engine::Image::fillMethod);
     Field("fillAmount", &engine::Image::fillAmount);
     Field("fillClockwise", &engine::Image::fillClockwise);
-    Field("raycastTarget", &engine::Image::raycastTarget);
+    Field("pointerTarget", &engine::Image::pointerTarget);
 }
 
 namespace engine {

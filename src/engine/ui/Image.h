@@ -1,7 +1,7 @@
 #pragma once
 // Image: a coloured, optionally textured rectangle filling its RectTransform. Filled images
 // show only fillAmount (0..1) of themselves, cut horizontally, vertically or radially (the
-// cool-down masks). An image with raycastTarget is what the pointer hits.
+// cool-down masks). An image with pointerTarget is what the pointer hits.
 #include "engine/core/Component.h"
 
 #include <glm/vec4.hpp>
@@ -28,7 +28,7 @@ public:
     FillMethod fillMethod = FillMethod::Radial360;
     float fillAmount = 1.0f;
     bool fillClockwise = true;                // Radial360: the direction the fill grows in
-    bool raycastTarget = true;                // the pointer hits this image
+    bool pointerTarget = true;                // the pointer hits this image
 };
 
 }  // namespace engine

@@ -7,8 +7,8 @@ ENGINE_REFLECT(engine::RectTransform) {
     Field("anchorMin", &engine::RectTransform::anchorMin);
     Field("anchorMax", &engine::RectTransform::anchorMax);
     Field("pivot", &engine::RectTransform::pivot);
-    Field("anchoredPosition", &engine::RectTransform::anchoredPosition);
-    Field("sizeDelta", &engine::RectTransform::sizeDelta);
+    Field("anchorOffset", &engine::RectTransform::anchorOffset);
+    Field("sizeOffset", &engine::RectTransform::sizeOffset);
 }
 
 namespace engine {
@@ -23,9 +23,9 @@ ScreenRect RectTransform::Rect(glm::vec2 canvasSize) const {
     const glm::vec2 psize = parent.Size();
     const glm::vec2 aMin = parent.min + psize * anchorMin;
     const glm::vec2 aMax = parent.min + psize * anchorMax;
-    const glm::vec2 size = (aMax - aMin) + sizeDelta;
+    const glm::vec2 size = (aMax - aMin) + sizeOffset;
     const glm::vec2 anchorRef = aMin + (aMax - aMin) * pivot;
-    const glm::vec2 pivotPos = anchorRef + anchoredPosition;
+    const glm::vec2 pivotPos = anchorRef + anchorOffset;
     ScreenRect r;
     r.min = pivotPos - size * pivot;
     r.max = r.min + size;

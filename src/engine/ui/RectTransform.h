@@ -22,8 +22,8 @@ public:
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 pivot{0.5f, 0.5f};
-    glm::vec2 anchoredPosition{0.0f};
-    glm::vec2 sizeDelta{100.0f, 100.0f};
+    glm::vec2 anchorOffset{0.0f};
+    glm::vec2 sizeOffset{100.0f, 100.0f};
 
     // Rectangle in canvas units, y up from the bottom-left of the canvas of size canvasSize.
     ScreenRect Rect(glm::vec2 canvasSize) const;

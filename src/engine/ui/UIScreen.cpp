@@ -34,7 +34,7 @@ glm::vec2 UIScreen::PivotPosition(const RectTransform& rect) {
 
 void UIScreen::SetPivotPosition(RectTransform& rect, glm::vec2 screen) {
     const float scale = ScaleFactor(*rect.GetGameObject());
-    rect.anchoredPosition += (screen - PivotPosition(rect)) / scale;
+    rect.anchorOffset += (screen - PivotPosition(rect)) / scale;
 }
 
 glm::vec2 UIScreen::ScreenToLocal(const RectTransform& rect, glm::vec2 screen) {

@@ -37,13 +37,13 @@ void Toast::debugToast(const std::string& str) { ShowToast(str, ToastLength::LEN
 
 void Toast::Show(const ToastObj& toastObj) {
     engine::RectTransform* own = GetComponent<engine::RectTransform>();
-    const glm::vec2 size = own ? own->sizeDelta : glm::vec2(0.0f);
+    const glm::vec2 size = own ? own->sizeOffset : glm::vec2(0.0f);
     const float w = size.x;
     const float h = size.y;
     engine::RectTransform* bg = toastBg.Get() ? toastBg->GetComponent<engine::RectTransform>() : nullptr;
     if (bg) {
-        if (toastObj.length == ToastLength::LENGTH_LONG) bg->sizeDelta = {w, 80.0f};
-        else if (toastObj.length == ToastLength::LENGTH_SHORT) bg->sizeDelta = {w * 0.5f, 80.0f};
+        if (toastObj.length == ToastLength::LENGTH_LONG) bg->sizeOffset = {w, 80.0f};
+        else if (toastObj.length == ToastLength::LENGTH_SHORT) bg->sizeOffset = {w * 0.5f, 80.0f};
     }
     if (engine::Text* label = toastText.Get()) label->SetText(toastObj.text);
 
@@ -61,8 +61,8 @@ void Toast::Show(const ToastObj& toastObj) {
         case ToastPos::BOTTOM_RIGHT: offset = {side, -up}; break;
         default: break;
     }
-    if (bg) bg->anchoredPosition = offset;
-    if (own) own->anchoredPosition = offset;
+    if (bg) bg->anchorOffset = offset;
+    if (own) own->anchorOffset = offset;
     StartRoutine(RiseAndFade(toastObj.duration, own));
 }
 
@@ -73,13 +73,13 @@ engine::Routine Toast::RiseAndFade(float d, engine::Ref<engine::RectTransform> r
         co_return;
     }
     engine::Ref<engine::AlphaGroup> group = rect->GetGameObject()->AddComponent<engine::AlphaGroup>();
-    const glm::vec2 start = rect->anchoredPosition;
+    const glm::vec2 start = rect->anchorOffset;
     const glm::vec2 mid = start + glm::vec2(0.0f, 100.0f);
     const glm::vec2 end = start + glm::vec2(0.0f, 200.0f);
     float elapsed = 0.0f;
     const float fadeTime = 0.3f;
     auto place = [&](glm::vec2 p) {
-        if (engine::RectTransform* rt = r.Get()) rt->anchoredPosition = p;
+        if (engine::RectTransform* rt = r.Get()) rt->anchorOffset = p;
     };
     while (elapsed < d) {
         place(start + (mid - start) * std::clamp(elapsed / d, 0.0f, 1.0f));

@@ -55,7 +55,7 @@ void ControllerWnd::OnInit() {
     if (!protectionLabel)
         if (engine::GameObject* g = FindDescendant(self, "ProtectionLabel")) protectionLabel = g->GetComponent<engine::Text>();
     if (engine::Image* mark = crosshair.Get()) {
-        if (auto* rect = mark->GetComponent<engine::RectTransform>()) rect->sizeDelta = {crosshairSize, crosshairSize};
+        if (auto* rect = mark->GetComponent<engine::RectTransform>()) rect->sizeOffset = {crosshairSize, crosshairSize};
         mark->SetColor(normalColor);
     }
     SetInteractionVisible(false);

@@ -74,8 +74,8 @@ protected:
         auto* rt = go->AddComponent<engine::RectTransform>();
         rt->anchorMin = rt->anchorMax = {0, 0};
         rt->pivot = {0, 0};
-        rt->anchoredPosition = {r.x, r.y};
-        rt->sizeDelta = {r.z - r.x, r.w - r.y};
+        rt->anchorOffset = {r.x, r.y};
+        rt->sizeOffset = {r.z - r.x, r.w - r.y};
         auto* image = go->AddComponent<engine::Image>();
         image->color = color;
         return image;
@@ -131,7 +131,7 @@ TEST_F(RenderSystemTest, SceneIsLitAndCanvasesDrawBySortingOrderWithAlphaGroupsA
     rt->anchorMin = {0, 1};
     rt->anchorMax = {1, 1};
     rt->pivot = {0.5f, 1};
-    rt->sizeDelta = {0, 60};
+    rt->sizeOffset = {0, 60};
     auto* text = label->AddComponent<engine::Text>();
     text->text = "距离终点: 128米";
     text->fontSize = 30;
@@ -182,7 +182,7 @@ TEST_F(RenderSystemTest, BuiltInSpritesPlainImagesAndTextShareOneUIBatch)
     auto* rt = label->AddComponent<engine::RectTransform>();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
+    rt->sizeOffset = {0, 0};
     label->AddComponent<engine::Text>()->text = "跳跃";
     Shoot();
     EXPECT_EQ(system->Stats().drawCalls, 1) << "no camera, and the whole UI in one batch";

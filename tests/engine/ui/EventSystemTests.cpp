@@ -63,7 +63,7 @@ protected:
         auto* rt = go->AddComponent<engine::RectTransform>();
         rt->anchorMin = {0, 0};
         rt->anchorMax = {1, 1};
-        rt->sizeDelta = {0, 0};
+        rt->sizeOffset = {0, 0};
         return go;
     }
     // An image element whose bottom-left corner is at `min` (canvas units) with `size`.
@@ -72,8 +72,8 @@ protected:
         auto* rt = go->AddComponent<engine::RectTransform>();
         rt->anchorMin = rt->anchorMax = {0, 0};
         rt->pivot = {0, 0};
-        rt->anchoredPosition = min;
-        rt->sizeDelta = size;
+        rt->anchorOffset = min;
+        rt->sizeOffset = size;
         go->AddComponent<engine::Image>();
         return go;
     }
@@ -142,7 +142,7 @@ TEST_F(EventSystemTest, GroupsThatDoNotBlockRaycastsLetThePointerThrough) {
     auto* below = MakeElement(canvas, "Below", {0, 0}, {100, 100})->AddComponent<UITestProbe>();
     auto* overlay = MakeElement(canvas, "Overlay", {0, 0}, {100, 100});
     auto* overProbe = overlay->AddComponent<UITestProbe>();
-    overlay->AddComponent<engine::AlphaGroup>()->blocksRaycasts = false;
+    overlay->AddComponent<engine::AlphaGroup>()->blocksPointer = false;
     overlay->GetComponent<engine::Image>();
     Tap({50, 50}, {50, 50});
     EXPECT_TRUE(overProbe->calls.empty());
@@ -151,7 +151,7 @@ TEST_F(EventSystemTest, GroupsThatDoNotBlockRaycastsLetThePointerThrough) {
     // Images that are no raycast targets, inactive elements and disabled handlers get nothing.
     below->calls.clear();
     overlay->SetActive(false);
-    below->GetGameObject()->GetComponent<engine::Image>()->raycastTarget = false;
+    below->GetGameObject()->GetComponent<engine::Image>()->pointerTarget = false;
     Tap({50, 50}, {50, 50});
     EXPECT_TRUE(below->calls.empty());
 }
