@@ -64,7 +64,7 @@ void FinishText::Update() {
     engine::Camera* camera = mainCamera.Get();
     auto* rect = text->GetComponent<engine::RectTransform>();
     if (!camera || !rect) return;
-    const glm::vec3 screen = camera->WorldToScreenPoint(finish);
+    const glm::vec3 screen = camera->ProjectToScreen(finish);
     const glm::vec2 size = engine::Screen::Size();
     // A buffer wider than half the screen would make the clamp bounds cross.
     const float bx = std::min(edgeBuffer, size.x * 0.5f), by = std::min(edgeBuffer, size.y * 0.5f);

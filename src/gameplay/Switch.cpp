@@ -23,7 +23,7 @@ void Switch::Start() {
     anim = GetComponent<engine::Animator>();
     if (!anim) anim = GetGameObject()->AddComponent<engine::Animator>();
     meshRenderer = GetComponent<engine::MeshRenderer>();
-    if (engine::MeshRenderer* r = meshRenderer.Get()) originalMaterial = r->SharedMaterial();
+    if (engine::MeshRenderer* r = meshRenderer.Get()) originalMaterial = r->CommonMaterial();
     if (isOn) {
         onSwitchOn.Invoke();
         if (engine::Animator* a = anim.Get()) a->Play("SwitchOn");
@@ -70,9 +70,9 @@ void Switch::Highlight(bool highlight) {
     if (highlight) {
         m_glowCopy = std::make_shared<engine::Material>(*highlightMaterial->Get());
         m_glowCopy->SetFloat(engine::Material::GLOW_INTENSITY, glowIntensity);
-        renderer->SetSharedMaterial(m_glowCopy);
+        renderer->SetCommonMaterial(m_glowCopy);
     } else {
-        renderer->SetSharedMaterial(originalMaterial);
+        renderer->SetCommonMaterial(originalMaterial);
         m_glowCopy.reset();
     }
 }

@@ -146,7 +146,7 @@ TEST_F(PlayerTest, TargetedSwitchGlowsAndTheInteractButtonOperatesIt) {
     EXPECT_EQ(player->CurrentInteractable(), sw);
     EXPECT_TRUE(wnd->IsInteractable());
     auto* renderer = lever->GetComponent<engine::MeshRenderer>();
-    EXPECT_FLOAT_EQ(renderer->SharedMaterial()->GetFloat("_GlowIntensity"), 2.5f);
+    EXPECT_FLOAT_EQ(renderer->CommonMaterial()->GetFloat("_GlowIntensity"), 2.5f);
 
     player->OnInteractBtnPressed();
     EXPECT_TRUE(sw->IsOn());
@@ -156,7 +156,7 @@ TEST_F(PlayerTest, TargetedSwitchGlowsAndTheInteractButtonOperatesIt) {
     EXPECT_FALSE(sw->IsHighlighted());
     EXPECT_EQ(player->CurrentInteractable(), nullptr);
     EXPECT_FALSE(wnd->IsInteractable());
-    EXPECT_FLOAT_EQ(renderer->SharedMaterial()->GetFloat("_GlowIntensity"), 0.0f) << "the original look is back";
+    EXPECT_FLOAT_EQ(renderer->CommonMaterial()->GetFloat("_GlowIntensity"), 0.0f) << "the original look is back";
     player->OnInteractBtnPressed();  // the ray hits nothing
     EXPECT_TRUE(sw->IsOn());
 }

@@ -41,16 +41,16 @@ Camera* Camera::Main()
     return cameras.empty() ? nullptr : cameras.front();
 }
 
-glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const
+glm::vec3 Camera::ProjectToScreen(const glm::vec3& world) const
 {
     const Transform* t = GetTransform();
     return ProjectionOf(*this).WorldToScreen(world, t->Position(), t->Rotation(), Screen::Size());
 }
 
-void Camera::ScreenPointToRay(glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) const
+void Camera::RayThroughScreenPoint(glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) const
 {
     const Transform* t = GetTransform();
-    ProjectionOf(*this).ScreenPointToRay(screen, t->Position(), t->Rotation(), Screen::Size(), origin, direction);
+    ProjectionOf(*this).RayThroughScreenPoint(screen, t->Position(), t->Rotation(), Screen::Size(), origin, direction);
 }
 
 glm::mat4 Camera::ViewMatrix() const

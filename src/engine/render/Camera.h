@@ -30,9 +30,9 @@ public:
 
     // Screen position in pixels (bottom-left origin) of a world point; z is its distance in
     // front of the camera (negative behind it).
-    glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+    glm::vec3 ProjectToScreen(const glm::vec3& world) const;
     // The ray from the camera through a screen position (pixels, bottom-left origin).
-    void ScreenPointToRay(glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) const;
+    void RayThroughScreenPoint(glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) const;
     // View and projection matrices for a screen of `size` pixels.
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix(glm::vec2 size) const;

@@ -18,7 +18,7 @@ constexpr const char* kIdleGlow = "_IdleGlow";
 void SetLit(Animator& animator, bool lit)
 {
     for (MeshRenderer* renderer : animator.GetGameObject()->FindComponentsBelow<MeshRenderer>(true)) {
-        const auto& shared = renderer->SharedMaterial();
+        const auto& shared = renderer->CommonMaterial();
         if (!shared || !shared->HasFloat(kLitGlow))
             continue;
         Material* own = renderer->GetMaterial();

@@ -102,7 +102,7 @@ void MeshRenderer::BuildMaterial()
         m_shared->SetFloat(name, value);
 }
 
-const std::shared_ptr<Material>& MeshRenderer::SharedMaterial()
+const std::shared_ptr<Material>& MeshRenderer::CommonMaterial()
 {
     if (m_own)
         return m_own;
@@ -111,7 +111,7 @@ const std::shared_ptr<Material>& MeshRenderer::SharedMaterial()
     return m_shared;
 }
 
-void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> newMaterial)
+void MeshRenderer::SetCommonMaterial(std::shared_ptr<Material> newMaterial)
 {
     m_shared = std::move(newMaterial);
     m_own.reset();

@@ -27,8 +27,8 @@ public:
     void OnDisable() override;
 
     // The material shared with other renderers (do not change it for one renderer).
-    const std::shared_ptr<Material>& SharedMaterial();
-    void SetSharedMaterial(std::shared_ptr<Material> material);
+    const std::shared_ptr<Material>& CommonMaterial();
+    void SetCommonMaterial(std::shared_ptr<Material> material);
     // This renderer's own material, copied from the shared one on first call.
     Material* GetMaterial();
 

@@ -29,7 +29,7 @@ glm::vec3 PointLight::EffectiveColor()
         k *= fade * fade * (t > 0.3f && t < 0.42f ? 0.4f : 1.0f);
     }
     if (MeshRenderer* source = glowSource.Get())
-        if (const auto& material = source->SharedMaterial())
+        if (const auto& material = source->CommonMaterial())
             k *= std::max(0.0f, material->GetFloat(Material::GLOW_INTENSITY));
     return color * k;
 }

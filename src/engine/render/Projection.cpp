@@ -32,7 +32,7 @@ glm::vec3 Projection::WorldToScreen(const glm::vec3& world, const glm::vec3& cam
     return {(ndc.x * 0.5f + 0.5f) * screenSize.x, (ndc.y * 0.5f + 0.5f) * screenSize.y, -eye.z};
 }
 
-void Projection::ScreenPointToRay(glm::vec2 screen, const glm::vec3& cameraPos, const glm::quat& cameraRot,
+void Projection::RayThroughScreenPoint(glm::vec2 screen, const glm::vec3& cameraPos, const glm::quat& cameraRot,
                                   glm::vec2 screenSize, glm::vec3& origin, glm::vec3& direction) const
 {
     const glm::mat4 inv =

@@ -24,7 +24,7 @@ struct Projection {
     glm::vec3 WorldToScreen(const glm::vec3& world, const glm::vec3& cameraPos, const glm::quat& cameraRot,
                             glm::vec2 screenSize) const;
     // The world-space ray through a screen position: origin on the near plane, unit direction.
-    void ScreenPointToRay(glm::vec2 screen, const glm::vec3& cameraPos, const glm::quat& cameraRot,
+    void RayThroughScreenPoint(glm::vec2 screen, const glm::vec3& cameraPos, const glm::quat& cameraRot,
                           glm::vec2 screenSize, glm::vec3& origin, glm::vec3& direction) const;
 };
 

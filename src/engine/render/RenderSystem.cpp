@@ -530,7 +530,7 @@ void RenderSystem::DrawScene(glm::ivec2 size)
             if (!(camera->CullingMask() & (1 << (go->Layer() & 31))))
                 continue;
             const glm::mat4 model = go->GetTransform()->LocalToWorld();
-            const Material* material = renderer->SharedMaterial().get();
+            const Material* material = renderer->CommonMaterial().get();
             for (const auto& mesh : renderer->Meshes())
                 impl.draws.push_back({mesh.get(), material, model});
         }

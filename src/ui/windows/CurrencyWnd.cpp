@@ -105,7 +105,7 @@ void CurrencyWnd::PlayCoinCollectEffect(glm::vec3 worldStartPos, int totalAmount
 engine::Routine CurrencyWnd::Spawn(glm::vec3 worldStartPos, int totalAmount, int effectCount, std::shared_ptr<Flight> flight) {
     glm::vec2 screen = engine::Screen::Size() * 0.5f;
     if (engine::Camera* cam = engine::Camera::Main()) {
-        const glm::vec3 p = cam->WorldToScreenPoint(worldStartPos);
+        const glm::vec3 p = cam->ProjectToScreen(worldStartPos);
         // A point behind the camera has no place on screen: start from the centre.
         if (p.z > 0.0f) screen = glm::vec2(p);
     }

@@ -43,7 +43,7 @@ TEST(Projection, ScreenPointToRayInvertsWorldToScreen)
     const glm::vec3 target(5, 1, 8);
     const glm::vec3 s = p.WorldToScreen(target, cam, rot, screen);
     glm::vec3 origin, direction;
-    p.ScreenPointToRay({s.x, s.y}, cam, rot, screen, origin, direction);
+    p.RayThroughScreenPoint({s.x, s.y}, cam, rot, screen, origin, direction);
     const glm::vec3 toTarget = glm::normalize(target - origin);
     EXPECT_GT(glm::dot(toTarget, direction), 0.99999f);
     EXPECT_NEAR(glm::length(origin - cam), p.nearClip, 0.05f);

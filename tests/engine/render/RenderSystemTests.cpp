@@ -211,14 +211,14 @@ TEST_F(RenderSystemTest, RendererMaterialCopiesChangeOnlyTheirOwnRenderer)
     auto shared = std::make_shared<engine::Material>(glm::vec4(0, 1, 0, 1));
     auto* a = t.world->CreateGameObject("A")->AddComponent<engine::MeshRenderer>();
     auto* b = t.world->CreateGameObject("B")->AddComponent<engine::MeshRenderer>();
-    a->SetSharedMaterial(shared);
-    b->SetSharedMaterial(shared);
+    a->SetCommonMaterial(shared);
+    b->SetCommonMaterial(shared);
     engine::Material* own = a->GetMaterial();
     own->SetFloat(engine::Material::GLOW_INTENSITY, 2.0f);
     EXPECT_EQ(a->GetMaterial(), own) << "one copy per renderer";
-    EXPECT_EQ(a->SharedMaterial().get(), own);
-    EXPECT_FLOAT_EQ(b->SharedMaterial()->GetFloat(engine::Material::GLOW_INTENSITY), 0.0f);
-    EXPECT_EQ(b->SharedMaterial(), shared);
+    EXPECT_EQ(a->CommonMaterial().get(), own);
+    EXPECT_FLOAT_EQ(b->CommonMaterial()->GetFloat(engine::Material::GLOW_INTENSITY), 0.0f);
+    EXPECT_EQ(b->CommonMaterial(), shared);
 
     // A name that is neither a shape nor a model is reported and draws nothing.
     b->SetMesh("Models/NoSuchThing");
@@ -248,7 +248,7 @@ TEST_F(RenderSystemTest, EveryContentMaterialLoadsAndRenderersNamingOneShareIt)
     ASSERT_NE(totems, nullptr);
     auto* a = totems->GetTransform()->Find("T0")->GetGameObject()->GetComponent<engine::MeshRenderer>();
     auto* b = totems->GetTransform()->Find("T1")->GetGameObject()->GetComponent<engine::MeshRenderer>();
-    EXPECT_EQ(a->SharedMaterial(), b->SharedMaterial());
+    EXPECT_EQ(a->CommonMaterial(), b->CommonMaterial());
     EXPECT_EQ(a->Meshes().size(), 1u);
 }
 
@@ -268,7 +268,7 @@ TEST_F(RenderSystemTest, ParticleEffectsPlayInGameTimeWithoutAWindow)
     CameraAt({0, 0, -6});
     engine::Camera* camera = engine::Camera::Main();
     ASSERT_NE(camera, nullptr);
-    const glm::vec3 centre = camera->WorldToScreenPoint({0, 0, 0});
+    const glm::vec3 centre = camera->ProjectToScreen({0, 0, 0});
     EXPECT_NEAR(centre.x, kW / 2.0f, 1e-3f);
     EXPECT_NEAR(centre.y, kH / 2.0f, 1e-3f);
     EXPECT_NEAR(centre.z, 6.0f, 1e-4f);
