@@ -54,7 +54,7 @@ constexpr int WARMUP_FRAMES = 60;
 constexpr int MEASURED_FRAMES = 600;
 constexpr int CHASER_LAYER = 8;
 constexpr float CIRCLE_RADIUS = 30.0f;
-constexpr float ANGULAR_SPEED = 0.3f;  // rad/s
+constexpr float ANGULAR_SPEED = 0.3f; // rad/s
 constexpr float CHASER_SPEED = 4.0f;
 constexpr uint32_t SPAWN_SEED = 12345;
 
@@ -69,16 +69,14 @@ constexpr Box BOXES[8] = {{25, 25}, {-25, 25}, {25, -25}, {-25, -25}, {0, 35}, {
 constexpr float BOX_HALF = 4.0f;
 
 // Distance from (x, z) to the footprint of a box.
-float FootprintDistance(float x, float z, const Box& b)
-{
+float FootprintDistance(float x, float z, const Box& b) {
     const float dx = std::max(std::abs(x - b.x) - BOX_HALF, 0.0f);
     const float dz = std::max(std::abs(z - b.z) - BOX_HALF, 0.0f);
     return std::sqrt(dx * dx + dz * dz);
 }
 
 // The free cells of one 40 x 40 grid of 2.5 m starting at (start, start), shuffled.
-std::vector<glm::vec3> Cells(float start, std::mt19937& rng)
-{
+std::vector<glm::vec3> Cells(float start, std::mt19937& rng) {
     std::vector<glm::vec3> out;
     for (int i = 0; i < 40; ++i)
         for (int j = 0; j < 40; ++j) {
@@ -98,8 +96,7 @@ std::vector<glm::vec3> Cells(float start, std::mt19937& rng)
 constexpr float GRID_OFFSETS[] = {0.0f, 1.25f, 0.625f, 1.875f, 0.3125f, 1.5625f, 0.9375f, 2.1875f};
 
 // cellsPerGrid: the free cells of the first grid (1,472; the shifted ones differ a little).
-std::vector<glm::vec3> SpawnPoints(int n, size_t& cellsPerGrid)
-{
+std::vector<glm::vec3> SpawnPoints(int n, size_t& cellsPerGrid) {
     std::mt19937 rng(SPAWN_SEED);
     std::vector<glm::vec3> points;
     for (float offset : GRID_OFFSETS) {
@@ -114,8 +111,7 @@ std::vector<glm::vec3> SpawnPoints(int n, size_t& cellsPerGrid)
     return points;
 }
 
-void Static(engine::World& world, const char* name, glm::vec3 centre, glm::vec3 size)
-{
+void Static(engine::World& world, const char* name, glm::vec3 centre, glm::vec3 size) {
     engine::GameObject* g = world.CreateGameObject(name);
     g->GetTransform()->SetPosition(centre);
     auto* c = g->AddComponent<engine::BoxCollider>();
@@ -123,8 +119,7 @@ void Static(engine::World& world, const char* name, glm::vec3 centre, glm::vec3 
     c->SetIsStatic(true);
 }
 
-void Chaser(engine::World& world, int i, glm::vec3 at, bool avoidance)
-{
+void Chaser(engine::World& world, int i, glm::vec3 at, bool avoidance) {
     engine::GameObject* go = world.CreateUnattached("Chaser" + std::to_string(i), nullptr);
     go->SetTag("Enemy");
     go->SetLayer(CHASER_LAYER);
@@ -142,8 +137,7 @@ void Chaser(engine::World& world, int i, glm::vec3 at, bool avoidance)
     world.Attach(go, nullptr);
 }
 
-glm::vec3 TargetAt(double t)
-{
+glm::vec3 TargetAt(double t) {
     const double a = ANGULAR_SPEED * t;
     return {static_cast<float>(CIRCLE_RADIUS * std::cos(a)), 0.0f, static_cast<float>(CIRCLE_RADIUS * std::sin(a))};
 }
@@ -151,13 +145,12 @@ glm::vec3 TargetAt(double t)
 struct Result {
     int chasers = 0;
     double mean = 0, p95 = 0, max = 0;
-    double nav = 0, physics = 0, rest = 0;  // mean ms per frame
-    double distance = 0;                    // mean chaser-target distance, m
+    double nav = 0, physics = 0, rest = 0; // mean ms per frame
+    double distance = 0;                   // mean chaser-target distance, m
     bool ok = false;
 };
 
-Result Run(int count, bool avoidance)
-{
+Result Run(int count, bool avoidance) {
     Result r;
     r.chasers = count;
     engine::World world;
@@ -177,7 +170,8 @@ Result Run(int count, bool avoidance)
     target->GetTransform()->SetPosition(TargetAt(0.0));
     size_t cellsPerGrid = 0;
     const std::vector<glm::vec3> spawn = SpawnPoints(count, cellsPerGrid);
-    if (cellsPerGrid != 1472) std::fprintf(stderr, "warning: %zu free cells per grid, not 1,472, in the first grid\n", cellsPerGrid);
+    if (cellsPerGrid != 1472)
+        std::fprintf(stderr, "warning: %zu free cells per grid, not 1,472, in the first grid\n", cellsPerGrid);
     if (static_cast<int>(spawn.size()) < count) {
         std::fprintf(stderr, "only %zu spawn cells for %d chasers\n", spawn.size(), count);
         return r;
@@ -226,18 +220,17 @@ Result Run(int count, bool avoidance)
     return r;
 }
 
-void Print(const Result& r, bool avoidance)
-{
-    std::printf("N=%-6d avoidance %-3s  mean %8.3f  p95 %8.3f  max %8.3f ms/frame | nav %7.3f  physics %7.3f  rest %7.3f | "
-                "chase distance %6.2f m\n",
-                r.chasers, avoidance ? "on" : "off", r.mean, r.p95, r.max, r.nav, r.physics, r.rest, r.distance);
+void Print(const Result& r, bool avoidance) {
+    std::printf(
+        "N=%-6d avoidance %-3s  mean %8.3f  p95 %8.3f  max %8.3f ms/frame | nav %7.3f  physics %7.3f  rest %7.3f | "
+        "chase distance %6.2f m\n",
+        r.chasers, avoidance ? "on" : "off", r.mean, r.p95, r.max, r.nav, r.physics, r.rest, r.distance);
     std::fflush(stdout);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int count = 1000;
     bool growth = false;
     std::vector<bool> modes = {true, false};
@@ -248,10 +241,14 @@ int main(int argc, char** argv)
             engine::Config::Set("core.workerThreads", argv[++i]);
         } else if (std::strcmp(argv[i], "--avoidance") == 0 && i + 1 < argc) {
             const std::string v = argv[++i];
-            if (v == "on") modes = {true};
-            else if (v == "off") modes = {false};
-            else if (v == "both") modes = {true, false};
-            else count = -1;
+            if (v == "on")
+                modes = {true};
+            else if (v == "off")
+                modes = {false};
+            else if (v == "both")
+                modes = {true, false};
+            else
+                count = -1;
         } else if (std::atoi(argv[i]) > 0) {
             count = std::atoi(argv[i]);
         } else {
@@ -281,9 +278,9 @@ int main(int argc, char** argv)
         }
         for (size_t i = 1; i < results.size(); ++i) {
             const double grow = static_cast<double>(results[i].chasers) / results[i - 1].chasers;
-            std::printf("  avoidance %-3s N %5d -> %5d (x%.1f): mean ms x%.2f, per chaser x%.2f\n", avoidance ? "on" : "off",
-                        results[i - 1].chasers, results[i].chasers, grow, results[i].mean / results[i - 1].mean,
-                        results[i].mean / results[i - 1].mean / grow);
+            std::printf("  avoidance %-3s N %5d -> %5d (x%.1f): mean ms x%.2f, per chaser x%.2f\n",
+                        avoidance ? "on" : "off", results[i - 1].chasers, results[i].chasers, grow,
+                        results[i].mean / results[i - 1].mean, results[i].mean / results[i - 1].mean / grow);
         }
     }
     return 0;

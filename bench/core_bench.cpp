@@ -58,7 +58,8 @@ static void BM_EventRaise(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) e.Raise(1);
     const long allocations = g_allocations - before;
     state.counters["handlers"] = n;
-    state.counters["ns_per_handler"] = benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_handler"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_raise"] = static_cast<double>(allocations) / 1000.0;
     benchmark::DoNotOptimize(sink.sum);
 }
@@ -69,8 +70,10 @@ static void BM_EventBusCall(benchmark::State& state) {
     static Sink sink;
     for (int i = 0; i < n; ++i) EventMgr::AddHandler(EventId::PlaneUpgrade, engine::MakeDelegate<&Sink::OnVoid>(&sink));
     for (auto _ : state) EventMgr::CallEvent(EventId::PlaneUpgrade);
-    for (int i = 0; i < n; ++i) EventMgr::RemoveHandler(EventId::PlaneUpgrade, engine::MakeDelegate<&Sink::OnVoid>(&sink));
-    state.counters["ns_per_handler"] = benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (int i = 0; i < n; ++i)
+        EventMgr::RemoveHandler(EventId::PlaneUpgrade, engine::MakeDelegate<&Sink::OnVoid>(&sink));
+    state.counters["ns_per_handler"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EventBusCall)->Arg(10)->Arg(100);
 
@@ -91,7 +94,8 @@ static void FrameBench(benchmark::State& state, bool routines) {
     for (int i = 0; i < 1000; ++i) world.RunFrame(1.0f / 60.0f);
     const long allocations = g_allocations - before;
     state.counters["objects"] = n;
-    state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / 1000.0;
 }
 

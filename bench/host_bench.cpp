@@ -42,14 +42,16 @@ void BM_HostMessageRoad(benchmark::State& state) {
     BridgeWorld w;
     const long n = state.range(0);
     // One warm-up frame: the queue's slots exist from then on.
-    for (long i = 0; i < n; ++i) engine::Host::Deliver("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper", kMessage);
+    for (long i = 0; i < n; ++i)
+        engine::Host::Deliver("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper", kMessage);
     w.world->RunFrame(1.0f / 60.0f);
     long allocations = 0;
     long frames = 0;
     for (auto _ : state) {
         g_codes = 0;
         const long before = bench::g_allocations.load();
-        for (long i = 0; i < n; ++i) engine::Host::Deliver("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper", kMessage);
+        for (long i = 0; i < n; ++i)
+            engine::Host::Deliver("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper", kMessage);
         w.world->RunFrame(1.0f / 60.0f);
         allocations += bench::g_allocations.load() - before;
         ++frames;

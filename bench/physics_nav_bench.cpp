@@ -34,8 +34,7 @@ struct Box {
 };
 
 // A 120 x 120 level: floor, a grid of pillars and four long walls with gaps.
-const std::vector<Box>& Level()
-{
+const std::vector<Box>& Level() {
     static const std::vector<Box> boxes = [] {
         std::vector<Box> b;
         b.push_back({{0, -0.5f, 0}, {60, 0.5f, 60}});
@@ -51,8 +50,7 @@ const std::vector<Box>& Level()
     return boxes;
 }
 
-const NavSurface& LevelSurface()
-{
+const NavSurface& LevelSurface() {
     static const std::unique_ptr<NavSurface> surface = [] {
         NavGeometry g;
         for (const Box& b : Level()) g.AddBox(b.centre, b.half);
@@ -64,8 +62,7 @@ const NavSurface& LevelSurface()
 }
 
 // Spawn points on the surface, spread over the level.
-std::vector<glm::vec3> SpawnPoints(int n)
-{
+std::vector<glm::vec3> SpawnPoints(int n) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(-50.0f, 50.0f);
     std::vector<glm::vec3> out;
@@ -75,14 +72,12 @@ std::vector<glm::vec3> SpawnPoints(int n)
 }
 
 // The player the chasers run at: circling the middle of the level.
-glm::vec3 PlayerAt(int frame)
-{
+glm::vec3 PlayerAt(int frame) {
     const float a = frame * 0.01f;
     return {20.0f * std::cos(a), 0.0f, 20.0f * std::sin(a)};
 }
 
-void BM_Raycast1000(benchmark::State& state)
-{
+void BM_Raycast1000(benchmark::State& state) {
     PhysicsWorld world;
     for (const Box& b : Level()) {
         BodyDesc d;
@@ -115,8 +110,7 @@ void BM_Raycast1000(benchmark::State& state)
 }
 BENCHMARK(BM_Raycast1000)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
 
-void BM_TriggerStep(benchmark::State& state)
-{
+void BM_TriggerStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     PhysicsWorld world;
     for (const Box& b : Level()) {
@@ -149,8 +143,7 @@ void BM_TriggerStep(benchmark::State& state)
 }
 BENCHMARK(BM_TriggerStep)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
-void BM_CrowdUpdate(benchmark::State& state)
-{
+void BM_CrowdUpdate(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     NavAgentParams p;
     p.avoidance = static_cast<NavAvoidance>(state.range(1));
@@ -178,8 +171,7 @@ BENCHMARK(BM_CrowdUpdate)
 
 // A whole engine frame: every agent is a scene object with a trigger capsule and a nav agent
 // and gets the player's position as its destination each frame, as the chasers do.
-void BM_WorldFrame(benchmark::State& state)
-{
+void BM_WorldFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Log::SetConsole(false);
     World world;

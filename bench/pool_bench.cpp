@@ -38,10 +38,18 @@ void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
 void* operator new(std::size_t size) { return CountedAlloc(size); }
 void* operator new[](std::size_t size) { return CountedAlloc(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try { return CountedAlloc(size); } catch (...) { return nullptr; }
+    try {
+        return CountedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try { return CountedAlloc(size); } catch (...) { return nullptr; }
+    try {
+        return CountedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 void* operator new(std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
 void* operator new[](std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
@@ -125,7 +133,8 @@ Figure Measure(engine::World& world, const std::function<void()>& cycle) {
 }
 
 void Print(const char* what, const Figure& f) {
-    std::printf("  %-58s %10.2f allocations/cycle  %9.1f us/cycle\n", what, f.allocationsPerCycle, f.microsecondsPerCycle);
+    std::printf("  %-58s %10.2f allocations/cycle  %9.1f us/cycle\n", what, f.allocationsPerCycle,
+                f.microsecondsPerCycle);
 }
 
 } // namespace

@@ -35,8 +35,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 // A world that draws every frame into a 1280 x 720 window.
-std::unique_ptr<engine::World> DrawingWorld()
-{
+std::unique_ptr<engine::World> DrawingWorld() {
     engine::Log::SetConsole(false);
     engine::Config::Set("window.width", "1280");
     engine::Config::Set("window.height", "720");
@@ -51,15 +50,13 @@ std::unique_ptr<engine::World> DrawingWorld()
     return world;
 }
 
-void Frames(benchmark::State& state, engine::World& world)
-{
+void Frames(benchmark::State& state, engine::World& world) {
     auto* render = world.GetSystem<engine::RenderSystem>();
     if (!render || !render->GetWindow()) {
         state.SkipWithError("no window: GL could not start");
         return;
     }
-    for (int i = 0; i < 30; ++i)
-        world.RunFrame(kDt); // warm-up: uploads, glyphs
+    for (int i = 0; i < 30; ++i) world.RunFrame(kDt); // warm-up: uploads, glyphs
     render->Finish();
     for (auto _ : state) {
         world.RunFrame(kDt);
@@ -72,8 +69,7 @@ void Frames(benchmark::State& state, engine::World& world)
     state.counters["point_lights"] = render->Stats().pointLights;
 }
 
-void BM_Level1Frame(benchmark::State& state)
-{
+void BM_Level1Frame(benchmark::State& state) {
     // Arg 0: without the moon's shadow map (what it costs).
     auto world = DrawingWorld();
     engine::Config::Set("render.shadows", state.range(0) ? "1" : "0");
@@ -85,20 +81,17 @@ void BM_Level1Frame(benchmark::State& state)
 }
 BENCHMARK(BM_Level1Frame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-engine::GameObject* Box(engine::World& world, glm::vec3 at, glm::vec3 size, glm::vec4 color, float glow = 0.0f)
-{
+engine::GameObject* Box(engine::World& world, glm::vec3 at, glm::vec3 size, glm::vec4 color, float glow = 0.0f) {
     engine::GameObject* go = world.CreateGameObject("Box");
     go->GetTransform()->SetPosition(at);
     go->GetTransform()->SetLocalScale(size);
     auto* r = go->AddComponent<engine::MeshRenderer>();
     r->GetMaterial()->SetColor(color);
-    if (glow > 0.0f)
-        r->GetMaterial()->SetFloat(engine::Material::GLOW_INTENSITY, glow);
+    if (glow > 0.0f) r->GetMaterial()->SetFloat(engine::Material::GLOW_INTENSITY, glow);
     return go;
 }
 
-engine::RectTransform* Rect(engine::GameObject* go, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size)
-{
+engine::RectTransform* Rect(engine::GameObject* go, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
     auto* rt = go->AddComponent<engine::RectTransform>();
     rt->anchorMin = rt->anchorMax = anchor;
     rt->anchorOffset = pos;
@@ -108,8 +101,7 @@ engine::RectTransform* Rect(engine::GameObject* go, glm::vec2 anchor, glm::vec2 
 
 // About what level 1 holds: a 60 x 60 ground, walls and obstacles, seven glowing totems,
 // four characters, a lightning effect, and the in-game controls with their labels.
-void BM_SyntheticLevelFrame(benchmark::State& state)
-{
+void BM_SyntheticLevelFrame(benchmark::State& state) {
     auto world = DrawingWorld();
     engine::Config::Set("render.shadows", "1");
     engine::World& w = *world;
@@ -126,13 +118,15 @@ void BM_SyntheticLevelFrame(benchmark::State& state)
     for (int i = 0; i < 4; ++i) {
         const float s = i < 2 ? 1.0f : -1.0f;
         const bool alongX = i % 2 == 0;
-        Box(w, alongX ? glm::vec3(0, 1.5f, 30 * s) : glm::vec3(30 * s, 1.5f, 0), alongX ? glm::vec3(60, 3, 1) : glm::vec3(1, 3, 60),
-            {0.35f, 0.3f, 0.3f, 1});
+        Box(w, alongX ? glm::vec3(0, 1.5f, 30 * s) : glm::vec3(30 * s, 1.5f, 0),
+            alongX ? glm::vec3(60, 3, 1) : glm::vec3(1, 3, 60), {0.35f, 0.3f, 0.3f, 1});
     }
     for (int i = 0; i < int(state.range(0)); ++i)
-        Box(w, {float((i * 37) % 50 - 25), 1.0f, float((i * 53) % 50 - 25)}, {2, 2 + float(i % 3), 2}, {0.4f, 0.35f, 0.3f, 1});
+        Box(w, {float((i * 37) % 50 - 25), 1.0f, float((i * 53) % 50 - 25)}, {2, 2 + float(i % 3), 2},
+            {0.4f, 0.35f, 0.3f, 1});
     for (int i = 0; i < 7; ++i) {
-        engine::GameObject* totem = Box(w, {float(i * 7 - 21), 1.5f, 10.0f + float(i % 2) * 8}, {0.8f, 3, 0.8f}, {0.3f, 0.8f, 1.0f, 1}, 0.5f);
+        engine::GameObject* totem =
+            Box(w, {float(i * 7 - 21), 1.5f, 10.0f + float(i % 2) * 8}, {0.8f, 3, 0.8f}, {0.3f, 0.8f, 1.0f, 1}, 0.5f);
         totem->GetComponent<engine::MeshRenderer>()->SetMesh("Cylinder");
     }
     for (int i = 0; i < 4; ++i) {
@@ -158,15 +152,14 @@ void BM_SyntheticLevelFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SyntheticLevelFrame)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
-const std::string& ChineseLabel()
-{
+const std::string& ChineseLabel() {
     // 200 different-enough glyphs: the game's own Chinese, repeated to length.
     static const std::string text = [] {
-        const std::u32string pool = U"距离终点米图腾系统初始化完成共个激活顺序错误当前索引尝试注册到位置发现重复的为空观看视频获得金币钻石体力"
-                                    U"是否前往广告添加成功获取一点通过侧边复访问游戏进入栏奖励确定取消提示内容注销后将退出并清除所有数据";
+        const std::u32string pool =
+            U"距离终点米图腾系统初始化完成共个激活顺序错误当前索引尝试注册到位置发现重复的为空观看视频获得金币钻石体力"
+            U"是否前往广告添加成功获取一点通过侧边复访问游戏进入栏奖励确定取消提示内容注销后将退出并清除所有数据";
         std::u32string out;
-        while (out.size() < 200)
-            out += pool;
+        while (out.size() < 200) out += pool;
         out.resize(200);
         std::string utf8;
         for (char32_t c : out) {
@@ -179,8 +172,7 @@ const std::string& ChineseLabel()
     return text;
 }
 
-void BM_TextLayout200(benchmark::State& state)
-{
+void BM_TextLayout200(benchmark::State& state) {
     std::string error;
     auto atlas = engine::GlyphAtlas::Open(engine::DEFAULT_FONT_PATH, 0, &error);
     if (!atlas) {
@@ -205,8 +197,7 @@ void BM_TextLayout200(benchmark::State& state)
 BENCHMARK(BM_TextLayout200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The UI pass keeps layouts by content: a label that does not change costs a lookup per frame.
-void BM_TextLabelFrame(benchmark::State& state)
-{
+void BM_TextLabelFrame(benchmark::State& state) {
     auto world = DrawingWorld();
     engine::World& w = *world;
     engine::GameObject* canvas = w.CreateGameObject("Canvas");
@@ -222,11 +213,9 @@ void BM_TextLabelFrame(benchmark::State& state)
         return;
     }
     int n = 0;
-    for (int i = 0; i < 10; ++i)
-        w.RunFrame(kDt);
+    for (int i = 0; i < 10; ++i) w.RunFrame(kDt);
     for (auto _ : state) {
-        if (changing)
-            text->text = ChineseLabel().substr(0, 597) + std::to_string(n++ % 1000);
+        if (changing) text->text = ChineseLabel().substr(0, 597) + std::to_string(n++ % 1000);
         w.RunFrame(kDt);
         render->Finish();
     }

@@ -12,7 +12,8 @@ using Varn::AdFrame::AdMgr;
 bool LoopBannerBtn::hasLoop = false;
 
 void LoopBannerBtn::Start() {
-    if (engine::Button* button = GetComponent<engine::Button>()) button->onClick += engine::MakeDelegate<&LoopBannerBtn::OnClick>(this);
+    if (engine::Button* button = GetComponent<engine::Button>())
+        button->onClick += engine::MakeDelegate<&LoopBannerBtn::OnClick>(this);
 }
 
 void LoopBannerBtn::OnClick() {
@@ -43,7 +44,8 @@ void NativeAdBtn::OnClick() { AdMgr::Instance()->ShowNative(nativeType, false); 
 
 void NativeAdToggle::Start() {
     btn = GetComponent<engine::Toggle>();
-    if (engine::Toggle* toggle = btn.Get()) toggle->onValueChanged += engine::MakeDelegate<&NativeAdToggle::OnValueChanged>(this);
+    if (engine::Toggle* toggle = btn.Get())
+        toggle->onValueChanged += engine::MakeDelegate<&NativeAdToggle::OnValueChanged>(this);
 }
 
 void NativeAdToggle::OnValueChanged(bool on) {
@@ -53,7 +55,8 @@ void NativeAdToggle::OnValueChanged(bool on) {
 void RewardAdBtn::Start() {
     btn = GetComponent<engine::Button>();
     engine::Button* button = btn.Get();
-    if (button && AdMgr::Instance()->CanShowTreasure()) button->onClick += engine::MakeDelegate<&RewardAdBtn::OnClick>(this);
+    if (button && AdMgr::Instance()->CanShowTreasure())
+        button->onClick += engine::MakeDelegate<&RewardAdBtn::OnClick>(this);
 }
 
 void RewardAdBtn::OnClick() { AdMgr::Instance()->ShowReward(nullptr); }
@@ -61,7 +64,8 @@ void RewardAdBtn::OnClick() { AdMgr::Instance()->ShowReward(nullptr); }
 void TreasureBtn::Start() {
     btn = GetComponent<engine::Button>();
     engine::Button* button = btn.Get();
-    if (button && AdMgr::Instance()->CanShowTreasure()) button->onClick += engine::MakeDelegate<&TreasureBtn::OnClick>(this);
+    if (button && AdMgr::Instance()->CanShowTreasure())
+        button->onClick += engine::MakeDelegate<&TreasureBtn::OnClick>(this);
 }
 
 void TreasureBtn::OnClick() { TreasureWnd::Open(); }

@@ -87,10 +87,15 @@ void AdLimit::GetParamData(const AdParamScriptObject* param) {
     LimitWorkingTimeOpen = p.LimitWorkingTimeOpen;
     // A date the editor let through with impossible parts (month 13) would make every
     // comparison meaningless: keep the previous moment and say so.
-    if (p.limitTime.IsValid()) limitTime = p.limitTime;
-    else engine::Log::Error(std::string(Const::AdFrameName) + " limitTime 不是有效时间: " + p.limitTime.ToString());
-    if (p.limitTime_treasure.IsValid()) limitTime_treasure = p.limitTime_treasure;
-    else engine::Log::Error(std::string(Const::AdFrameName) + " limitTime_treasure 不是有效时间: " + p.limitTime_treasure.ToString());
+    if (p.limitTime.IsValid())
+        limitTime = p.limitTime;
+    else
+        engine::Log::Error(std::string(Const::AdFrameName) + " limitTime 不是有效时间: " + p.limitTime.ToString());
+    if (p.limitTime_treasure.IsValid())
+        limitTime_treasure = p.limitTime_treasure;
+    else
+        engine::Log::Error(std::string(Const::AdFrameName) +
+                           " limitTime_treasure 不是有效时间: " + p.limitTime_treasure.ToString());
     platform = current->platform;
     limit_start = p.limitStrategy.start;
     limit_end = p.limitStrategy.end;

@@ -35,7 +35,8 @@ public:
     // May the treasure offer be shown now.
     virtual bool CanShowTreasure();
     // Records the special dates, then reads the current parameter set (GetParamData).
-    virtual void OnInit(std::shared_ptr<AdParamScriptObject> param, std::shared_ptr<SelectedDatesScriptObject> selected);
+    virtual void OnInit(std::shared_ptr<AdParamScriptObject> param,
+                        std::shared_ptr<SelectedDatesScriptObject> selected);
 
     // Reads the current parameter set of the asset into the class-level state; logs and
     // leaves the state as it was when there is none.

@@ -11,9 +11,9 @@ namespace Varn::AdFrame {
 
 // Which city list the location restriction searches for. There is no value 2.
 enum class AdLocal : int32_t {
-    FewRegions = 0,        // "少量地区屏蔽"
+    FewRegions = 0,         // "少量地区屏蔽"
     FewRegionsPlusSome = 1, // "少量地区屏蔽加部分屏蔽"
-    ManyRegions = 3,       // "大量地区屏蔽"
+    ManyRegions = 3,        // "大量地区屏蔽"
 };
 
 struct AdLimitPara {

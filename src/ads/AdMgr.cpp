@@ -47,10 +47,14 @@ const std::string kTag = Const::AdFrameName;
 
 AdLimit* AttachRule(engine::GameObject& go, AdLimitType type) {
     switch (type) {
-        case AdLimitType::Maro: return go.AddComponent<MaroAdLimit>();
-        case AdLimitType::Senn: return go.AddComponent<SennAdLimit>();
-        case AdLimitType::Quen: return go.AddComponent<QuenAdLimit>();
-        default: return go.AddComponent<NormalAdLimit>();
+        case AdLimitType::Maro:
+            return go.AddComponent<MaroAdLimit>();
+        case AdLimitType::Senn:
+            return go.AddComponent<SennAdLimit>();
+        case AdLimitType::Quen:
+            return go.AddComponent<QuenAdLimit>();
+        default:
+            return go.AddComponent<NormalAdLimit>();
     }
 }
 
@@ -144,8 +148,10 @@ void AdMgr::OnInit() {
         // The behaviour reporter belongs to telemetry; attached by name so the facade does not
         // depend on it.
         const engine::TypeInfo* reporter = engine::TypeRegistry::Find("GameBehaviorMgr");
-        if (reporter && reporter->addComponent) GetGameObject()->AddComponent(*reporter);
-        else engine::Log::Error(kTag + " 买量包需要 GameBehaviorMgr，但它尚未接入");
+        if (reporter && reporter->addComponent)
+            GetGameObject()->AddComponent(*reporter);
+        else
+            engine::Log::Error(kTag + " 买量包需要 GameBehaviorMgr，但它尚未接入");
     }
     hasInit = true;
 }
@@ -161,7 +167,8 @@ bool AdMgr::GetParamData() {
                            std::to_string(count) + " 组参数");
         return false;
     }
-    engine::Log::Info("获取广告参数，当前广告参数为：" + current->projectName + "，当前平台为：" + ToName(current->platform));
+    engine::Log::Info("获取广告参数，当前广告参数为：" + current->projectName + "，当前平台为：" +
+                      ToName(current->platform));
     m_platform = current->platform;
     ADLimitType = current->ADLimitType;
     return true;
@@ -183,8 +190,10 @@ void AdMgr::ShowBanner() {
         return;
     }
     if (!rule->CanShowBanner()) return;
-    if (AdSdk* sdk = CurSdk.Get()) sdk->ShowBannerAd();
-    else engine::Log::Error(kTag + " 没有广告适配器，Banner请求被丢弃");
+    if (AdSdk* sdk = CurSdk.Get())
+        sdk->ShowBannerAd();
+    else
+        engine::Log::Error(kTag + " 没有广告适配器，Banner请求被丢弃");
 }
 
 void AdMgr::ShowNative(NativeType type, bool eyeTip) {
@@ -198,23 +207,31 @@ void AdMgr::ShowNative(NativeType type, bool eyeTip) {
         }
         if (!rule->CanShowOtherNative()) return;
     }
-    if (AdSdk* sdk = CurSdk.Get()) sdk->ShowNativeAd(type);
-    else engine::Log::Error(kTag + " 没有广告适配器，原生请求被丢弃");
+    if (AdSdk* sdk = CurSdk.Get())
+        sdk->ShowNativeAd(type);
+    else
+        engine::Log::Error(kTag + " 没有广告适配器，原生请求被丢弃");
 }
 
 void AdMgr::ShowReward(std::function<void()> success) {
-    if (AdSdk* sdk = CurSdk.Get()) sdk->Reward(std::move(success));
-    else engine::Log::Error(kTag + " 没有广告适配器，激励视频请求被丢弃");
+    if (AdSdk* sdk = CurSdk.Get())
+        sdk->Reward(std::move(success));
+    else
+        engine::Log::Error(kTag + " 没有广告适配器，激励视频请求被丢弃");
 }
 
 void AdMgr::ShowInsert() {
-    if (AdSdk* sdk = CurSdk.Get()) sdk->ShowInsertAd();
-    else engine::Log::Error(kTag + " 没有广告适配器，插屏请求被丢弃");
+    if (AdSdk* sdk = CurSdk.Get())
+        sdk->ShowInsertAd();
+    else
+        engine::Log::Error(kTag + " 没有广告适配器，插屏请求被丢弃");
 }
 
 void AdMgr::ShowSplash() {
-    if (AdSdk* sdk = CurSdk.Get()) sdk->ShowSplashAd();
-    else engine::Log::Error(kTag + " 没有广告适配器，开屏请求被丢弃");
+    if (AdSdk* sdk = CurSdk.Get())
+        sdk->ShowSplashAd();
+    else
+        engine::Log::Error(kTag + " 没有广告适配器，开屏请求被丢弃");
 }
 
 bool AdMgr::CanShowTreasure() {

@@ -40,9 +40,9 @@ void AdSdk::ShowBannerAd() {
 }
 
 void AdSdk::ShowNativeAd(NativeType _nativeType) {
-    curNativeId = _nativeType == NativeType::Result ? ResultNativeID
-                : _nativeType == NativeType::Pause  ? PauseNativeID
-                                                    : OtherNativeID;
+    curNativeId = _nativeType == NativeType::Result  ? ResultNativeID
+                  : _nativeType == NativeType::Pause ? PauseNativeID
+                                                     : OtherNativeID;
     engine::Log::Info("请求调用" + ToName(_nativeType) + "原生 - 当前NativeID===" + curNativeId);
 }
 

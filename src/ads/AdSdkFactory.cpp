@@ -28,13 +28,20 @@ constexpr Row Adapter(::Platform p) {
 }
 
 const std::array kTable{
-    Adapter<VivoRpkSdk>(::Platform::VivoRpk),       Adapter<AndroidApkSdk>(::Platform::VivoApk),
-    Adapter<OppoRpkSdk>(::Platform::OppoRpk),       Adapter<AndroidApkSdk>(::Platform::OppoApk),
-    Adapter<HwRpkSdk>(::Platform::HuaweiRpk),       Adapter<EditorSdk>(::Platform::HuaweiRpkTest),
-    Adapter<AndroidApkSdk>(::Platform::HuaweiApk),  Adapter<XmRpkSdk>(::Platform::XiaomiRpk),
-    Adapter<AndroidApkSdk>(::Platform::XiaomiApk),  Adapter<KwaiSdk>(::Platform::Kuaishou),
-    Adapter<HonorRpkSdk>(::Platform::HonorRpk),     Adapter<AndroidApkSdk>(::Platform::HonorApk),
-    Adapter<TTSdk>(::Platform::TT),                 Adapter<OhosSdk>(::Platform::Ohos),
+    Adapter<VivoRpkSdk>(::Platform::VivoRpk),
+    Adapter<AndroidApkSdk>(::Platform::VivoApk),
+    Adapter<OppoRpkSdk>(::Platform::OppoRpk),
+    Adapter<AndroidApkSdk>(::Platform::OppoApk),
+    Adapter<HwRpkSdk>(::Platform::HuaweiRpk),
+    Adapter<EditorSdk>(::Platform::HuaweiRpkTest),
+    Adapter<AndroidApkSdk>(::Platform::HuaweiApk),
+    Adapter<XmRpkSdk>(::Platform::XiaomiRpk),
+    Adapter<AndroidApkSdk>(::Platform::XiaomiApk),
+    Adapter<KwaiSdk>(::Platform::Kuaishou),
+    Adapter<HonorRpkSdk>(::Platform::HonorRpk),
+    Adapter<AndroidApkSdk>(::Platform::HonorApk),
+    Adapter<TTSdk>(::Platform::TT),
+    Adapter<OhosSdk>(::Platform::Ohos),
     Adapter<WxSdk>(::Platform::Wx),
 };
 // Values outside the table get the desktop adapter.

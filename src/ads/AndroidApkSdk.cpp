@@ -78,7 +78,8 @@ void AndroidApkSdk::ShowBannerAd() {
         case PlatformMessage::PLATFORM_XiaoMi:
             if (auto* c = GameEntry::XiaoMiSDK()) c->XiaoMiCommon(event, curBannerId);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -99,7 +100,8 @@ void AndroidApkSdk::ShowNativeAd(NativeType _nativeType) {
         case PlatformMessage::PLATFORM_XiaoMi:
             if (auto* c = GameEntry::XiaoMiSDK()) c->XiaoMiCommon(event, curNativeId);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -123,7 +125,8 @@ void AndroidApkSdk::Reward(std::function<void()> _rewardSuccess) {
         case PlatformMessage::PLATFORM_XiaoMi:
             if (auto* c = GameEntry::XiaoMiSDK()) c->XiaoMiADVideoPlay(RewardVideoID, OncePerRequest(rewardSuccess));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -67,7 +67,8 @@ DataCentreAnswer DataCentreAnswer::Read(std::string_view body) {
     if (parts.size() > 1) index = ParseIndex(parts[1]).value_or(0);
     const auto pieces = Split(parts[0], '#');
     if (index < 0 || index >= static_cast<long long>(pieces.size())) {
-        answer.stoppedBecause = "index " + std::to_string(index) + " beyond the " + std::to_string(pieces.size()) + " pieces";
+        answer.stoppedBecause =
+            "index " + std::to_string(index) + " beyond the " + std::to_string(pieces.size()) + " pieces";
         return answer;
     }
     const std::string_view piece = pieces[static_cast<std::size_t>(index)];

@@ -8,23 +8,31 @@
 using Varn::AdFrame::AdMgr;
 
 void LoopBannerStarter::Start() {
-    if (AdMgr::HasLoopBanner) engine::Log::Info("已经启动Loop Banner了");
-    else AdMgr::Instance()->LoopBanner();
+    if (AdMgr::HasLoopBanner)
+        engine::Log::Info("已经启动Loop Banner了");
+    else
+        AdMgr::Instance()->LoopBanner();
 }
 
 void LoopBannerCancel::Start() {
-    if (AdMgr::HasLoopBanner) AdMgr::Instance()->CancelLoopBanner();
-    else engine::Log::Info("已经停止了Loop Banner");
+    if (AdMgr::HasLoopBanner)
+        AdMgr::Instance()->CancelLoopBanner();
+    else
+        engine::Log::Info("已经停止了Loop Banner");
 }
 
 void LoopNativeStarter::Start() {
-    if (AdMgr::HasLoopNative) engine::Log::Info("已经启动LoopNative了");
-    else AdMgr::Instance()->LoopNative();
+    if (AdMgr::HasLoopNative)
+        engine::Log::Info("已经启动LoopNative了");
+    else
+        AdMgr::Instance()->LoopNative();
 }
 
 void LoopNativeCancel::Start() {
-    if (AdMgr::HasLoopNative) AdMgr::Instance()->CancelLoopNative();
-    else engine::Log::Info("已经停止了Loop Native");
+    if (AdMgr::HasLoopNative)
+        AdMgr::Instance()->CancelLoopNative();
+    else
+        engine::Log::Info("已经停止了Loop Native");
 }
 
 void LoopBannerOnEnable::OnEnable() {

@@ -5,15 +5,20 @@
 
 namespace Varn::AdFrame {
 
-void NormalAdLimit::OnInit(std::shared_ptr<AdParamScriptObject> param, std::shared_ptr<SelectedDatesScriptObject> selected) {
+void NormalAdLimit::OnInit(std::shared_ptr<AdParamScriptObject> param,
+                           std::shared_ptr<SelectedDatesScriptObject> selected) {
     AdLimit::OnInit(std::move(param), std::move(selected));
     CheckLimitLocalition();
 }
 
 // Left to right with early exit: a later check (and its log line) is skipped once one fails.
-bool NormalAdLimit::CanShowBanner() { return BlackWhiteOpen && !IsLimitTime() && !IsWorkingTime() && !IsLimitLocation(); }
+bool NormalAdLimit::CanShowBanner() {
+    return BlackWhiteOpen && !IsLimitTime() && !IsWorkingTime() && !IsLimitLocation();
+}
 
-bool NormalAdLimit::CanShowOtherNative() { return BlackWhiteOpen && !IsLimitTime() && !IsWorkingTime() && !IsLimitLocation(); }
+bool NormalAdLimit::CanShowOtherNative() {
+    return BlackWhiteOpen && !IsLimitTime() && !IsWorkingTime() && !IsLimitLocation();
+}
 
 bool NormalAdLimit::CanShowTreasure() {
     return HasTreasure && !IsLimitOver_treasure() && !IsWorkingTime() && !IsLimitLocation();

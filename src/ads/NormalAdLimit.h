@@ -8,7 +8,8 @@ class NormalAdLimit : public AdLimit {
     ENGINE_TYPE(NormalAdLimit, ::Varn::AdFrame::AdLimit)
 public:
     // Reads the parameters, then starts the location query when that restriction is on.
-    void OnInit(std::shared_ptr<AdParamScriptObject> param, std::shared_ptr<SelectedDatesScriptObject> selected) override;
+    void OnInit(std::shared_ptr<AdParamScriptObject> param,
+                std::shared_ptr<SelectedDatesScriptObject> selected) override;
     // BlackWhiteOpen, not before the protection date, not working time, not a listed place.
     bool CanShowBanner() override;
     // Same checks as banners.

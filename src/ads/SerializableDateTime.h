@@ -26,7 +26,8 @@ public:
     SerializableDateTime(int32_t y, int32_t mo, int32_t d, int32_t h, int32_t mi, int32_t s)
         : year(y), month(mo), day(d), hour(h), minute(mi), second(s) {}
     // A calendar day at 00:00:00.
-    SerializableDateTime(int32_t y, int32_t mo, int32_t d) : year(y), month(mo), day(d), hour(0), minute(0), second(0) {}
+    SerializableDateTime(int32_t y, int32_t mo, int32_t d)
+        : year(y), month(mo), day(d), hour(0), minute(0), second(0) {}
 
     // The local date-time of a Unix time (all six parts copied).
     static SerializableDateTime FromUnixSeconds(std::time_t unixSeconds);

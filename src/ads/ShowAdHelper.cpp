@@ -36,10 +36,17 @@ void ShowAdHelper::OnToggleChanged(bool on) {
 
 void ShowAdHelper::ShowAd() {
     switch (adType) {
-        case AdType::Native: AdMgr::Instance()->ShowNative(NativeType::Other, false); break;
-        case AdType::Reward: AdMgr::Instance()->ShowReward(nullptr); break;
-        case AdType::Banner: AdMgr::Instance()->ShowBanner(); break;
-        default: break;
+        case AdType::Native:
+            AdMgr::Instance()->ShowNative(NativeType::Other, false);
+            break;
+        case AdType::Reward:
+            AdMgr::Instance()->ShowReward(nullptr);
+            break;
+        case AdType::Banner:
+            AdMgr::Instance()->ShowBanner();
+            break;
+        default:
+            break;
     }
 }
 

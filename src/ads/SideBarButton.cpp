@@ -11,7 +11,8 @@
 
 void SideBarButton::Start() {
     if (!engine::Settings::HasKey(siderBarString)) engine::Settings::SetInt(siderBarString, 0);
-    if (engine::Settings::GetInt(siderBarString, 0) < 1 && Varn::AdFrame::AdMgr::Instance()->Platform() == ::Platform::TT) {
+    if (engine::Settings::GetInt(siderBarString, 0) < 1 &&
+        Varn::AdFrame::AdMgr::Instance()->Platform() == ::Platform::TT) {
         if (engine::Button* button = GetComponent<engine::Button>()) {
             button->onClick += engine::MakeDelegate<&SideBarButton::showSiderBar>(this);
         }

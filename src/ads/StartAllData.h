@@ -26,7 +26,8 @@ public:
     // Full privacy text used when usingTextArea is set.
     std::string YSCompanyTextArea = "";
     // Copyright-holder line (setting startup.copyrightHolder).
-    std::string company = "著作权人：" + engine::Config::GetString("startup.copyrightHolder", "夜航互动（深圳）网络科技有限公司");
+    std::string company =
+        "著作权人：" + engine::Config::GetString("startup.copyrightHolder", "夜航互动（深圳）网络科技有限公司");
     // Registration line (setting startup.registrationNumber).
     std::string accession = "登记号：" + engine::Config::GetString("startup.registrationNumber", "2025SR0418872");
     // Age-rating badge to show.

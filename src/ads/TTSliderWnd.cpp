@@ -43,7 +43,8 @@ void TTSliderWnd::Show() {
 
 void TTSliderWnd::Start() {
     if (engine::Text* label = confirmBtnText.Get()) label->SetText("进入侧边栏");
-    if (engine::Button* button = confirmBtn.Get()) button->onClick += engine::MakeDelegate<&TTSliderWnd::ComfireBtn>(this);
+    if (engine::Button* button = confirmBtn.Get())
+        button->onClick += engine::MakeDelegate<&TTSliderWnd::ComfireBtn>(this);
 }
 
 void TTSliderWnd::ComfireBtn() {

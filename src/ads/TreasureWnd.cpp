@@ -12,9 +12,7 @@
 
 namespace {
 
-engine::RectTransform* RectOf(engine::Component* c) {
-    return c ? c->GetComponent<engine::RectTransform>() : nullptr;
-}
+engine::RectTransform* RectOf(engine::Component* c) { return c ? c->GetComponent<engine::RectTransform>() : nullptr; }
 
 } // namespace
 

@@ -43,7 +43,8 @@ namespace {
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "nightchase").string();
-    if (const char* home = std::getenv("HOME"); home && *home) return (fs::path(home) / ".local/share/nightchase").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".local/share/nightchase").string();
     return "nightchase-data";
 }
 
@@ -90,7 +91,9 @@ int main(int argc, char** argv) {
     app.add_option("--fixed-dt", fixedDt, "Seconds per frame when headless (default 1/60)");
     app.add_option("--data-dir", dataDir, "Folder of the stored settings");
     app.add_option("--log-file", logFile, "Also write the log to this file");
-    app.add_option("--scene", scene, "Start at this build index: 0 start, 1 menu, 2-9 a level reached through start and menu (default 0)");
+    app.add_option(
+        "--scene", scene,
+        "Start at this build index: 0 start, 1 menu, 2-9 a level reached through start and menu (default 0)");
     app.add_option("--config", configFile, "Settings file (JSON object or key=value lines)");
     app.add_option("--set", sets, "A setting key=value (repeatable)");
     app.add_option("--content", contentDir, "Content folder");
@@ -190,8 +193,10 @@ int main(int argc, char** argv) {
                     deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
                     const auto now = Clock::now();
                     // A frame that ran long starts the next period from now (no catching up).
-                    if (deadline > now) std::this_thread::sleep_until(deadline);
-                    else deadline = now;
+                    if (deadline > now)
+                        std::this_thread::sleep_until(deadline);
+                    else
+                        deadline = now;
                 }
             }
         }

@@ -16,7 +16,7 @@ public:
 
     bool Running() const { return statCD; }
 
-    float cdInterval = 3.0f;  // seconds
+    float cdInterval = 3.0f; // seconds
     engine::Ref<engine::Text> cdText;
 
 private:

@@ -27,7 +27,7 @@ void Show(engine::Component* c, bool visible) {
     if (c) c->GetGameObject()->SetActive(visible);
 }
 
-}  // namespace
+} // namespace
 
 void CryBtn::Start() {
     button = GetComponent<engine::Button>();
@@ -45,7 +45,8 @@ void CryBtn::onButtonCry() {
 void CryBtn::Update() {
     if (cryCdTimer >= 0.0f) {
         cryCdTimer -= engine::Time::DeltaTime();
-        if (engine::Image* mask = cdMaskImg.Get()) mask->SetFillAmount(cryCdTime > 0.0f ? cryCdTimer / cryCdTime : 0.0f);
+        if (engine::Image* mask = cdMaskImg.Get())
+            mask->SetFillAmount(cryCdTime > 0.0f ? cryCdTimer / cryCdTime : 0.0f);
         if (engine::Text* text = cdText.Get()) text->SetText(OneDecimal(cryCdTimer));
     } else {
         Show(cdMaskImg.Get(), false);

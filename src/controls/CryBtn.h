@@ -21,8 +21,8 @@ public:
     float CooldownLeft() const { return cryCdTimer; }
 
     engine::Ref<engine::Button> button;
-    float cryCdTimer = 0.0f;  // seconds left; a click is accepted at 0 or below
-    float cryCdTime = 3.0f;   // seconds
+    float cryCdTimer = 0.0f; // seconds left; a click is accepted at 0 or below
+    float cryCdTime = 3.0f;  // seconds
     engine::Ref<engine::Image> cdMaskImg;
     engine::Ref<engine::Text> cdText;
 };

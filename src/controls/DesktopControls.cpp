@@ -24,7 +24,9 @@ using engine::Key;
 
 bool DesktopControls::DesktopPlayer() { return Input::MousePresent() && !Input::TouchSupported(); }
 
-bool DesktopControls::LevelTakesInput() { return engine::Time::TimeScale() > 0.0f && !engine::EventSystem::ScreenCovered(); }
+bool DesktopControls::LevelTakesInput() {
+    return engine::Time::TimeScale() > 0.0f && !engine::EventSystem::ScreenCovered();
+}
 
 void DesktopControls::Start() {
     // The touch parts: everything that takes a finger, found by component under this window.
@@ -37,7 +39,8 @@ void DesktopControls::Start() {
     for (auto* c : self->FindComponentsBelow<CryBtn>(true)) parts.push_back(c->GetGameObject());
     // Each part carries an alpha group in its template; one without can only stay shown.
     for (engine::GameObject* go : parts)
-        if (auto* group = go->GetComponent<engine::AlphaGroup>()) touchControls.push_back(engine::Ref<engine::Component>(group));
+        if (auto* group = go->GetComponent<engine::AlphaGroup>())
+            touchControls.push_back(engine::Ref<engine::Component>(group));
     started = true;
     ShowTouchControls(!DesktopPlayer());
 }

@@ -29,12 +29,12 @@ public:
     // True while the level takes input: running (time scale above 0) and no window covering it.
     static bool LevelTakesInput();
 
-    float lookScale = 0.1f;  // look delta per pixel of mouse motion (the look pad's scale)
+    float lookScale = 0.1f; // look delta per pixel of mouse motion (the look pad's scale)
 
 private:
     void ShowTouchControls(bool show);
 
-    std::vector<engine::Ref<engine::Component>> touchControls;  // alpha groups of the touch parts
+    std::vector<engine::Ref<engine::Component>> touchControls; // alpha groups of the touch parts
     glm::vec2 lastMove{0.0f};
     bool touchShown = true;
     bool started = false;

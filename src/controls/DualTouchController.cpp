@@ -37,8 +37,10 @@ void DualTouchController::Update() {
     if (Input::TouchSupported()) {
         const auto& touches = Input::Touches();
         if (rightTouch) {
-            auto it = std::find_if(touches.begin(), touches.end(), [&](const engine::Touch& t) { return t.fingerId == *rightTouch; });
-            if (it == touches.end() || it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled) rightTouch.reset();
+            auto it = std::find_if(touches.begin(), touches.end(),
+                                   [&](const engine::Touch& t) { return t.fingerId == *rightTouch; });
+            if (it == touches.end() || it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled)
+                rightTouch.reset();
         }
         const float half = engine::Screen::Width() * 0.5f;
         for (const engine::Touch& t : touches) {
@@ -56,7 +58,8 @@ void DualTouchController::Update() {
             const glm::vec2 d = Input::MouseDelta();
             RotateCamera(d.x * cameraRotateSpeed, d.y * cameraRotateSpeed);
         }
-        currentCameraDistance = std::clamp(currentCameraDistance - Input::MouseScrollDelta().y * cameraZoomSpeed, 1.0f, 10.0f);
+        currentCameraDistance =
+            std::clamp(currentCameraDistance - Input::MouseScrollDelta().y * cameraZoomSpeed, 1.0f, 10.0f);
         engine::Transform* pivot = cameraPivot.Get();
         engine::Transform* cam = mainCamera.Get();
         if (pivot && cam) cam->SetPosition(pivot->Position() - cam->Forward() * currentCameraDistance);

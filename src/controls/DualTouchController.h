@@ -21,9 +21,9 @@ public:
     // The finger steering the camera, if any.
     std::optional<int> SteeringFinger() const { return rightTouch; }
 
-    float cameraRotateSpeed = 0.2f;             // degrees per pixel
-    float cameraZoomSpeed = 0.5f;               // units per unit of scroll
-    glm::vec2 cameraPitchRange{-30.0f, 60.0f};  // degrees
+    float cameraRotateSpeed = 0.2f;            // degrees per pixel
+    float cameraZoomSpeed = 0.5f;              // units per unit of scroll
+    glm::vec2 cameraPitchRange{-30.0f, 60.0f}; // degrees
     engine::Ref<engine::Transform> playerTransform;
     engine::Ref<engine::Transform> cameraPivot;
     engine::Ref<engine::Transform> mainCamera;

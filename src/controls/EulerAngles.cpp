@@ -16,7 +16,7 @@ float Wrap360(float degrees) {
     return a >= 360.0f ? 0.0f : a;
 }
 
-}  // namespace
+} // namespace
 
 glm::quat ToRotation(glm::vec3 degrees) {
     const glm::vec3 r = glm::radians(degrees);
@@ -53,4 +53,4 @@ float SignedAngle(float degrees) {
     return a > 180.0f ? a - 360.0f : a;
 }
 
-}  // namespace EulerAngles
+} // namespace EulerAngles

@@ -17,4 +17,4 @@ float Yaw(const glm::quat& rotation);
 // An angle brought to -180..180.
 float SignedAngle(float degrees);
 
-}  // namespace EulerAngles
+} // namespace EulerAngles

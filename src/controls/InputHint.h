@@ -11,10 +11,10 @@ public:
     void OnEnable() override;
     void Update() override;
 
-    std::string touchText;    // shown on a phone (or with "input.touch")
-    std::string desktopText;  // shown to a mouse-and-keys player
+    std::string touchText;   // shown on a phone (or with "input.touch")
+    std::string desktopText; // shown to a mouse-and-keys player
 
 private:
     void Apply();
-    int shown = -1;  // 0 touch, 1 desktop
+    int shown = -1; // 0 touch, 1 desktop
 };

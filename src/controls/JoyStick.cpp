@@ -48,7 +48,7 @@ void JoyStick::OnDrag(const engine::PointerEventData& eventData) {
     engine::RectTransform* disc = background.Get();
     if (!disc) return;
     const glm::vec2 radius = disc->sizeOffset * 0.5f;
-    if (radius.x <= 0.0f || radius.y <= 0.0f) return;  // a disc without size gives no direction
+    if (radius.x <= 0.0f || radius.y <= 0.0f) return; // a disc without size gives no direction
     const auto r = StickMath::EvaluateJoyStickDrag(engine::UIScreen::PivotPosition(*disc), eventData.position, radius,
                                                    deadZone, MoveThreshold, joystickType == JoystickType::Dynamic,
                                                    engine::UIScreen::ScaleFactor(*GetGameObject()));

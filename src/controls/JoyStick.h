@@ -31,7 +31,7 @@ public:
     engine::Ref<engine::RectTransform> handle;
     float MoveThreshold = 1.0f;
     float deadZone = 0.0f;
-    glm::vec2 input{0.0f};  // the current value, read by the object's other components
+    glm::vec2 input{0.0f}; // the current value, read by the object's other components
 
 private:
     engine::Ref<engine::RectTransform> baseRect;

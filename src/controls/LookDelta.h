@@ -25,7 +25,7 @@ public:
 
     bool IsDragging() const { return isDragging; }
 
-    engine::Ref<engine::GameObject> background;  // hidden once the finger lifts
+    engine::Ref<engine::GameObject> background; // hidden once the finger lifts
 
 private:
     bool isDragging = false;

@@ -68,8 +68,9 @@ void MoveStick::OnDrag(const engine::PointerEventData& eventData) {
     if (!isDragging) return;
     engine::RectTransform* disc = background.Get();
     if (!disc) return;
-    const auto r = StickMath::EvaluateMoveStickDrag(engine::UIScreen::PivotPosition(*disc), eventData.position, maxRadius,
-                                                    deadZone, moveThreshold, stickMode == StickMode::Dynamic, ScaleFactor());
+    const auto r =
+        StickMath::EvaluateMoveStickDrag(engine::UIScreen::PivotPosition(*disc), eventData.position, maxRadius,
+                                         deadZone, moveThreshold, stickMode == StickMode::Dynamic, ScaleFactor());
     disc->anchorOffset += r.discShift;
     if (engine::RectTransform* knob = handle.Get()) engine::UIScreen::SetPivotPosition(*knob, r.knob);
     input = r.input;

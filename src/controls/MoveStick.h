@@ -38,8 +38,8 @@ public:
     float MaxRadius() const { return maxRadius; }
 
     StickMode stickMode = StickMode::Floating;
-    engine::Ref<engine::RectTransform> background;  // the disc
-    engine::Ref<engine::RectTransform> handle;      // the knob, a child of the disc
+    engine::Ref<engine::RectTransform> background; // the disc
+    engine::Ref<engine::RectTransform> handle;     // the knob, a child of the disc
     float moveThreshold = 1.0f;
     float deadZone = 0.1f;
 

@@ -60,4 +60,4 @@ JoyStickDrag EvaluateJoyStickDrag(glm::vec2 discScreen, glm::vec2 finger, glm::v
 
 glm::vec2 ScaleLookDelta(glm::vec2 movement) { return movement * LOOK_DELTA_SCALE; }
 
-}  // namespace StickMath
+} // namespace StickMath

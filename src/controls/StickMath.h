@@ -22,10 +22,10 @@ float MaxRadius(float discWidth, float knobWidth);
 
 // Result of one drag event on the movement stick.
 struct MoveStickDrag {
-    glm::vec2 discShift{0.0f};   // change of the disc's anchored position (canvas units); zero unless Dynamic
-    glm::vec2 discCenter{0.0f};  // disc centre on screen after the shift (pixels)
-    glm::vec2 input{0.0f};       // the stick value, length 0 or deadZone..1
-    glm::vec2 knob{0.0f};        // where the knob's centre goes on screen (pixels)
+    glm::vec2 discShift{0.0f};  // change of the disc's anchored position (canvas units); zero unless Dynamic
+    glm::vec2 discCenter{0.0f}; // disc centre on screen after the shift (pixels)
+    glm::vec2 input{0.0f};      // the stick value, length 0 or deadZone..1
+    glm::vec2 knob{0.0f};       // where the knob's centre goes on screen (pixels)
 };
 
 // One drag of the movement stick: discCenter and finger are screen pixels, maxRadius pixels,
@@ -37,9 +37,9 @@ MoveStickDrag EvaluateMoveStickDrag(glm::vec2 discCenter, glm::vec2 finger, floa
 
 // Result of one drag event on the stand-alone JoyStick.
 struct JoyStickDrag {
-    glm::vec2 discShift{0.0f};     // change of the disc's anchored position (canvas units); zero unless Dynamic
-    glm::vec2 input{0.0f};         // the stick value after the dead zone and the unit clamp
-    glm::vec2 knobAnchored{0.0f};  // the knob's anchored position: input * radius, per axis
+    glm::vec2 discShift{0.0f};    // change of the disc's anchored position (canvas units); zero unless Dynamic
+    glm::vec2 input{0.0f};        // the stick value after the dead zone and the unit clamp
+    glm::vec2 knobAnchored{0.0f}; // the knob's anchored position: input * radius, per axis
 };
 
 // One drag of the JoyStick: discScreen and finger in pixels, radius = half the disc's size per
@@ -51,4 +51,4 @@ JoyStickDrag EvaluateJoyStickDrag(glm::vec2 discScreen, glm::vec2 finger, glm::v
 // The look pad's delta for one press or drag event: the finger movement times 0.1.
 glm::vec2 ScaleLookDelta(glm::vec2 movement);
 
-}  // namespace StickMath
+} // namespace StickMath

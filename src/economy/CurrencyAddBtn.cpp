@@ -19,9 +19,15 @@ void CurrencyAddBtn::Start() {
 
 void CurrencyAddBtn::OnClick() {
     switch (type) {
-    case CurrencyType::Coin: RewardCoin(); break;
-    case CurrencyType::Power: RewardPower(); break;
-    case CurrencyType::Diamond: RewardDiamond(); break;
+        case CurrencyType::Coin:
+            RewardCoin();
+            break;
+        case CurrencyType::Power:
+            RewardPower();
+            break;
+        case CurrencyType::Diamond:
+            RewardDiamond();
+            break;
     }
 }
 
@@ -34,7 +40,8 @@ void CurrencyAddBtn::Offer(CurrencyType currency, int amount, const char* conten
     message.BtnShow = true;
     // The dialog promises the amount for a video: a video watched to the end grants it.
     message.ConfirmAction = [currency, amount] {
-        Varn::AdFrame::AdMgr::Instance()->ShowReward([currency, amount] { CurrencyMgr::AddResource(currency, amount); });
+        Varn::AdFrame::AdMgr::Instance()->ShowReward(
+            [currency, amount] { CurrencyMgr::AddResource(currency, amount); });
     };
     HUDMgr::ShowHUD(message);
 }

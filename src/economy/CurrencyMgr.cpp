@@ -55,19 +55,25 @@ CurrencyMgr& CurrencyMgr::Instance() {
 
 engine::Event<>& CurrencyMgr::ChangeEvent(CurrencyType type) {
     switch (type) {
-    case CurrencyType::Power: return OnPowerChange;
-    case CurrencyType::Diamond: return OnDiamondChange;
-    default: return OnCoinChange;
+        case CurrencyType::Power:
+            return OnPowerChange;
+        case CurrencyType::Diamond:
+            return OnDiamondChange;
+        default:
+            return OnCoinChange;
     }
 }
 
 void CurrencyMgr::InitializeCurrencyDict() {
     currencyDict.clear();
     // Coins in flight are already in the stored balance; the in-memory one gets them as they land.
-    for (CurrencyType t : kAllTypes) currencyDict[t] = engine::Settings::GetInt(StoreKey(t), DefaultAmount(t)) - InFlight(t);
+    for (CurrencyType t : kAllTypes)
+        currencyDict[t] = engine::Settings::GetInt(StoreKey(t), DefaultAmount(t)) - InFlight(t);
 }
 
-void CurrencyMgr::Store(CurrencyType type) { engine::Settings::SetInt(StoreKey(type), currencyDict[type] + InFlight(type)); }
+void CurrencyMgr::Store(CurrencyType type) {
+    engine::Settings::SetInt(StoreKey(type), currencyDict[type] + InFlight(type));
+}
 
 int CurrencyMgr::GetCurrency(CurrencyType type) {
     Instance();

@@ -21,7 +21,9 @@ void CurrencyText::Awake() {
 
 void CurrencyText::Start() { CurrencyMgr::ChangeEvent(type) += engine::MakeDelegate<&CurrencyText::RefreshUI>(this); }
 
-void CurrencyText::OnDestroy() { CurrencyMgr::ChangeEvent(type) -= engine::MakeDelegate<&CurrencyText::RefreshUI>(this); }
+void CurrencyText::OnDestroy() {
+    CurrencyMgr::ChangeEvent(type) -= engine::MakeDelegate<&CurrencyText::RefreshUI>(this);
+}
 
 int CurrencyText::CountValue(int start, int target, int i) {
     const float step = static_cast<float>(target - start) / static_cast<float>(COUNT_STEPS);

@@ -4,6 +4,6 @@
 
 enum class CurrencyType : int32_t {
     Coin = 0,
-    Power = 1,   // stamina
+    Power = 1, // stamina
     Diamond = 2,
 };

@@ -63,12 +63,15 @@ int PowerPanel::StoredPower() const { return engine::Settings::GetInt(PowerKey()
 void PowerPanel::Start() {
     powerTag = GetTransform()->Find("PowerTag");
     powerAdd = GetTransform()->Find("PowerAdd");
-    if (!powerTag || !powerAdd) engine::Log::Error("PowerPanel: the panel needs the children \"PowerTag\" and \"PowerAdd\"");
+    if (!powerTag || !powerAdd)
+        engine::Log::Error("PowerPanel: the panel needs the children \"PowerTag\" and \"PowerAdd\"");
     if (engine::Transform* tag = powerTag.Get())
-        if (engine::Transform* label = Descendant(tag, "power")) power = label->GetGameObject()->GetComponent<engine::Text>();
+        if (engine::Transform* label = Descendant(tag, "power"))
+            power = label->GetGameObject()->GetComponent<engine::Text>();
     if (engine::Transform* offer = powerAdd.Get())
         if (engine::Transform* label = Descendant(offer, "addNum"))
-            if (auto* text = label->GetGameObject()->GetComponent<engine::Text>()) text->SetText("+" + std::to_string(addNum));
+            if (auto* text = label->GetGameObject()->GetComponent<engine::Text>())
+                text->SetText("+" + std::to_string(addNum));
 
     addBtn = ButtonIn(powerTag.Get(), "add");
     yesBtn = ButtonIn(powerAdd.Get(), "BtnYes");
@@ -115,7 +118,8 @@ bool PowerPanel::ReadNextPowerUp() {
     const int64_t now = Now();
     if (nextPowerUp - now > POWER_INTERVAL) {
         StartNewInterval();
-        engine::Log::Info("体力补充时间晚于一个间隔（设备时间被调回），从现在重新计时====" + std::to_string(nextPowerUp));
+        engine::Log::Info("体力补充时间晚于一个间隔（设备时间被调回），从现在重新计时====" +
+                          std::to_string(nextPowerUp));
     }
     return true;
 }

@@ -52,17 +52,23 @@ public:
     // Appends a handler; an empty one fails with "要添加的事件是空的".
     static void AddHandler(EventId id, const Handler& handler) { Add<>(id, handler, handler ? true : false); }
     template <class T>
-    static void AddHandler(EventId id, const HandlerOf<T>& handler) { Add<T>(id, handler, handler ? true : false); }
+    static void AddHandler(EventId id, const HandlerOf<T>& handler) {
+        Add<T>(id, handler, handler ? true : false);
+    }
 
     // Removes the most recently added equal handler; an empty one fails with "要移除的事件是空的".
     static void RemoveHandler(EventId id, const Handler& handler) { Remove<>(id, handler, handler ? true : false); }
     template <class T>
-    static void RemoveHandler(EventId id, const HandlerOf<T>& handler) { Remove<T>(id, handler, handler ? true : false); }
+    static void RemoveHandler(EventId id, const HandlerOf<T>& handler) {
+        Remove<T>(id, handler, handler ? true : false);
+    }
 
     // Calls every handler in order on this thread; a handler's exception reaches the caller.
     static void CallEvent(EventId id) { Call<>(id); }
     template <class T>
-    static void CallEvent(EventId id, T info) { Call<T>(id, std::move(info)); }
+    static void CallEvent(EventId id, T info) {
+        Call<T>(id, std::move(info));
+    }
 
     // Number of handlers registered for id (0 when it has no entry).
     static size_t HandlerCount(EventId id) {
@@ -100,7 +106,8 @@ private:
         }
         auto info = std::make_unique<EventInfo<T...>>();
         info->actions.Add(handler);
-        dict.emplace(id, Entry{std::move(info), [](IEventInfo* i) { return static_cast<EventInfo<T...>*>(i)->actions.Count(); }});
+        dict.emplace(id, Entry{std::move(info),
+                               [](IEventInfo* i) { return static_cast<EventInfo<T...>*>(i)->actions.Count(); }});
     }
     template <class... T>
     static void Remove(EventId id, const engine::Delegate<void(T...)>& handler, bool present) {

@@ -57,8 +57,10 @@ public:
     // The text form of any message.
     template <class M>
     static std::string ToText(const M& m) {
-        if constexpr (std::is_convertible_v<const M&, std::string>) return std::string(m);
-        else if constexpr (std::is_same_v<M, bool>) return m ? "True" : "False";
+        if constexpr (std::is_convertible_v<const M&, std::string>)
+            return std::string(m);
+        else if constexpr (std::is_same_v<M, bool>)
+            return m ? "True" : "False";
         else {
             std::ostringstream s;
             s << m;
@@ -67,5 +69,6 @@ public:
     }
 
 private:
-    static void Write(engine::LogLevel level, const char* color, const std::string& message, const engine::GameObject* context);
+    static void Write(engine::LogLevel level, const char* color, const std::string& message,
+                      const engine::GameObject* context);
 };

@@ -68,8 +68,10 @@ engine::Routine ScenarioMgr::LoadScenario(ScenarioEnum target, float delayTime, 
     // from the previous switch is active already; it gets the show step explicitly, or its
     // open animation would never report and the switch would wait forever.
     engine::GameObject* wndObject = loadingWnd->GetGameObject();
-    if (wndObject->ActiveSelf()) loadingWnd->OnShow();
-    else wndObject->SetActive(true);
+    if (wndObject->ActiveSelf())
+        loadingWnd->OnShow();
+    else
+        wndObject->SetActive(true);
     if (LoadingWnd* w = loadingWnd.Get()) w->Refresh(0.0f);
 
     // The open animation's end lets the load begin.
@@ -86,7 +88,9 @@ engine::Routine ScenarioMgr::LoadScenario(ScenarioEnum target, float delayTime, 
     }
     if (!load || !load->error.empty()) {
         // The scene was not loaded (the engine logged why): the switch stops where it is.
-        GameLog::LogError("scene switch stopped: " + (load ? load->error : "scene " + std::to_string(static_cast<int>(target)) + " is not in the build list"));
+        GameLog::LogError(
+            "scene switch stopped: " +
+            (load ? load->error : "scene " + std::to_string(static_cast<int>(target)) + " is not in the build list"));
         if (LoadingWnd* w = loadingWnd.Get()) w->OnHide();
         co_return;
     }
@@ -98,7 +102,8 @@ engine::Routine ScenarioMgr::LoadScenario(ScenarioEnum target, float delayTime, 
         UIMgr::OpenGroup<MenuGroup>();
     } else if (target != ScenarioEnum::Default) {
         // A fresh in-level group for every level: no window of the last attempt stays up.
-        if (UIMgr::GetGroup<InGameGroup>() && UIMgr::GetGroup<InGameGroup>()->IsVisible()) UIMgr::CloseGroup<InGameGroup>();
+        if (UIMgr::GetGroup<InGameGroup>() && UIMgr::GetGroup<InGameGroup>()->IsVisible())
+            UIMgr::CloseGroup<InGameGroup>();
         UIMgr::OpenGroup<InGameGroup>();
         UIMgr::CloseGroup<MenuGroup>();
     }
@@ -128,7 +133,8 @@ void ScenarioMgr::RestartCurrentScenario(float delayTime, Callback before, Callb
 
 void ScenarioMgr::LoadNextScenario(float delayTime, Callback before, Callback after) {
     const int next = CurrentScenario() + 1;
-    SwitchScenario(IsScenario(next) ? static_cast<ScenarioEnum>(next) : ScenarioEnum::Level1, delayTime, std::move(before), std::move(after));
+    SwitchScenario(IsScenario(next) ? static_cast<ScenarioEnum>(next) : ScenarioEnum::Level1, delayTime,
+                   std::move(before), std::move(after));
 }
 
 void ScenarioMgr::SwitchTo(int scene) {

@@ -25,9 +25,11 @@ public:
     // Build index of the active scene.
     int CurrentScenario() const;
     // The switch routine for a target; the caller starts it (on this manager).
-    engine::Routine LoadScenario(ScenarioEnum target, float delayTime = 0.0f, Callback before = nullptr, Callback after = nullptr);
+    engine::Routine LoadScenario(ScenarioEnum target, float delayTime = 0.0f, Callback before = nullptr,
+                                 Callback after = nullptr);
     // Creates the switch routine and starts it here.
-    void SwitchScenario(ScenarioEnum target, float delayTime = 0.0f, Callback before = nullptr, Callback after = nullptr);
+    void SwitchScenario(ScenarioEnum target, float delayTime = 0.0f, Callback before = nullptr,
+                        Callback after = nullptr);
     void RestartCurrentScenario(float delayTime = 0.0f, Callback before = nullptr, Callback after = nullptr);
     // To the next scene, or to Level1 after the last one.
     void LoadNextScenario(float delayTime = 0.0f, Callback before = nullptr, Callback after = nullptr);
@@ -57,7 +59,7 @@ private:
 
     engine::Ref<LoadingWnd> loadingWnd;
     float time = 0.0f;
-    std::vector<Pending> pending;  // the running switch first, then the waiting ones
+    std::vector<Pending> pending; // the running switch first, then the waiting ones
     int lastTicket = 0;
     int loads = 0;
     static inline int startScene = 0;

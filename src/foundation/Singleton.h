@@ -52,8 +52,10 @@ public:
 
     void Awake() override {
         T* i = Instance();
-        if (i == this) engine::World::Current().KeepAcrossSceneLoads(GetGameObject());
-        else engine::World::Current().Destroy(GetGameObject());
+        if (i == this)
+            engine::World::Current().KeepAcrossSceneLoads(GetGameObject());
+        else
+            engine::World::Current().Destroy(GetGameObject());
     }
 
 protected:
@@ -73,8 +75,10 @@ public:
 
     void Awake() override {
         T* current = instance.Get();
-        if (current && !current->IsDestroying() && current != this) engine::World::Current().Destroy(GetGameObject());
-        else instance = static_cast<T*>(this);
+        if (current && !current->IsDestroying() && current != this)
+            engine::World::Current().Destroy(GetGameObject());
+        else
+            instance = static_cast<T*>(this);
     }
 
 protected:

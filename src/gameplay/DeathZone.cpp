@@ -41,7 +41,8 @@ bool DeathZone::PlayerIsDead() {
 
 engine::Routine DeathZone::Strike(engine::Ref<EnemyController> enemy) {
     auto prefab = lightningEffect.empty() ? nullptr : engine::Resources::LoadPrefab(lightningEffect);
-    if (!lightningEffect.empty() && !prefab) engine::Log::Error("DeathZone: lightning effect template '" + lightningEffect + "' not found");
+    if (!lightningEffect.empty() && !prefab)
+        engine::Log::Error("DeathZone: lightning effect template '" + lightningEffect + "' not found");
     glm::vec3 at = enemy ? enemy->GetTransform()->Position() : GetTransform()->Position();
     const std::string who = enemy ? enemy->GetGameObject()->Path() : std::string("?");
     for (int i = 0; i < STRIKES; ++i) {
@@ -53,7 +54,8 @@ engine::Routine DeathZone::Strike(engine::Ref<EnemyController> enemy) {
                 bolt->GetTransform()->SetRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));
             }
         ++strikes;
-        engine::Log::Info("DeathZone: strike " + std::to_string(i + 1) + " of " + std::to_string(STRIKES) + " on '" + who + "'");
+        engine::Log::Info("DeathZone: strike " + std::to_string(i + 1) + " of " + std::to_string(STRIKES) + " on '" +
+                          who + "'");
         co_await engine::WaitForSeconds(STRIKE_INTERVAL);
     }
     // A dead player does not win: the win waits for a revive (a retry or restart reloads the

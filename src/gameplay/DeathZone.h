@@ -25,7 +25,7 @@ public:
     // Strikes made so far (all chasers).
     int Strikes() const { return strikes; }
 
-    std::string lightningEffect;  // template of one strike
+    std::string lightningEffect; // template of one strike
 
 private:
     engine::Routine Strike(engine::Ref<EnemyController> enemy);

@@ -33,7 +33,7 @@ public:
 
     bool startChasingOnAwake = true;
     float minDistanceToPlayer = 1.0f;
-    float startDelay = 0.0f;  // game seconds after the loading window has gone
+    float startDelay = 0.0f; // game seconds after the loading window has gone
 
 private:
     static bool LoadingWindowUp();

@@ -21,7 +21,8 @@ void FinishText::Start() {
     mainCamera = engine::Camera::Main();
     if (engine::Text* text = uiText.Get())
         if (auto* rect = text->GetComponent<engine::RectTransform>())
-            edgeBuffer = 0.25f * (engine::UIScreen::Rect(*rect).Size().x / engine::UIScreen::ScaleFactor(*rect->GetGameObject()));
+            edgeBuffer = 0.25f * (engine::UIScreen::Rect(*rect).Size().x /
+                                  engine::UIScreen::ScaleFactor(*rect->GetGameObject()));
 }
 
 glm::vec2 FinishText::KeepClearOfButtons(const engine::RectTransform& label, glm::vec2 at, glm::vec2 screen) const {
@@ -40,7 +41,8 @@ glm::vec2 FinishText::KeepClearOfButtons(const engine::RectTransform& label, glm
             const engine::ScreenRect b = engine::UIScreen::Rect(*r);
             const glm::vec2 bs = b.Size();
             if (bs.x * bs.y > limit) continue;
-            if (at.x + half.x < b.min.x || at.x - half.x > b.max.x || at.y + half.y < b.min.y || at.y - half.y > b.max.y)
+            if (at.x + half.x < b.min.x || at.x - half.x > b.max.x || at.y + half.y < b.min.y ||
+                at.y - half.y > b.max.y)
                 continue;
             // above the button, or under it when there is no room above
             const float above = b.max.y + half.y + 4.0f;

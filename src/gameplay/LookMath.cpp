@@ -19,4 +19,4 @@ float JumpSpeed(float jumpForce, float gravity) {
     return squared > 0.0f ? std::sqrt(squared) : 0.0f;
 }
 
-}  // namespace LookMath
+} // namespace LookMath

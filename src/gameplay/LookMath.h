@@ -19,4 +19,4 @@ float NextPitch(float pitch, float deltaY, float sensitivity, bool invertY, floa
 // sqrt(jumpForce * -2 * gravity); zero when the product is not positive.
 float JumpSpeed(float jumpForce, float gravity);
 
-}  // namespace LookMath
+} // namespace LookMath

@@ -137,7 +137,8 @@ void PlayerController::Update() {
     const bool moving = glm::dot(moveInput, moveInput) >= 1e-10f;
     SetAnimBool(IsRunning, moving);
     if (moving) {
-        const glm::quat yaw = glm::angleAxis(glm::radians(EulerAngles::Yaw(GetTransform()->Rotation())), glm::vec3(0, 1, 0));
+        const glm::quat yaw =
+            glm::angleAxis(glm::radians(EulerAngles::Yaw(GetTransform()->Rotation())), glm::vec3(0, 1, 0));
         cc->Move(yaw * glm::vec3(moveInput.x, 0.0f, moveInput.y) * moveSpeed * dt);
     }
     playerVelocity.y += gravity * dt;
@@ -168,7 +169,8 @@ bool Paused() { return engine::Time::TimeScale() <= 0.0f; }
 
 void PlayerController::OnLookDelta(glm::vec2 delta) {
     if (isDead || Paused()) return;
-    targetPitch = LookMath::NextPitch(targetPitch, delta.y, mouseSensitivity, invertY, maxLookDownAngle, maxLookUpAngle);
+    targetPitch =
+        LookMath::NextPitch(targetPitch, delta.y, mouseSensitivity, invertY, maxLookDownAngle, maxLookUpAngle);
     targetYaw = LookMath::NextYaw(targetYaw, delta.x, mouseSensitivity);
 }
 
@@ -186,7 +188,8 @@ Switch* PlayerController::CastInteractionRay() const {
     engine::Transform* root = cameraRoot.Get();
     if (!root) return nullptr;
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(root->Position(), root->Forward(), hit, interactDistance, interactLayer)) return nullptr;
+    if (!engine::Physics::Raycast(root->Position(), root->Forward(), hit, interactDistance, interactLayer))
+        return nullptr;
     return hit.collider ? hit.collider->GetGameObject()->GetComponent<Switch>() : nullptr;
 }
 

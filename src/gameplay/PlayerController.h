@@ -77,9 +77,9 @@ public:
     float maxLookUpAngle = 80.0f;    // upper pitch bound, degrees
     float maxLookDownAngle = -60.0f; // lower pitch bound, degrees
     bool invertY = false;
-    float interactDistance = 5.0f;   // units
+    float interactDistance = 5.0f; // units
     engine::LayerMask interactLayer{~0u};
-    float reviveGraceTime = 3.0f;    // seconds after a revive in which no contact kills
+    float reviveGraceTime = 3.0f; // seconds after a revive in which no contact kills
 
 private:
     // The switch under the interaction ray, or nullptr.
@@ -100,5 +100,5 @@ private:
     float currentPitch = 0.0f, currentYaw = 0.0f;
     engine::Ref<engine::Component> currentInteractable;
     float graceLeft = 0.0f;
-    std::vector<engine::Ref<engine::Collider>> touchingEnemies;  // entered while protected
+    std::vector<engine::Ref<engine::Collider>> touchingEnemies; // entered while protected
 };

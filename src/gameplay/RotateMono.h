@@ -15,11 +15,11 @@ public:
 
     float CurrentAngle() const { return currentAngle; }
 
-    float rotateX = 0.0f;  // degrees per second per unit of speed (continuous); swing axis (ping-pong)
+    float rotateX = 0.0f; // degrees per second per unit of speed (continuous); swing axis (ping-pong)
     float rotateY = 90.0f;
     float rotateZ = 0.0f;
-    float rotateSpeed = 1.0f;  // multiplier (continuous); degrees per second (ping-pong)
-    float maxAngle = 45.0f;    // swing amplitude, degrees
+    float rotateSpeed = 1.0f; // multiplier (continuous); degrees per second (ping-pong)
+    float maxAngle = 45.0f;   // swing amplitude, degrees
     RotateMode rotateMode = RotateMode::Continuous;
 
 private:

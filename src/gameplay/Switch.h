@@ -37,10 +37,10 @@ public:
     SwitchMode switchMode = SwitchMode::OneWay;
     bool isOn = false;
     std::shared_ptr<engine::MaterialAsset> highlightMaterial;
-    float glowIntensity = 1.0f;  // value of "_GlowIntensity" on the glowing copy
+    float glowIntensity = 1.0f; // value of "_GlowIntensity" on the glowing copy
     engine::CallbackList onSwitchOn;
     engine::CallbackList onSwitchOff;
-    engine::CallbackList onSwitchStateChanged;  // called with the new state
+    engine::CallbackList onSwitchStateChanged; // called with the new state
 
 protected:
     engine::Routine WaitForAnimation(std::string state);

@@ -27,7 +27,7 @@ public:
     bool IsChasing() const { return isChasing; }
     engine::Transform* Target() const { return target.Get(); }
 
-    engine::Ref<engine::Transform> point;  // fallback target point
+    engine::Ref<engine::Transform> point; // fallback target point
     bool startChasingOnAwake = true;
     float minDistanceToPlayer = 1.0f;
 

@@ -19,7 +19,7 @@ public:
     int GetTotemIndex() const { return totemIndex; }
     bool HasActivated() const { return hasActivated; }
 
-    int totemIndex = 0;  // position in the sequence, from 0
+    int totemIndex = 0; // position in the sequence, from 0
     engine::Ref<engine::ParticleEffect> activateEffect;
     engine::Ref<TotemManager> totemManager;
 

@@ -38,7 +38,7 @@ std::string PositionText(glm::vec3 p) {
 // Points the marker's forward axis straight up.
 glm::quat MarkerRotation() { return glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)); }
 
-}  // namespace
+} // namespace
 
 void TotemManager::Awake() {
     if (!instance) instance = this;
@@ -46,7 +46,8 @@ void TotemManager::Awake() {
     InitializeTotems();
     Totem* first = RegisteredTotem(0);
     if (!first) {
-        engine::Log::Error("TotemManager on '" + GetGameObject()->Path() + "': no totem with index 0, no marker placed");
+        engine::Log::Error("TotemManager on '" + GetGameObject()->Path() +
+                           "': no totem with index 0, no marker placed");
         return;
     }
     first->GetGameObject()->SetActive(true);
@@ -89,7 +90,8 @@ void TotemManager::InitializeTotems() {
         }
         totems[totem->totemIndex] = totem;
         totem->GetGameObject()->SetActive(false);
-        GameLog::Log("注册图腾 " + std::to_string(totem->totemIndex) + " 到位置 " + PositionText(totem->GetTotemPosition()));
+        GameLog::Log("注册图腾 " + std::to_string(totem->totemIndex) + " 到位置 " +
+                     PositionText(totem->GetTotemPosition()));
     }
     isInitialized = true;
     GameLog::Log("图腾系统初始化完成，共 " + std::to_string(totems.size()) + " 个图腾");
@@ -99,8 +101,8 @@ void TotemManager::OnTotemActivated(Totem* totem, int index) {
     if (!isInitialized) InitializeTotems();
     GameLog::Log("图腾索引 " + std::to_string(index) + " 被激活!");
     if (index != currentActiveIndex + 1) {
-        GameLog::LogWarning("图腾激活顺序错误! 当前索引: " + std::to_string(currentActiveIndex) + ", 尝试激活: " +
-                            std::to_string(index));
+        GameLog::LogWarning("图腾激活顺序错误! 当前索引: " + std::to_string(currentActiveIndex) +
+                            ", 尝试激活: " + std::to_string(index));
         return;
     }
     currentActiveIndex = index;

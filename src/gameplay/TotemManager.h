@@ -36,7 +36,7 @@ public:
     Totem* RegisteredTotem(int index) const;
     engine::GameObject* Lightning() const { return lightning.Get(); }
 
-    std::string lightningTemplate;  // template of the lightning marker
+    std::string lightningTemplate; // template of the lightning marker
     std::vector<engine::Ref<Totem>> totemSequence;
     bool initializeOnAwake = true;
     // Kept for the content; nothing reads them and the marker harms nothing.

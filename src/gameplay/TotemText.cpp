@@ -11,5 +11,6 @@ void TotemText::Update() {
     engine::Text* label = text.Get();
     TotemManager* manager = TotemManager::Instance();
     if (!label || !manager) return;
-    label->SetText(std::to_string(manager->CurrentActiveIndex() + 1) + " / " + std::to_string(manager->SequenceLength()));
+    label->SetText(std::to_string(manager->CurrentActiveIndex() + 1) + " / " +
+                   std::to_string(manager->SequenceLength()));
 }

@@ -7,7 +7,9 @@
 namespace Varn {
 
 const char* CloudConfig::KeyFor(int32_t channel) {
-    return channel == PlatformMessage::PLATFORM_OPPO ? "oppo" : channel == PlatformMessage::PLATFORM_VIVO ? "vivo" : "hw";
+    return channel == PlatformMessage::PLATFORM_OPPO   ? "oppo"
+           : channel == PlatformMessage::PLATFORM_VIVO ? "vivo"
+                                                       : "hw";
 }
 
 std::optional<bool> CloudConfig::SwitchFor(std::string_view body, int32_t channel, std::string* why) {

@@ -10,7 +10,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 
-ENGINE_REFLECT(CommonSDKHelper) { Method("OnMessageFromPlatform2Vesper", &CommonSDKHelper::OnMessageFromPlatform2Vesper); }
+ENGINE_REFLECT(CommonSDKHelper) {
+    Method("OnMessageFromPlatform2Vesper", &CommonSDKHelper::OnMessageFromPlatform2Vesper);
+}
 
 void CommonSDKHelper::OnMessageFromPlatform2Vesper(std::string strJson) {
     std::optional<HostMessage> m = HostMessage::Parse(strJson);
@@ -24,12 +26,18 @@ void CommonSDKHelper::OnMessageFromPlatform2Vesper(std::string strJson) {
 Varn::VendorSDKComponent* CommonSDKHelper::VendorFor(int platformPart) {
     using Varn::GameEntry;
     switch (platformPart) {
-        case 1: return GameEntry::OPPOSDK();
-        case 2: return GameEntry::VIVOSDK();
-        case 3: return GameEntry::HUAWEISDK();
-        case 4: return GameEntry::OhayooSDK();
-        case 5: return GameEntry::XiaoMiSDK();
-        default: return GameEntry::HUAWEISDK(); // Honor (6) and ids outside the scheme too
+        case 1:
+            return GameEntry::OPPOSDK();
+        case 2:
+            return GameEntry::VIVOSDK();
+        case 3:
+            return GameEntry::HUAWEISDK();
+        case 4:
+            return GameEntry::OhayooSDK();
+        case 5:
+            return GameEntry::XiaoMiSDK();
+        default:
+            return GameEntry::HUAWEISDK(); // Honor (6) and ids outside the scheme too
     }
 }
 
@@ -46,7 +54,8 @@ void CommonSDKHelper::Update() {
         const int eventId = *m.iMsgId % 100;
         Varn::VendorSDKComponent* vendor = VendorFor(platformPart);
         if (!vendor) {
-            engine::Log::Warning("host message " + std::to_string(*m.iMsgId) + " has no vendor component to go to; dropped");
+            engine::Log::Warning("host message " + std::to_string(*m.iMsgId) +
+                                 " has no vendor component to go to; dropped");
             continue;
         }
         vendor->HandlerCallBack(eventId, m);

@@ -93,8 +93,10 @@ void GameEntry::GetPlatformInfoSave() {
     auto str = [&](const char* key, std::string& out) {
         auto it = j.find(key);
         if (it == j.end()) return;
-        if (it->is_string()) out = it->get<std::string>();
-        else engine::Log::Warning(std::string("GameEntry: channel information \"") + key + "\" is not a string");
+        if (it->is_string())
+            out = it->get<std::string>();
+        else
+            engine::Log::Warning(std::string("GameEntry: channel information \"") + key + "\" is not a string");
     };
     str("mServertype", PlatformMessage::mServertype);
     if (auto it = j.find("mChannel"); it != j.end()) {
@@ -124,7 +126,8 @@ engine::Routine GameEntry::GetRequest() {
     std::string why;
     const std::optional<bool> value = CloudConfig::SwitchFor(request->Body(), PlatformMessage::mChannel, &why);
     if (!value) {
-        engine::Log::Warning("cloud text config: " + why + "; mNetSwitch stays " + (PlatformMessage::mNetSwitch ? "true" : "false"));
+        engine::Log::Warning("cloud text config: " + why + "; mNetSwitch stays " +
+                             (PlatformMessage::mNetSwitch ? "true" : "false"));
         co_return;
     }
     PlatformMessage::mNetSwitch = *value;

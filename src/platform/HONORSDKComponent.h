@@ -41,7 +41,11 @@ public:
 
     static constexpr Family FAMILY{"HONOR", 600, "PLATFORM_HONOR"};
     // Events whose replies are dispatched, and the field each goes to.
-    static constexpr std::array<Route, 5> Routes() { return {Route{1, &HONORSDKComponent::ADInitCallback}, Route{2, &HONORSDKComponent::GameCenterCallback}, Route{5, &HONORSDKComponent::ADVideoCallback}, Route{7, &HONORSDKComponent::HWLoginCallback}, Route{8, &HONORSDKComponent::ADInsterVideoCallback}}; }
+    static constexpr std::array<Route, 5> Routes() {
+        return {Route{1, &HONORSDKComponent::ADInitCallback}, Route{2, &HONORSDKComponent::GameCenterCallback},
+                Route{5, &HONORSDKComponent::ADVideoCallback}, Route{7, &HONORSDKComponent::HWLoginCallback},
+                Route{8, &HONORSDKComponent::ADInsterVideoCallback}};
+    }
 };
 
 } // namespace Varn

@@ -42,7 +42,11 @@ public:
 
     static constexpr Family FAMILY{"HUAWEI", 300, "PLATFORM_HUAWEI"};
     // Events whose replies are dispatched, and the field each goes to.
-    static constexpr std::array<Route, 5> Routes() { return {Route{1, &HUAWEISDKComponent::ADInitCallback}, Route{2, &HUAWEISDKComponent::GameCenterCallback}, Route{5, &HUAWEISDKComponent::ADVideoCallback}, Route{7, &HUAWEISDKComponent::HWLoginCallback}, Route{8, &HUAWEISDKComponent::ADInsterVideoCallback}}; }
+    static constexpr std::array<Route, 5> Routes() {
+        return {Route{1, &HUAWEISDKComponent::ADInitCallback}, Route{2, &HUAWEISDKComponent::GameCenterCallback},
+                Route{5, &HUAWEISDKComponent::ADVideoCallback}, Route{7, &HUAWEISDKComponent::HWLoginCallback},
+                Route{8, &HUAWEISDKComponent::ADInsterVideoCallback}};
+    }
 };
 
 } // namespace Varn

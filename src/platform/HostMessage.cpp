@@ -44,8 +44,10 @@ struct Reader {
         return Value();
     }
     bool number_unsigned(number_unsigned_t v) {
-        if (v <= static_cast<number_unsigned_t>(std::numeric_limits<int64_t>::max())) Int(static_cast<int64_t>(v));
-        else if (current) current->reset();
+        if (v <= static_cast<number_unsigned_t>(std::numeric_limits<int64_t>::max()))
+            Int(static_cast<int64_t>(v));
+        else if (current)
+            current->reset();
         return Value();
     }
     bool number_float(number_float_t, const string_t&) {
@@ -67,8 +69,10 @@ struct Reader {
     bool key(string_t& k) {
         current = nullptr;
         if (depth == 1) {
-            if (k == "iMsgId") current = &message.iMsgId;
-            else if (k == "iPararm1") current = &message.iPararm1;
+            if (k == "iMsgId")
+                current = &message.iMsgId;
+            else if (k == "iPararm1")
+                current = &message.iPararm1;
         }
         return true;
     }

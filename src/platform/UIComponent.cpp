@@ -78,7 +78,8 @@ void UIComponent::OnShow() {
         case PlatformMessage::PLATFORM_XiaoMi:
             if (auto* c = GameEntry::XiaoMiSDK()) c->XiaoMiADInit(std::nullopt, cb);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -108,7 +109,8 @@ void UIComponent::PlatformADinitCallBack(int code) {
         case PlatformMessage::PLATFORM_XiaoMi:
             if (auto* c = GameEntry::XiaoMiSDK()) c->XiaoMiGameCenterInit(std::nullopt, cb);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -119,7 +121,8 @@ void UIComponent::PlatformGameCenterinitCallBack(int code) {
         return;
     }
     if (PlatformMessage::mChannel == PlatformMessage::PLATFORM_HUAWEI)
-        if (auto* c = GameEntry::HUAWEISDK()) c->HUAWEILogin(std::nullopt, Bound<&UIComponent::PlatformHWloginCallBack>());
+        if (auto* c = GameEntry::HUAWEISDK())
+            c->HUAWEILogin(std::nullopt, Bound<&UIComponent::PlatformHWloginCallBack>());
 }
 
 void UIComponent::PlatformHWloginCallBack(int code) {
@@ -136,7 +139,8 @@ void UIComponent::PlatformHWloginCallBack(int code) {
 void UIComponent::OnClickBtnLogin() {
     AdMgr* ads = AdMgr::Instance();
     if (ads && ads->Platform() == ::Platform::HuaweiApk) {
-        if (auto* c = GameEntry::HUAWEISDK()) c->HUAWEILogin(std::nullopt, Bound<&UIComponent::PlatformHWloginCallBack>());
+        if (auto* c = GameEntry::HUAWEISDK())
+            c->HUAWEILogin(std::nullopt, Bound<&UIComponent::PlatformHWloginCallBack>());
         return;
     }
     if (AdFrame::AdSdk* sdk = AdMgr::CurSdk.Get()) sdk->Login();

@@ -40,7 +40,10 @@ public:
 
     static constexpr Family FAMILY{"VIVO", 200, "PLATFORM_VIVO"};
     // Events whose replies are dispatched, and the field each goes to.
-    static constexpr std::array<Route, 4> Routes() { return {Route{1, &VIVOSDKComponent::ADInitCallback}, Route{2, &VIVOSDKComponent::GameCenterCallback}, Route{5, &VIVOSDKComponent::ADVideoCallback}, Route{8, &VIVOSDKComponent::ADInsterVideoCallback}}; }
+    static constexpr std::array<Route, 4> Routes() {
+        return {Route{1, &VIVOSDKComponent::ADInitCallback}, Route{2, &VIVOSDKComponent::GameCenterCallback},
+                Route{5, &VIVOSDKComponent::ADVideoCallback}, Route{8, &VIVOSDKComponent::ADInsterVideoCallback}};
+    }
 };
 
 } // namespace Varn

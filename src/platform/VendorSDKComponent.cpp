@@ -12,7 +12,8 @@ void VendorSDKComponent::HandlerCallBack(int eventId, const HostMessage& message
     SDKCallback* field = CallbackFor(eventId);
     const Family& f = GetFamily();
     if (!field) {
-        engine::Log::Error(std::string("PlatformMessage.") + f.platformConstant + " No EventId:" + std::to_string(eventId));
+        engine::Log::Error(std::string("PlatformMessage.") + f.platformConstant +
+                           " No EventId:" + std::to_string(eventId));
         return;
     }
     if (!message.iPararm1) {
@@ -29,7 +30,8 @@ void VendorSDKComponent::SendCommon(int eventid, const SDKString& str) {
     if (CommonSDKComponent* bridge = GameEntry::CommonSDK()) bridge->SendVesperMessageToPlatform(f.base + eventid, str);
 }
 
-void VendorSDKComponent::SendWithCallback(const char* what, int eventId, const SDKString& str, SDKCallback& field, SDKCallback cb) {
+void VendorSDKComponent::SendWithCallback(const char* what, int eventId, const SDKString& str, SDKCallback& field,
+                                          SDKCallback cb) {
     const Family& f = GetFamily();
     engine::Log::Info(std::string(f.prefix) + " " + what + " =>" + (str ? *str : std::string()));
     // Stored before sending, so no reply can find the field empty because of ordering.

@@ -41,7 +41,10 @@ public:
 
     static constexpr Family FAMILY{"XiaoMi", 500, "PLATFORM_XiaoMi"};
     // Events whose replies are dispatched, and the field each goes to.
-    static constexpr std::array<Route, 4> Routes() { return {Route{1, &XiaoMiSDKComponent::ADInitCallback}, Route{2, &XiaoMiSDKComponent::GameCenterCallback}, Route{5, &XiaoMiSDKComponent::ADVideoCallback}, Route{7, &XiaoMiSDKComponent::HWLoginCallback}}; }
+    static constexpr std::array<Route, 4> Routes() {
+        return {Route{1, &XiaoMiSDKComponent::ADInitCallback}, Route{2, &XiaoMiSDKComponent::GameCenterCallback},
+                Route{5, &XiaoMiSDKComponent::ADVideoCallback}, Route{7, &XiaoMiSDKComponent::HWLoginCallback}};
+    }
 };
 
 } // namespace Varn

@@ -18,7 +18,9 @@ namespace Varn::AdFrame {
 
 namespace {
 
-engine::GameObject* ObjectOf(const engine::Ref<engine::Transform>& t) { return t.Get() ? t.Get()->GetGameObject() : nullptr; }
+engine::GameObject* ObjectOf(const engine::Ref<engine::Transform>& t) {
+    return t.Get() ? t.Get()->GetGameObject() : nullptr;
+}
 
 engine::Text* ChildText(engine::Transform* self, const char* name) {
     engine::Transform* child = self->Find(name);

@@ -15,7 +15,8 @@ using namespace Varn::AdFrame;
 
 void LogOffBtn::Start() {
     const ::Platform platform = AdMgr::Instance()->Platform();
-    const bool shown = StartScreens::HostChannel() == 3 || platform == ::Platform::HuaweiApk || platform == ::Platform::HuaweiRpk;
+    const bool shown =
+        StartScreens::HostChannel() == 3 || platform == ::Platform::HuaweiApk || platform == ::Platform::HuaweiRpk;
     GetGameObject()->SetActive(shown);
     if (auto* b = GetComponent<engine::Button>()) b->onClick += engine::MakeDelegate<&LogOffBtn::BtnOnClick>(this);
 }

@@ -14,7 +14,8 @@ using namespace Varn::AdFrame;
 void MoreBtn::Start() {
     const bool shown = StartScreens::HostChannel() == 1 || AdMgr::Instance()->Platform() == ::Platform::OppoApk;
     GetGameObject()->SetActive(shown);
-    if (auto* b = GetComponent<engine::Button>()) b->onClick += engine::MakeDelegate<&MoreBtn::MoreGameBtnOnClick>(this);
+    if (auto* b = GetComponent<engine::Button>())
+        b->onClick += engine::MakeDelegate<&MoreBtn::MoreGameBtnOnClick>(this);
 }
 
 void MoreBtn::MoreGameBtnOnClick() { StartScreens::ShowMoreGames(); }

@@ -54,7 +54,8 @@ void PrivacyWnd::Awake() {
     YSCompany = data->YSCompany;
     usingTextArea = data->usingTextArea;
     YSCompanyTextArea = data->YSCompanyTextArea;
-    if (engine::Transform* panel = StartAllPanel.Get()) panelRect = panel->GetGameObject()->GetComponent<engine::RectTransform>();
+    if (engine::Transform* panel = StartAllPanel.Get())
+        panelRect = panel->GetGameObject()->GetComponent<engine::RectTransform>();
     for (engine::Transform* t = GetTransform(); t && !canvasScaler.Get(); t = t->Parent())
         canvasScaler = t->GetGameObject()->GetComponent<engine::CanvasScaler>();
     AdjustPanelSize();

@@ -20,7 +20,9 @@ namespace Varn::AdFrame {
 
 namespace {
 
-engine::Transform* Child(engine::Transform* parent, std::string_view name) { return parent ? parent->Find(name) : nullptr; }
+engine::Transform* Child(engine::Transform* parent, std::string_view name) {
+    return parent ? parent->Find(name) : nullptr;
+}
 
 // The first object of that name anywhere under parent (the notice's buttons sit in its card).
 engine::Transform* Descendant(engine::Transform* parent, std::string_view name) {
@@ -35,7 +37,9 @@ engine::Transform* Descendant(engine::Transform* parent, std::string_view name) 
 
 engine::GameObject* ObjectOf(engine::Transform* t) { return t ? t->GetGameObject() : nullptr; }
 
-engine::Button* ButtonOf(engine::Transform* t) { return t ? t->GetGameObject()->GetComponent<engine::Button>() : nullptr; }
+engine::Button* ButtonOf(engine::Transform* t) {
+    return t ? t->GetGameObject()->GetComponent<engine::Button>() : nullptr;
+}
 
 engine::Text* TextOf(engine::Transform* t) { return t ? t->GetGameObject()->GetComponent<engine::Text>() : nullptr; }
 
@@ -94,7 +98,8 @@ void StartAll::Start() {
     if (engine::Button* b = ButtonOf(Descendant(ysnotice.Get(), "ysquit"))) b->onClick += [] { QuitGame::Quit(); };
     if (engine::Transform* notice = ysnotice.Get()) notice->GetGameObject()->SetActive(false);
 
-    if (engine::Text* text = PrivacyText(YS.Get())) text->SetText(StartScreens::ReplaceCompany(text->GetText(), YSCompany));
+    if (engine::Text* text = PrivacyText(YS.Get()))
+        text->SetText(StartScreens::ReplaceCompany(text->GetText(), YSCompany));
     if (engine::Text* t = TextOf(Child(advise.Get(), "accession"))) t->SetText(accession);
     if (engine::Text* t = TextOf(Child(advise.Get(), "company"))) t->SetText(company);
 

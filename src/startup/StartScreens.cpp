@@ -34,7 +34,8 @@ const StartAllData* CurrentStartData(const AdParamScriptObject* asset) {
 }
 
 void ShowAgeBadge(engine::GameObject* age8, engine::GameObject* age12, engine::GameObject* age16, Age age) {
-    const std::pair<engine::GameObject*, Age> badges[] = {{age8, Age::Age_8}, {age12, Age::Age_12}, {age16, Age::Age_16}};
+    const std::pair<engine::GameObject*, Age> badges[] = {
+        {age8, Age::Age_8}, {age12, Age::Age_12}, {age16, Age::Age_16}};
     for (const auto& [badge, value] : badges)
         if (badge) badge->SetActive(false);
     for (const auto& [badge, value] : badges)
@@ -51,8 +52,11 @@ std::string ReplaceCompany(std::string text, std::string_view company) {
 bool StoreHoldsPlayerData(const std::string& consentKey) {
     if (engine::Settings::HasKey(consentKey) || engine::Settings::HasKey(PRIVACY_WND_KEY)) return true;
     // Balances and progress with their defaults: a value other than these belongs to the player.
-    static const std::pair<const char*, int> owned[] = {
-        {"CurrentCoinNum", 1000}, {"CurrentPowerNum", 5}, {"CurrentDiamondNum", 100}, {"power", 20}, {"CurrentLevel", 2}};
+    static const std::pair<const char*, int> owned[] = {{"CurrentCoinNum", 1000},
+                                                        {"CurrentPowerNum", 5},
+                                                        {"CurrentDiamondNum", 100},
+                                                        {"power", 20},
+                                                        {"CurrentLevel", 2}};
     for (const auto& [key, fallback] : owned)
         if (engine::Settings::HasKey(key) && engine::Settings::GetInt(key, fallback) != fallback) return true;
     return false;

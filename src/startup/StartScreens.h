@@ -11,7 +11,7 @@
 namespace engine {
 class GameObject;
 class Transform;
-}
+} // namespace engine
 
 namespace Varn::AdFrame {
 

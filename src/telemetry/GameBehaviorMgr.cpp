@@ -37,7 +37,9 @@ void StoreInt(const char* key, int value) {
     engine::Settings::Save();
 }
 
-bool Among(int value, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), value) != list.end(); }
+bool Among(int value, std::initializer_list<int> list) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
 
 } // namespace
 
@@ -59,7 +61,8 @@ std::string GameBehaviorMgr::ActionReportUrl(std::string_view packageName, std::
     // so none of them can add a query member or cut the query short.
     const std::string id = engine::WebRequest::EscapeQueryValue(userId);
     return base + "?pkg=" + engine::WebRequest::EscapeQueryValue(packageName) + "&imei=" + id + "&oaid=" + id +
-           "&action=" + engine::WebRequest::EscapeQueryValue(action) + "&APPID=" + engine::WebRequest::EscapeQueryValue(appId);
+           "&action=" + engine::WebRequest::EscapeQueryValue(action) +
+           "&APPID=" + engine::WebRequest::EscapeQueryValue(appId);
 }
 
 std::optional<int> GameBehaviorMgr::VerdictOf(std::string_view body) {
@@ -124,7 +127,8 @@ void GameBehaviorMgr::OnInit() {
     if (AdMgr* ads = AdMgr::instance.Get()) adParamScriptObject = ads->adParamSO;
     const Varn::AdFrame::AdParam* current = adParamScriptObject ? adParamScriptObject->GetAdParam() : nullptr;
     if (!current) {
-        engine::Log::Error(std::string(kTag) + "no advertising parameter set; reporting with the built-in package name");
+        engine::Log::Error(std::string(kTag) +
+                           "no advertising parameter set; reporting with the built-in package name");
         return;
     }
     packageName = current->PuryingPackName;
@@ -176,8 +180,10 @@ std::string GameBehaviorMgr::GenerateUUID() {
 void GameBehaviorMgr::LoadBehaviorData() {
     const std::string stored = engine::Settings::GetString(BEHAVIOR_DATA_KEY, "");
     if (!stored.empty()) {
-        if (auto parsed = BehaviorData::Parse(stored)) behaviorData = *parsed;
-        else behaviorData = BehaviorData{}; // unreadable counters start again from 0
+        if (auto parsed = BehaviorData::Parse(stored))
+            behaviorData = *parsed;
+        else
+            behaviorData = BehaviorData{}; // unreadable counters start again from 0
     }
     SaveBehaviorData();
 }
@@ -240,8 +246,10 @@ engine::Routine GameBehaviorMgr::GameTimeCounter() {
     for (;;) {
         const int t = engine::Settings::GetInt(GAME_TIME_KEY, 0) + 1;
         StoreInt(GAME_TIME_KEY, t);
-        if (Among(t, {60, 300, 600, 900, 1200, 1500, 1800})) Report("time" + std::to_string(t / 60));
-        else if (t > 1810) co_return;
+        if (Among(t, {60, 300, 600, 900, 1200, 1500, 1800}))
+            Report("time" + std::to_string(t / 60));
+        else if (t > 1810)
+            co_return;
         co_await engine::WaitForSeconds(1.0f);
     }
 }
@@ -264,7 +272,8 @@ void GameBehaviorMgr::AdShow() {
     if (behaviorData.screen_num > 21) return;
     ++behaviorData.screen_num;
     SaveBehaviorData();
-    if (Among(behaviorData.screen_num, {4, 6, 8, 10, 14, 18, 22})) Report("screen" + std::to_string(behaviorData.screen_num));
+    if (Among(behaviorData.screen_num, {4, 6, 8, 10, 14, 18, 22}))
+        Report("screen" + std::to_string(behaviorData.screen_num));
 }
 
 void GameBehaviorMgr::AdClick() {
@@ -286,9 +295,11 @@ engine::Routine GameBehaviorMgr::ReportAction(std::string action) {
     auto request = engine::WebRequest::Get(url);
     co_await request;
     if (request->Result() != engine::WebRequestResult::Success) {
-        engine::Log::Error(std::string(kTag) + "Request Failed:\nURL: " + url + "\nAction: " + action + "\nError: " + request->Error());
+        engine::Log::Error(std::string(kTag) + "Request Failed:\nURL: " + url + "\nAction: " + action +
+                           "\nError: " + request->Error());
     } else {
-        engine::Log::Info(std::string(kTag) + "Request Success:\nURL: " + url + "\nAction: " + action + "\nResponse: " + request->Body());
+        engine::Log::Info(std::string(kTag) + "Request Success:\nURL: " + url + "\nAction: " + action +
+                          "\nResponse: " + request->Body());
     }
 }
 

@@ -50,7 +50,8 @@ StepStatus CoveredTap(StepContext& c) {
         const glm::vec2 at = engine::UIScreen::Rect(*rect).Center();
         engine::GameObject* top = engine::EventSystem::RaycastTopmost(at);
         if (!top || Below(top, go)) {
-            c.error = "expected '" + target + "' covered, found " + (top ? "'" + top->Path() + "'" : "nothing") + " on top";
+            c.error =
+                "expected '" + target + "' covered, found " + (top ? "'" + top->Path() + "'" : "nothing") + " on top";
             return StepStatus::Failed;
         }
         ScriptedFingers::Press(key, at);

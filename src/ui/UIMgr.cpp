@@ -27,7 +27,9 @@ UIGroupEntity* UIMgr::FindGroup(const std::string& key) {
 }
 
 void UIMgr::RemoveOpened(UIGroupEntity* g) {
-    openedGroups.erase(std::remove_if(openedGroups.begin(), openedGroups.end(), [g](const auto& r) { return r.Get() == g || !r; }), openedGroups.end());
+    openedGroups.erase(
+        std::remove_if(openedGroups.begin(), openedGroups.end(), [g](const auto& r) { return r.Get() == g || !r; }),
+        openedGroups.end());
 }
 
 bool UIMgr::TryRegisterGroup(UIGroupEntity* group) {
@@ -38,8 +40,10 @@ bool UIMgr::TryRegisterGroup(UIGroupEntity* group) {
         GameLog::LogWarning("UI组已经注册：" + key);
         return false;
     }
-    if (it != groupDict.end()) it->second = group;
-    else groupDict.emplace_back(key, group);
+    if (it != groupDict.end())
+        it->second = group;
+    else
+        groupDict.emplace_back(key, group);
     group->OnInit();
     return true;
 }
@@ -51,8 +55,10 @@ bool UIMgr::TryRegisterWindow(UIWindowEntity* window) {
         GameLog::LogWarning("UI窗口已经注册：" + key);
         return false;
     }
-    if (it != windowDict.end()) it->second = window;
-    else windowDict.emplace_back(key, window);
+    if (it != windowDict.end())
+        it->second = window;
+    else
+        windowDict.emplace_back(key, window);
     window->OnInit();
     return true;
 }
@@ -108,14 +114,15 @@ engine::Transform* UIMgr::RootCanvas() {
 
 // What scenarios and dumps see of the window manager.
 static const bool s_scenarioHooks = [] {
-    engine::ScenarioConditions::Register("window:", [](const std::string& key, std::string& error) -> std::optional<engine::OrderedJson> {
-        UIWindowEntity* w = UIMgr::FindWindow(key.substr(7));
-        if (!w) {
-            error = "no registered window " + key.substr(7);
-            return std::nullopt;
-        }
-        return engine::OrderedJson(w->Visible());
-    });
+    engine::ScenarioConditions::Register(
+        "window:", [](const std::string& key, std::string& error) -> std::optional<engine::OrderedJson> {
+            UIWindowEntity* w = UIMgr::FindWindow(key.substr(7));
+            if (!w) {
+                error = "no registered window " + key.substr(7);
+                return std::nullopt;
+            }
+            return engine::OrderedJson(w->Visible());
+        });
     engine::ScenarioDump::AddSection("openedGroups", [] {
         engine::OrderedJson a = engine::OrderedJson::array();
         for (const auto& r : UIMgr::GetOpenedGroups())

@@ -38,7 +38,9 @@ public:
         return w;
     }
     template <class T>
-    static T* GetWindow() { return dynamic_cast<T*>(FindWindow(T::StaticType().fullName)); }
+    static T* GetWindow() {
+        return dynamic_cast<T*>(FindWindow(T::StaticType().fullName));
+    }
     template <class T>
     static UIGroupEntity* OpenGroup() {
         UIGroupEntity* g = FindGroup(T::StaticType().fullName);
@@ -64,7 +66,9 @@ public:
         return g;
     }
     template <class T>
-    static UIGroupEntity* GetGroup() { return FindGroup(T::StaticType().fullName); }
+    static UIGroupEntity* GetGroup() {
+        return FindGroup(T::StaticType().fullName);
+    }
 
     // The live list of groups opened through OpenGroup, in opening order.
     static std::vector<engine::Ref<UIGroupEntity>>& GetOpenedGroups() { return openedGroups; }

@@ -184,7 +184,12 @@ TEST_F(AdHooksTest, LoopBannerButtonOnDesktopRequestsOneBannerPerClick) {
 
 TEST_F(AdHooksTest, ShowAdHelperRequestsItsKindAtItsMoment) {
     Facade();
-    struct Case { AdType type; WhenShow when; const char* expected; const char* why; };
+    struct Case {
+        AdType type;
+        WhenShow when;
+        const char* expected;
+        const char* why;
+    };
     const Case cases[] = {
         {AdType::Banner, WhenShow::OnButtonClick, "请求调用Banner", "banner on click"},
         {AdType::Native, WhenShow::OnButtonClick, "请求调用Other原生", "Other native on click"},

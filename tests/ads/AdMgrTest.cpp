@@ -65,11 +65,15 @@ TEST_F(AdMgrTest, SecondFacadeRemovesItselfWhileTheFirstIsUninitialised) {
 // The platform decides the adapter class; every Android application platform gets the
 // bridge's adapter.
 TEST_F(AdMgrTest, AdapterFollowsThePlatformTable) {
-    struct Case { int platform; const char* adapter; };
-    const Case cases[] = {{0, "VivoRpkSdk"}, {1, "AndroidApkSdk"}, {2, "OppoRpkSdk"}, {3, "AndroidApkSdk"}, {4, "HwRpkSdk"},
-                          {5, "EditorSdk"}, {6, "AndroidApkSdk"}, {7, "XmRpkSdk"}, {8, "AndroidApkSdk"}, {9, "KwaiSdk"},
-                          {10, "HonorRpkSdk"}, {11, "AndroidApkSdk"}, {12, "TTSdk"}, {13, "OhosSdk"}, {14, "WxSdk"},
-                          {15, "EditorSdk"}, {-1, "EditorSdk"}, {99, "EditorSdk"}};
+    struct Case {
+        int platform;
+        const char* adapter;
+    };
+    const Case cases[] = {{0, "VivoRpkSdk"},    {1, "AndroidApkSdk"}, {2, "OppoRpkSdk"},    {3, "AndroidApkSdk"},
+                          {4, "HwRpkSdk"},      {5, "EditorSdk"},     {6, "AndroidApkSdk"}, {7, "XmRpkSdk"},
+                          {8, "AndroidApkSdk"}, {9, "KwaiSdk"},       {10, "HonorRpkSdk"},  {11, "AndroidApkSdk"},
+                          {12, "TTSdk"},        {13, "OhosSdk"},      {14, "WxSdk"},        {15, "EditorSdk"},
+                          {-1, "EditorSdk"},    {99, "EditorSdk"}};
     for (const Case& c : cases) {
         engine::GameObject* go = world->CreateGameObject("host");
         AdSdk* attached = AdSdkFactory::Attach(*go, static_cast<::Platform>(c.platform));
@@ -125,9 +129,12 @@ TEST_F(AdMgrTest, UnrestrictedRequestsReachTheAdapterWhenTheRuleRefusesAll) {
 }
 
 TEST_F(AdMgrTest, RuleFollowsTheRuleTypeWithNormalForUnknownValues) {
-    struct Case { int type; const char* rule; };
-    for (const Case c : {Case{0, "NormalAdLimit"}, Case{1, "MaroAdLimit"}, Case{2, "SennAdLimit"}, Case{3, "QuenAdLimit"},
-                         Case{4, "NormalAdLimit"}, Case{-7, "NormalAdLimit"}}) {
+    struct Case {
+        int type;
+        const char* rule;
+    };
+    for (const Case c : {Case{0, "NormalAdLimit"}, Case{1, "MaroAdLimit"}, Case{2, "SennAdLimit"},
+                         Case{3, "QuenAdLimit"}, Case{4, "NormalAdLimit"}, Case{-7, "NormalAdLimit"}}) {
         world.reset();
         AdMgr::ResetClassStateForTests();
         world = std::make_unique<engine::World>();
@@ -183,7 +190,8 @@ TEST_F(AdMgrTest, PaidAcquisitionPackageAsksForTheBehaviourReporter) {
     }));
     EXPECT_EQ(AdMgr::CurPackType, ::PackType::PaidAcquisition);
     bool attached = false;
-    for (const auto& c : mgr->GetGameObject()->Components()) attached = attached || c->GetType().name == "GameBehaviorMgr";
+    for (const auto& c : mgr->GetGameObject()->Components())
+        attached = attached || c->GetType().name == "GameBehaviorMgr";
     EXPECT_TRUE(attached) << "the behaviour reporter rides on the facade of a paid-campaign build";
     EXPECT_TRUE(AdMgr::hasInit);
 }
@@ -246,14 +254,22 @@ public:
 // Bad parameter assets: each gives a clear error line, and nothing is attached, nothing is
 // initialised, and later requests are dropped with an error instead of crashing.
 TEST_F(AdMgrTest, BadParameterAssetLeavesFacadeUninitialised) {
-    struct Case { const char* file; const char* setting; const char* expected; const char* why; };
+    struct Case {
+        const char* file;
+        const char* setting;
+        const char* expected;
+        const char* why;
+    };
     const Case cases[] = {
         {nullptr, nullptr, "广告参数SO没找到", "missing"},
         {"{\"type\": \"AdParamScriptObject\", \"adParams\": [", nullptr, "广告参数SO没找到", "malformed JSON"},
         {"[1, 2, 3]", nullptr, "广告参数SO没找到", "not an object"},
-        {"{\"type\": \"AdParamScriptObject\", \"adParams\": [], \"currentParamIndex\": 0}", nullptr, "没有当前广告参数", "empty array"},
-        {"{\"type\": \"AdParamScriptObject\", \"adParams\": [{}], \"currentParamIndex\": 3}", nullptr, "没有当前广告参数", "index out of range"},
-        {"{\"type\": \"AdParamScriptObject\", \"adParams\": [{}], \"currentParamIndex\": 0}", "-1", "没有当前广告参数", "negative index setting"},
+        {"{\"type\": \"AdParamScriptObject\", \"adParams\": [], \"currentParamIndex\": 0}", nullptr, "没有当前广告参数",
+         "empty array"},
+        {"{\"type\": \"AdParamScriptObject\", \"adParams\": [{}], \"currentParamIndex\": 3}", nullptr,
+         "没有当前广告参数", "index out of range"},
+        {"{\"type\": \"AdParamScriptObject\", \"adParams\": [{}], \"currentParamIndex\": 0}", "-1", "没有当前广告参数",
+         "negative index setting"},
     };
     for (const Case& c : cases) {
         world.reset();

@@ -78,7 +78,8 @@ protected:
     }
 
     // A parameter asset with one set (defaults, then edited by the caller).
-    static std::shared_ptr<Varn::AdFrame::AdParamScriptObject> OneSet(const std::function<void(Varn::AdFrame::AdParam&)>& edit) {
+    static std::shared_ptr<Varn::AdFrame::AdParamScriptObject> OneSet(
+        const std::function<void(Varn::AdFrame::AdParam&)>& edit) {
         auto asset = std::make_shared<Varn::AdFrame::AdParamScriptObject>();
         asset->adParams.assign(1, Varn::AdFrame::AdParam{});
         // Protection dates in the past, so nothing is held back unless a test asks.

@@ -71,7 +71,8 @@ TEST(DataCentreAnswer, MegabyteOfBinaryBytesIsReadSafely) {
 TEST(DataCentreAnswer, QueryAddressUsesFixedPortPathAndTail) {
     EXPECT_EQ(DataCentreAnswer::QueryUrl("127.0.0.9", "com.a.b", "vivo"),
               "http://127.0.0.9:15855/api/index/params?pkm=com.a.b&canshu=vivo&url=new&yys=yd");
-    EXPECT_EQ(DataCentreAnswer::QueryUrl("127.0.0.9", "", ""), "http://127.0.0.9:15855/api/index/params?pkm=&canshu=&url=new&yys=yd");
+    EXPECT_EQ(DataCentreAnswer::QueryUrl("127.0.0.9", "", ""),
+              "http://127.0.0.9:15855/api/index/params?pkm=&canshu=&url=new&yys=yd");
     EXPECT_EQ(DataCentreAnswer::QueryUrl("", "com.a.b", "vivo"), "") << "no host configured: no address";
     EXPECT_EQ(DataCentreAnswer::QueryUrl("127.0.0.9", "com.a&pkm=x", "vivo#y z"),
               "http://127.0.0.9:15855/api/index/params?pkm=com.a%26pkm%3Dx&canshu=vivo%23y%20z&url=new&yys=yd")

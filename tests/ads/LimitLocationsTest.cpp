@@ -10,7 +10,12 @@ TEST(LimitLocations, ListsMatchByPlainSubstringInListOrder) {
     ASSERT_EQ(lists.at(AdLocal::FewRegionsPlusSome).size(), 10u);
     ASSERT_EQ(lists.at(AdLocal::ManyRegions).size(), 30u);
 
-    struct Case { AdLocal list; const char* body; std::optional<std::string> match; const char* why; };
+    struct Case {
+        AdLocal list;
+        const char* body;
+        std::optional<std::string> match;
+        const char* why;
+    };
     const Case cases[] = {
         {AdLocal::FewRegions, R"({"ip":"1.2.3.4","city":"广东省深圳市"})", "深圳市", "city inside JSON text"},
         {AdLocal::FewRegions, "广东省", std::nullopt, "the province is only in the long list"},

@@ -26,12 +26,19 @@ protected:
 };
 
 // 2025-01-01 was a Wednesday, 2025-01-04 a Saturday.
-void At(int y, int mo, int d, int h, int mi, int s) { engine::Clock::SetFixed(engine::Clock::Make(y, mo, d, h, mi, s)); }
+void At(int y, int mo, int d, int h, int mi, int s) {
+    engine::Clock::SetFixed(engine::Clock::Make(y, mo, d, h, mi, s));
+}
 
 } // namespace
 
 TEST_F(NormalAdLimitTest, WorkingTimeRefusesOnWeekdaysFromStartHourToEndMinute) {
-    struct Case { int day, h, m, s; time_h_m start; bool refused; const char* why; };
+    struct Case {
+        int day, h, m, s;
+        time_h_m start;
+        bool refused;
+        const char* why;
+    };
     const Case cases[] = {
         {1, 19, 0, 59, {7, 0}, true, "Wednesday 19:00:59 is working time"},
         {1, 19, 1, 0, {7, 0}, false, "Wednesday 19:01 is not"},
@@ -61,7 +68,11 @@ TEST_F(NormalAdLimitTest, WorkingTimeRefusesOnWeekdaysFromStartHourToEndMinute) 
 
 TEST_F(NormalAdLimitTest, ProtectionDatesHoldUntilTheirSecond) {
     At(2025, 6, 1, 12, 0, 0);
-    struct Case { SerializableDateTime limit; bool refused; const char* why; };
+    struct Case {
+        SerializableDateTime limit;
+        bool refused;
+        const char* why;
+    };
     const Case cases[] = {
         {{2025, 6, 1, 12, 0, 1}, true, "one second before the protection date"},
         {{2025, 6, 1, 12, 0, 0}, false, "at the protection date"},
@@ -164,9 +175,15 @@ protected:
 } // namespace
 
 TEST_F(LocationTest, ListedCityRestrictsAndUnlistedDoesNot) {
-    struct Case { AdLocal list; const char* body; bool restricted; const char* why; };
+    struct Case {
+        AdLocal list;
+        const char* body;
+        bool restricted;
+        const char* why;
+    };
     const Case cases[] = {
-        {AdLocal::FewRegions, R"({"ip":"113.87.1.2","province":"广东省","city":"深圳市"})", true, "深圳市 is in list 0"},
+        {AdLocal::FewRegions, R"({"ip":"113.87.1.2","province":"广东省","city":"深圳市"})", true,
+         "深圳市 is in list 0"},
         {AdLocal::FewRegions, R"({"province":"广东省"})", false, "广东省 is only in list 3"},
         {AdLocal::FewRegionsPlusSome, R"({"city":"长沙市"})", true, "list 1 adds 长沙市"},
         {AdLocal::ManyRegions, R"({"province":"广东省"})", true, "list 3 ends with 广东省"},

@@ -69,7 +69,12 @@ protected:
 } // namespace
 
 TEST_F(DataCentreTest, SingleSwitchRuleReadsTheAnswer) {
-    struct Case { const char* body; int gg; int gd; const char* why; };
+    struct Case {
+        const char* body;
+        int gg;
+        int gd;
+        const char* why;
+    };
     const Case cases[] = {
         {"GG2GD1#GG0GD0&1", 0, 0, "index 1 picks the second piece"},
         {"GG3GD0", 3, 0, "single piece"},
@@ -118,7 +123,8 @@ TEST_F(DataCentreTest, MaroAsksOncePerPairAndThresholdsTwoAndThree) {
     Answer("com.a", "GG2GD1");
     AdLimit* rule = Rule(AdLimitType::Maro, " com.a , com.b", "huawei");
     ASSERT_EQ(MaroAdLimit::getGGTypes.size(), 1u) << "two packages, one channel: one pair";
-    EXPECT_TRUE(log.Contains("请求URL: http://" + server.Host() + ":15855/api/index/params?pkm=com.a&canshu=huawei&url=new&yys=yd"));
+    EXPECT_TRUE(log.Contains("请求URL: http://" + server.Host() +
+                             ":15855/api/index/params?pkm=com.a&canshu=huawei&url=new&yys=yd"));
     log.Clear();
     EXPECT_FALSE(rule->CanShowBanner());
     EXPECT_TRUE(log.Contains("Varn_AD_Frame Block + Banner 0"));

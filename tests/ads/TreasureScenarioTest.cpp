@@ -35,8 +35,9 @@ TEST(TreasureScenario, ButtonOpensWindowTapsFillBarRewardIsRequestedAndWindowClo
     std::filesystem::create_directories(dir / "overlay/Scenes");
     std::ofstream(dir / "overlay/Scenes/1_Menu.json") << kTreasureScene;
 
-    const test::GameRun r = test::RunGame(dir.string(), "--scene 1 --content-overlay '" + (dir / "overlay").string() + "' --script '" GAME_SOURCE_DIR
-                                        "/tests/scenarios/treasure.jsonl'");
+    const test::GameRun r =
+        test::RunGame(dir.string(), "--scene 1 --content-overlay '" + (dir / "overlay").string() +
+                                        "' --script '" GAME_SOURCE_DIR "/tests/scenarios/treasure.jsonl'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(dir / "treasure-dump.json");
     ASSERT_TRUE(in) << "the script's dump step wrote its file";

@@ -32,7 +32,8 @@ TEST(ScenarioScriptTest, SpineScriptGoesStartMenuLevelMenu) {
 
 TEST(ScenarioScriptTest, FailedExpectationEndsWithExitCodeThreeAndSaysWhatWasFound) {
     const std::string dir = FreshRunDir("fail");
-    std::ofstream(dir + "/bad.jsonl") << "{\"until\": {\"scene\": 1}, \"timeout\": 10}\n{\"expect\": {\"window:MenuWnd\": false}}\n";
+    std::ofstream(dir + "/bad.jsonl")
+        << "{\"until\": {\"scene\": 1}, \"timeout\": 10}\n{\"expect\": {\"window:MenuWnd\": false}}\n";
     test::GameRun r = RunGame(dir, "--script bad.jsonl");
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.output.find("bad.jsonl:2: expected window:MenuWnd = false, found true"), std::string::npos) << r.output;
@@ -86,7 +87,8 @@ TEST(ScenarioScriptTest, ABrokenFirstSceneOrNoWindowEndsTheStartWithExitCodeTwo)
     EXPECT_NE(r.output.find("0_Start.json:2:19: syntax error"), std::string::npos) << r.output;
 
     // No --headless: a display driver that does not exist.
-    const std::string cmd = "cd '" + dir + "' && SDL_VIDEODRIVER=no-such-driver ALSOFT_DRIVERS=null '" GAME_BINARY
+    const std::string cmd = "cd '" + dir +
+                            "' && SDL_VIDEODRIVER=no-such-driver ALSOFT_DRIVERS=null '" GAME_BINARY
                             "' --content '" GAME_SOURCE_DIR "/content' --data-dir data --frames 5 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_TRUE(p);
@@ -103,9 +105,10 @@ TEST(ScenarioScriptTest, ACorruptSettingsStoreIsReplacedAndThePlayerIsTold) {
     const std::string dir = FreshRunDir("corrupt");
     std::filesystem::create_directories(dir + "/data");
     std::ofstream(dir + "/data/settings.db") << std::string(4096, 'z');
-    std::ofstream(dir + "/toast.jsonl") << "{\"until\": {\"scene\": 1}, \"timeout\": 20}\n"
-                                           "{\"until\": {\"log\": \"settings store was corrupt\"}, \"timeout\": 10}\n"
-                                           "{\"expect\": {\"logcount:settings store was corrupt and started afresh\": 1}}\n";
+    std::ofstream(dir + "/toast.jsonl")
+        << "{\"until\": {\"scene\": 1}, \"timeout\": 20}\n"
+           "{\"until\": {\"log\": \"settings store was corrupt\"}, \"timeout\": 10}\n"
+           "{\"expect\": {\"logcount:settings store was corrupt and started afresh\": 1}}\n";
     test::GameRun r = RunGame(dir, "--script toast.jsonl");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     bool kept = false;

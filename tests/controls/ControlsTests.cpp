@@ -46,7 +46,7 @@ protected:
         stick->stickMode = mode;
         stick->background = uikit::Rect(disc);
         stick->handle = uikit::Rect(knob);
-        world.RunFrame(kDt);  // Start
+        world.RunFrame(kDt); // Start
         return stick;
     }
     glm::vec2 Heard() const { return heard.values.back(); }
@@ -138,9 +138,11 @@ TEST(JoyStick, KeepsItsValueInItsOwnField) {
     auto* canvas = uikit::MakeCanvas(world);
     auto* area = uikit::MakeElement(world, canvas, "Area", {640, 360}, {1280, 720});
     auto* disc = uikit::MakeElement(world, area, "Disc", {0, 0}, {200, 100});
-    disc->GetComponent<engine::RectTransform>()->anchorMin = disc->GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0.5f};
+    disc->GetComponent<engine::RectTransform>()->anchorMin =
+        disc->GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0.5f};
     auto* knob = uikit::MakeElement(world, disc, "Knob", {0, 0}, {40, 40});
-    knob->GetComponent<engine::RectTransform>()->anchorMin = knob->GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0.5f};
+    knob->GetComponent<engine::RectTransform>()->anchorMin =
+        knob->GetComponent<engine::RectTransform>()->anchorMax = {0.5f, 0.5f};
     auto* stick = area->AddComponent<JoyStick>();
     stick->background = uikit::Rect(disc);
     stick->handle = uikit::Rect(knob);
@@ -205,8 +207,8 @@ TEST(CryBtn, ScreamThenThreeSecondCoolDown) {
     engine::Delegate<void()> h([&] { ++screams; });
     CryBtn::OnCryBtnPressed += h;
 
-    world.RunFrame(kDt);  // Start binds the click
-    world.RunFrame(kDt);  // the level's first frames count down once, then hide
+    world.RunFrame(kDt); // Start binds the click
+    world.RunFrame(kDt); // the level's first frames count down once, then hide
     EXPECT_FALSE(mask->GetGameObject()->ActiveSelf());
 
     uikit::Tap(world, {1100, 400});
@@ -242,7 +244,7 @@ TEST(CDimage, CountsDownFromFullAndHidesItsLabel) {
     EXPECT_EQ(image->FillAmount(), 1.0f);
     EXPECT_TRUE(label->GetGameObject()->ActiveSelf());
     world.RunFrame(0.5f);
-    cd->OnCryStick();  // ignored while running
+    cd->OnCryStick(); // ignored while running
     world.RunFrame(1.0f);
     EXPECT_NEAR(image->FillAmount(), 0.5f, 1e-5f);
     EXPECT_EQ(label->GetText(), "1.5");
@@ -263,7 +265,7 @@ TEST(ControllerWnd, InteractionStateColoursCrosshairShowsPanelAndEnablesButton) 
     wnd->crosshair = cross;
     wnd->interactionPanel = panel;
     wnd->interactButton = button;
-    wnd->OnInit();  // the references were set after creation
+    wnd->OnInit(); // the references were set after creation
     EXPECT_EQ(uikit::Rect(cross->GetGameObject())->sizeOffset, glm::vec2(20, 20));
 
     struct Case {
@@ -293,14 +295,14 @@ TEST(DualTouchController, FirstRightHalfTouchSteersAndZoomIsClamped) {
 
     engine::Input::FeedTouch(5, PointerPhase::Down, {1000, 300});
     world.RunFrame(kDt);
-    engine::Input::FeedTouch(6, PointerPhase::Down, {1100, 300});  // second finger on the right: ignored
+    engine::Input::FeedTouch(6, PointerPhase::Down, {1100, 300}); // second finger on the right: ignored
     world.RunFrame(kDt);
     engine::Input::FeedTouch(6, PointerPhase::Move, {1200, 300});
     world.RunFrame(kDt);
     EXPECT_EQ(orbit->SteeringFinger(), 5);
     EXPECT_NEAR(EulerAngles::Yaw(pivot->GetTransform()->Rotation()), 0.0f, 1e-3f);
 
-    engine::Input::FeedTouch(5, PointerPhase::Move, {1050, 200});  // 50 px right, 100 px down
+    engine::Input::FeedTouch(5, PointerPhase::Move, {1050, 200}); // 50 px right, 100 px down
     world.RunFrame(kDt);
     EXPECT_NEAR(EulerAngles::Yaw(pivot->GetTransform()->Rotation()), 10.0f, 1e-3f) << "0.2 degrees per pixel";
     EXPECT_NEAR(EulerAngles::FromRotation(pivot->GetTransform()->LocalRotation()).x, 20.0f, 1e-3f);
@@ -329,7 +331,8 @@ TEST(DualTouchController, PitchStaysInRangeWhenTiltedUp) {
         engine::Input::FeedTouch(0, PointerPhase::Move, {1000, y});
         world.RunFrame(kDt);
     }
-    EXPECT_NEAR(EulerAngles::SignedAngle(EulerAngles::FromRotation(pivot->GetTransform()->LocalRotation()).x), -30.0f, 1e-3f);
+    EXPECT_NEAR(EulerAngles::SignedAngle(EulerAngles::FromRotation(pivot->GetTransform()->LocalRotation()).x), -30.0f,
+                1e-3f);
 }
 
-}  // namespace
+} // namespace

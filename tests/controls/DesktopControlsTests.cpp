@@ -50,7 +50,9 @@ protected:
         UIMgr::Clear();
         Input::Reset();
     }
-    engine::AlphaGroup* StickGroup() { return t.world->FindFirstComponent<MoveStick>()->GetComponent<engine::AlphaGroup>(); }
+    engine::AlphaGroup* StickGroup() {
+        return t.world->FindFirstComponent<MoveStick>()->GetComponent<engine::AlphaGroup>();
+    }
     void Tap(engine::Key k) {
         Input::FeedKey(k, true);
         t.Frames(1);

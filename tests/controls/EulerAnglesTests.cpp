@@ -28,4 +28,4 @@ TEST(EulerAngles, YawTurnsForwardAboutTheVerticalAndPositivePitchLooksDown) {
     EXPECT_FLOAT_EQ(EulerAngles::SignedAngle(350.0f), -10.0f);
 }
 
-}  // namespace
+} // namespace

@@ -54,10 +54,10 @@ TEST(StickMath, MoveStickValueKeepsTheFingerDirection) {
 TEST(StickMath, DynamicStickFollowsTheFingerPastItsThreshold) {
     struct Case {
         const char* why;
-        glm::vec2 finger;     // from a disc centred at the origin
+        glm::vec2 finger; // from a disc centred at the origin
         float moveThreshold;
-        float scale;          // canvas scale factor
-        float shift;          // disc shift along the finger direction, canvas units
+        float scale; // canvas scale factor
+        float shift; // disc shift along the finger direction, canvas units
         float inputLength;
     } cases[] = {
         {"within the threshold the disc stays put", {120.0f, 0.0f}, 1.0f, 1.0f, 0.0f, 0.75f},
@@ -67,16 +67,19 @@ TEST(StickMath, DynamicStickFollowsTheFingerPastItsThreshold) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        const auto r = StickMath::EvaluateMoveStickDrag({0.0f, 0.0f}, c.finger, 160.0f, kDeadZone, c.moveThreshold, true, c.scale);
+        const auto r =
+            StickMath::EvaluateMoveStickDrag({0.0f, 0.0f}, c.finger, 160.0f, kDeadZone, c.moveThreshold, true, c.scale);
         EXPECT_NEAR(glm::length(r.discShift), c.shift, 1e-3f);
         if (c.shift > 0.0f) {
-            EXPECT_NEAR(glm::dot(glm::normalize(r.discShift), glm::normalize(c.finger)), 1.0f, 1e-5f) << "toward the finger";
+            EXPECT_NEAR(glm::dot(glm::normalize(r.discShift), glm::normalize(c.finger)), 1.0f, 1e-5f)
+                << "toward the finger";
             EXPECT_NEAR(glm::length(c.finger - r.discCenter), 160.0f * c.moveThreshold, 1e-3f);
         }
         EXPECT_NEAR(glm::length(r.input), c.inputLength, 1e-5f);
     }
     // The joystick form moves its disc by the overshoot in radii of its own.
-    const auto joy = StickMath::EvaluateJoyStickDrag({0.0f, 0.0f}, {300.0f, 0.0f}, {100.0f, 100.0f}, kDeadZone, 1.0f, true, 1.0f);
+    const auto joy =
+        StickMath::EvaluateJoyStickDrag({0.0f, 0.0f}, {300.0f, 0.0f}, {100.0f, 100.0f}, kDeadZone, 1.0f, true, 1.0f);
     EXPECT_NEAR(joy.discShift.x, 200.0f, 1e-3f);
     EXPECT_NEAR(joy.input.x, 1.0f, 1e-6f);
 }
@@ -99,8 +102,8 @@ TEST(StickMath, JoyStickValueIsPerAxisOverHalfTheDisc) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        const auto r = StickMath::EvaluateJoyStickDrag({0.0f, 0.0f}, c.finger, {100.0f, 50.0f}, kDeadZone, 1.0f,
-                                                       false, 2.0f);
+        const auto r =
+            StickMath::EvaluateJoyStickDrag({0.0f, 0.0f}, c.finger, {100.0f, 50.0f}, kDeadZone, 1.0f, false, 2.0f);
         EXPECT_NEAR(r.input.x, c.input.x, 1e-6f);
         EXPECT_NEAR(r.input.y, c.input.y, 1e-6f);
         EXPECT_NEAR(r.knobAnchored.x, c.input.x * 100.0f, 1e-4f);
@@ -114,4 +117,4 @@ TEST(StickMath, LookPadScalesOneEventByATenth) {
     EXPECT_NEAR(d.y, -1.0f, 1e-6f);
 }
 
-}  // namespace
+} // namespace

@@ -54,4 +54,4 @@ inline void Tap(engine::World& world, glm::vec2 at) {
     Touch(world, 0, engine::PointerPhase::Up, at);
 }
 
-}  // namespace uikit
+} // namespace uikit

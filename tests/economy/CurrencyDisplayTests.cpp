@@ -57,7 +57,8 @@ TEST_F(CurrencyDisplayTest, GradualLabelCountsInAHundredStepsRoundingHalvesToEve
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
-        for (size_t i = 0; i < c.firstSteps.size(); ++i) EXPECT_EQ(CurrencyText::CountValue(c.from, c.to, int(i) + 1), c.firstSteps[i]);
+        for (size_t i = 0; i < c.firstSteps.size(); ++i)
+            EXPECT_EQ(CurrencyText::CountValue(c.from, c.to, int(i) + 1), c.firstSteps[i]);
         EXPECT_EQ(CurrencyText::CountValue(c.from, c.to, CurrencyText::COUNT_STEPS), c.to);
         const std::vector<int> shown = CountFrames(c.from, c.to);
         // The live label goes through the same values one step a frame and ends on the target.
@@ -135,8 +136,10 @@ TEST_F(CurrencyDisplayTest, CoinFlightPaysEachCoinsShareAndExactlyTheAmountAsked
 
     // effectCount 0 means the default number of coins; a custom count is honoured.
     shares.clear();
-    bar->PlayCoinCollectEffect({}, 7, [&](int n) { shares.push_back(n); }, 0);
-    bar->PlayCoinCollectEffect({}, 9, [&](int n) { shares.push_back(n); }, 3);
+    bar->PlayCoinCollectEffect(
+        {}, 7, [&](int n) { shares.push_back(n); }, 0);
+    bar->PlayCoinCollectEffect(
+        {}, 9, [&](int n) { shares.push_back(n); }, 3);
     Frames(120);
     EXPECT_EQ(shares.size(), 13u);
     EXPECT_EQ(Sum(shares), 16);
@@ -182,9 +185,15 @@ TEST_F(CurrencyDisplayTest, AFlightCutShortPaysTheCoinsStillOnTheirWay) {
         EXPECT_LT(paid, 100);
         const engine::Ref<engine::GameObject> barObject(bar->GetGameObject());
         switch (cut) {
-        case Cut::Hidden: bar->SetVisible(false); break;
-        case Cut::WindowDestroyed: world->Destroy(bar->GetGameObject()); break;
-        case Cut::GameQuit: world.reset(); break;
+            case Cut::Hidden:
+                bar->SetVisible(false);
+                break;
+            case Cut::WindowDestroyed:
+                world->Destroy(bar->GetGameObject());
+                break;
+            case Cut::GameQuit:
+                world.reset();
+                break;
         }
         if (world) Frames(2);
         EXPECT_EQ(paid, 100);

@@ -58,18 +58,19 @@ TEST_F(CurrencyMgrTest, ConsumeSpendsWhatIsHeldAndOffersAVideoWhenShort) {
         int balance, spend;
         bool hasTip;
         bool spent;
-        const char* title;   // nullptr: no dialog
+        const char* title; // nullptr: no dialog
         const char* content;
-        int afterVideo;      // balance once the offered video was watched
+        int afterVideo; // balance once the offered video was watched
     } cases[] = {
-        {CurrencyType::Coin, 300, 300, true, true, nullptr, nullptr, 0},        // exactly enough leaves 0
-        {CurrencyType::Diamond, 30, 50, false, false, nullptr, nullptr, 30},    // short, no tip: nothing at all
+        {CurrencyType::Coin, 300, 300, true, true, nullptr, nullptr, 0},     // exactly enough leaves 0
+        {CurrencyType::Diamond, 30, 50, false, false, nullptr, nullptr, 30}, // short, no tip: nothing at all
         {CurrencyType::Coin, 999, 1000, true, false, "金币不足", "是否前往观看广告添加金币?", 1999},
         {CurrencyType::Power, 0, 2, true, false, "体力不足", "是否前往观看广告添加体力?", 1},
         {CurrencyType::Diamond, 10, 20, true, false, "钻石不足", "是否前往观看广告添加钻石?", 60},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(CurrencyMgr::CurrencyName(c.type) + " " + std::to_string(c.balance) + " - " + std::to_string(c.spend));
+        SCOPED_TRACE(CurrencyMgr::CurrencyName(c.type) + " " + std::to_string(c.balance) + " - " +
+                     std::to_string(c.spend));
         CurrencyMgr::SetCurrency(c.type, c.balance);
         const size_t dialogsBefore = world->FindAllComponents<HUDWnd>().size();
         EXPECT_EQ(CurrencyMgr::TryConsumeResourceHasTip(c.type, c.spend, c.hasTip), c.spent);

@@ -46,7 +46,8 @@ TEST(EconomyScenarioTest, StaminaPanelOnAnInjectedClockMovedEitherWay) {
     const std::string dir = test::FreshRunDir("economy-stamina");
     const test::GameRun r = test::RunScript(dir, "economy_stamina", "--set clock.now=2026-12-24T12:00:00");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("创建新的体力补充时间====17981139"), std::string::npos) << "noon + 300 s, plus the seconds to the menu";
+    EXPECT_NE(r.output.find("创建新的体力补充时间====17981139"), std::string::npos)
+        << "noon + 300 s, plus the seconds to the menu";
 }
 
 TEST(EconomyScenarioTest, BadClockAndSettingStepsAndABadClockSettingAreRefused) {
@@ -69,9 +70,10 @@ TEST(EconomyScenarioTest, BadClockAndSettingStepsAndABadClockSettingAreRefused) 
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     }
     // A good step stores values of each kind as the game would.
-    std::ofstream(dir + "/good.jsonl") << "{\"setting\": {\"a\": 3, \"b\": 0.5, \"c\": \"text\", \"d\": true}}\n"
-                                          "{\"expect\": {\"setting:a\": 3, \"setting:b\": 0.5, \"setting:c\": \"text\", \"setting:d\": 1}}\n"
-                                          "{\"quit\": 0}\n";
+    std::ofstream(dir + "/good.jsonl")
+        << "{\"setting\": {\"a\": 3, \"b\": 0.5, \"c\": \"text\", \"d\": true}}\n"
+           "{\"expect\": {\"setting:a\": 3, \"setting:b\": 0.5, \"setting:c\": \"text\", \"setting:d\": 1}}\n"
+           "{\"quit\": 0}\n";
     test::GameRun r = test::RunGame(dir, "--script good.jsonl");
     EXPECT_EQ(r.exitCode, 0) << r.output;
 
@@ -90,9 +92,11 @@ TEST(EconomyScenarioTest, PlusButtonWithTheSubstituteHostGrantsOnlyAWatchedVideo
         SCOPED_TRACE(c.reply);
         const std::string dir = test::FreshRunDir(std::string("economy-video") + (c.reply[0] ? "-skipped" : ""));
         const test::GameRun r = test::RunScript(
-            dir, "economy_video_host", std::string("--set host.kind=substitute --set host.channel=2 --set ads.paramIndex=1") + c.reply);
+            dir, "economy_video_host",
+            std::string("--set host.kind=substitute --set host.channel=2 --set ads.paramIndex=1") + c.reply);
         ASSERT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_NE(r.output.find("SendVesperMessageToPlatform in vesper:205"), std::string::npos) << "the video went to the host";
+        EXPECT_NE(r.output.find("SendVesperMessageToPlatform in vesper:205"), std::string::npos)
+            << "the video went to the host";
         nlohmann::json d = nlohmann::json::parse(std::ifstream(dir + "/economy-video.json"));
         EXPECT_EQ(d["settings"].value("CurrentCoinNum", 1000), c.coins);
     }

@@ -22,8 +22,9 @@ namespace economytest {
 class EconomyWorld : public adstest::AdsWorld {
 protected:
     void Configure() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("nightchase-economy-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("nightchase-economy-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         ASSERT_EQ(engine::Settings::Open(StorePath()), engine::SettingsOpen::Opened);

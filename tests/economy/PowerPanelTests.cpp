@@ -35,8 +35,7 @@ protected:
     void Seconds(int n) { Frames(n, 1.0f); }
     int Toasts(const std::string& text) {
         int n = 0;
-        for (Toast* t : world->FindAllComponents<Toast>())
-            n += t->toastText && t->toastText->GetText() == text;
+        for (Toast* t : world->FindAllComponents<Toast>()) n += t->toastText && t->toastText->GetText() == text;
         return n;
     }
     static engine::Button* ButtonAt(PowerPanel* p, const char* path) {
@@ -60,7 +59,9 @@ TEST_F(PowerPanelTest, FirstRunWritesTheDefaultAndStartsAnInterval) {
     EXPECT_TRUE(log.Contains("体力20"));
     EXPECT_EQ(panel->power->GetText(), "20");
     EXPECT_FALSE(OfferShown(panel));
-    EXPECT_EQ(panel->GetTransform()->Find("PowerAdd/Panel/addNum")->GetGameObject()->GetComponent<engine::Text>()->GetText(), "+10");
+    EXPECT_EQ(
+        panel->GetTransform()->Find("PowerAdd/Panel/addNum")->GetGameObject()->GetComponent<engine::Text>()->GetText(),
+        "+10");
 
     // A stored due time that is not a number (a damaged store) starts a new interval as well.
     world->Destroy(panel->GetGameObject());
@@ -129,8 +130,8 @@ TEST_F(PowerPanelTest, DeviceClockMovedEitherWayNeverStallsNorFloodsTheRefill) {
     struct Case {
         const char* what;
         int64_t shift;
-        int atOnce;     // units right after the shift
-        int after300;   // units 300 s later
+        int atOnce;   // units right after the shift
+        int after300; // units 300 s later
     } cases[] = {
         {"back a year", -365LL * 86400, 0, 1},
         {"back ten minutes", -600, 0, 1},
@@ -186,7 +187,9 @@ TEST_F(PowerPanelTest, LocalDateTimesBecomeUtcSecondsInTheDevicesZone) {
     ::tzset();
     EXPECT_EQ(PowerPanel::ToUnixEpochDate(engine::Clock::Make(2026, 12, 24, 12, 0, 0)), kNoon - 8 * 3600);
     EXPECT_NEAR(static_cast<double>(PowerPanel::Now()), static_cast<double>(std::time(nullptr)), 2.0);
-    if (old) ::setenv("TZ", saved.c_str(), 1);
-    else ::unsetenv("TZ");
+    if (old)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
     ::tzset();
 }

@@ -22,8 +22,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 // A steady mono tone as a clip (positional sounds must be mono).
-std::shared_ptr<engine::AudioClip> Tone(float seconds)
-{
+std::shared_ptr<engine::AudioClip> Tone(float seconds) {
     std::vector<float> samples(size_t(seconds * 44100));
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = 0.25f * float(std::sin(2.0 * std::numbers::pi * 440.0 * double(i) / 44100.0));
@@ -32,8 +31,7 @@ std::shared_ptr<engine::AudioClip> Tone(float seconds)
 
 class CharacterAudioTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine::Random::Seed(11);
         device = t.world->GetSystem<engine::AudioSystem>()->Device();
         ASSERT_NE(device, nullptr);
@@ -41,20 +39,17 @@ protected:
     }
 
     // A character `z` units in front of the listener that will play `clip`.
-    CharacterAudio* Character(float z, std::shared_ptr<engine::AudioClip> clip, bool playOnStart = true)
-    {
+    CharacterAudio* Character(float z, std::shared_ptr<engine::AudioClip> clip, bool playOnStart = true) {
         engine::GameObject* go = t.world->CreateGameObject("Chaser");
         go->GetTransform()->SetPosition({0, 0, z});
         auto* c = go->AddComponent<CharacterAudio>();
-        if (clip)
-            c->audioClips.push_back(std::move(clip));
+        if (clip) c->audioClips.push_back(std::move(clip));
         c->playOnStart = playOnStart;
         return c;
     }
 
     // Level of the next 50 ms of mixer output.
-    float Rms()
-    {
+    float Rms() {
         std::vector<float> out;
         device->Render(int(0.05f * float(device->SampleRate())), out);
         double sum = 0.0;
@@ -66,8 +61,7 @@ protected:
     engine::AudioDevice* device = nullptr;
 };
 
-TEST_F(CharacterAudioTest, AddsAPositionalSourceThatIsFullAtMinDistanceAndSilentAtMax)
-{
+TEST_F(CharacterAudioTest, AddsAPositionalSourceThatIsFullAtMinDistanceAndSilentAtMax) {
     // Reference: the same tone on a plain source.
     auto* plain = t.world->CreateGameObject("Plain")->AddComponent<engine::AudioSource>();
     plain->SetClip(Tone(5.0f));
@@ -77,12 +71,14 @@ TEST_F(CharacterAudioTest, AddsAPositionalSourceThatIsFullAtMinDistanceAndSilent
     plain->Stop();
     ASSERT_GT(full, 0.05f);
 
-    struct Case { float distance; float expected; const char* why; };
+    struct Case {
+        float distance;
+        float expected;
+        const char* why;
+    };
     const Case cases[] = {
-        {0.5f, 1.0f, "inside minDistance it is full"},
-        {1.0f, 1.0f, "at minDistance it is full"},
-        {10.5f, 0.5f, "half way it is half"},
-        {20.0f, 0.0f, "at maxDistance it is silent"},
+        {0.5f, 1.0f, "inside minDistance it is full"}, {1.0f, 1.0f, "at minDistance it is full"},
+        {10.5f, 0.5f, "half way it is half"},          {20.0f, 0.0f, "at maxDistance it is silent"},
         {40.0f, 0.0f, "beyond it stays silent"},
     };
     for (const Case& c : cases) {
@@ -103,16 +99,14 @@ TEST_F(CharacterAudioTest, AddsAPositionalSourceThatIsFullAtMinDistanceAndSilent
     }
 }
 
-TEST_F(CharacterAudioTest, LoopPausesBetweenMinAndMaxIntervalAndAnEmptyListStillWaits)
-{
+TEST_F(CharacterAudioTest, LoopPausesBetweenMinAndMaxIntervalAndAnEmptyListStillWaits) {
     CharacterAudio* character = Character(2.0f, Tone(0.1f));
     std::vector<float> starts;
     bool wasPlaying = false;
     for (int frame = 0; frame < int(60.0f / kDt); ++frame) {
         t.Frames(1);
         const bool playing = character->Source() && character->Source()->OneShotsPlaying() > 0;
-        if (playing && !wasPlaying)
-            starts.push_back(float(frame) * kDt);
+        if (playing && !wasPlaying) starts.push_back(float(frame) * kDt);
         wasPlaying = playing;
     }
     ASSERT_GE(starts.size(), 6u) << "a minute holds at least six passes of 5-10 s";
@@ -129,8 +123,7 @@ TEST_F(CharacterAudioTest, LoopPausesBetweenMinAndMaxIntervalAndAnEmptyListStill
     EXPECT_FALSE(silent->Source()->IsPlaying());
 }
 
-TEST_F(CharacterAudioTest, StartPlayingAddsLoopsAndStopPlayingEndsThemAll)
-{
+TEST_F(CharacterAudioTest, StartPlayingAddsLoopsAndStopPlayingEndsThemAll) {
     CharacterAudio* character = Character(2.0f, Tone(3.0f), false);
     t.Frames(1);
     EXPECT_EQ(character->RunningLoops(), 0);
@@ -145,8 +138,7 @@ TEST_F(CharacterAudioTest, StartPlayingAddsLoopsAndStopPlayingEndsThemAll)
     EXPECT_EQ(character->Source()->OneShotsPlaying(), 0) << "no loop is left to play again";
 }
 
-TEST_F(CharacterAudioTest, FootstepPlaysOnItsSourceAndTheMoveEffectThroughTheManager)
-{
+TEST_F(CharacterAudioTest, FootstepPlaysOnItsSourceAndTheMoveEffectThroughTheManager) {
     engine::GameObject* walker = t.world->CreateGameObject("Walker");
     auto* source = walker->AddComponent<engine::AudioSource>();
     auto* steps = walker->AddComponent<CharacterMoveAudio>();

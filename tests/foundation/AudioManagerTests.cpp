@@ -24,8 +24,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 class AudioManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // A clean store: the volumes and the mute switch are stored settings.
         for (const char* key : {AudioManager::MUSIC_VOLUME_KEY, AudioManager::SFX_VOLUME_KEY, AudioManager::MUTED_KEY})
             engine::Settings::DeleteKey(key);
@@ -36,18 +35,15 @@ protected:
     }
 
     // The clip names of the pooled sources playing now.
-    std::vector<std::string> PlayingClips() const
-    {
+    std::vector<std::string> PlayingClips() const {
         std::vector<std::string> names;
         for (auto* s : manager->SfxParent()->GetGameObject()->FindComponentsBelow<engine::AudioSource>())
-            if (s->IsPlaying() && s->Clip())
-                names.push_back(s->Clip()->Name());
+            if (s->IsPlaying() && s->Clip()) names.push_back(s->Clip()->Name());
         return names;
     }
 
     // Pooled sources (children of SFXParent) playing now.
-    int Playing() const
-    {
+    int Playing() const {
         int n = 0;
         for (auto* s : manager->SfxParent()->GetGameObject()->FindComponentsBelow<engine::AudioSource>())
             n += s->IsPlaying();
@@ -59,8 +55,7 @@ protected:
     AudioManager* manager = nullptr;
 };
 
-TEST_F(AudioManagerTest, SetsUpTenPooledSourcesAMusicSourceAndOneInstance)
-{
+TEST_F(AudioManagerTest, SetsUpTenPooledSourcesAMusicSourceAndOneInstance) {
     EXPECT_EQ(manager->PoolCount(), 10);
     EXPECT_EQ(manager->PooledSourceCount(), 10);
     EXPECT_EQ(manager->SfxParent()->GetGameObject()->Name(), "SFXParent");
@@ -78,10 +73,8 @@ TEST_F(AudioManagerTest, SetsUpTenPooledSourcesAMusicSourceAndOneInstance)
     EXPECT_EQ(t.world->Find("AudioManager2"), nullptr);
 }
 
-TEST_F(AudioManagerTest, ElevenEffectsInOneFrameGrowThePoolToEleven)
-{
-    for (int i = 0; i < 11; ++i)
-        manager->PlaySFX("移动");
+TEST_F(AudioManagerTest, ElevenEffectsInOneFrameGrowThePoolToEleven) {
+    for (int i = 0; i < 11; ++i) manager->PlaySFX("移动");
     EXPECT_EQ(manager->PoolCount(), 0);
     EXPECT_EQ(manager->PooledSourceCount(), 11);
     EXPECT_EQ(Playing(), 11) << "each effect has its own source";
@@ -100,8 +93,7 @@ TEST_F(AudioManagerTest, ElevenEffectsInOneFrameGrowThePoolToEleven)
     EXPECT_EQ(manager->PoolCount(), 10);
 }
 
-TEST_F(AudioManagerTest, MissingClipWarnsOnEveryRequestAndPlaysNothing)
-{
+TEST_F(AudioManagerTest, MissingClipWarnsOnEveryRequestAndPlaysNothing) {
     manager->PlaySFX("不存在的声音");
     manager->PlaySFX("不存在的声音");
     EXPECT_EQ(t.log.Count("无法加载音频文件: Audio/不存在的声音"), 2);
@@ -117,8 +109,7 @@ TEST_F(AudioManagerTest, MissingClipWarnsOnEveryRequestAndPlaysNothing)
     EXPECT_NEAR(scream->Length(), 0.9f, 0.01f);
 }
 
-TEST_F(AudioManagerTest, VolumesClampAndApplyToMusicAtOnceButNotToPlayingEffects)
-{
+TEST_F(AudioManagerTest, VolumesClampAndApplyToMusicAtOnceButNotToPlayingEffects) {
     manager->SetSFXVolume(2.0f);
     EXPECT_FLOAT_EQ(manager->SFXVolume(), 1.0f);
     manager->SetMusicVolume(-1.0f);
@@ -138,8 +129,7 @@ TEST_F(AudioManagerTest, VolumesClampAndApplyToMusicAtOnceButNotToPlayingEffects
     EXPECT_FLOAT_EQ(playing->Volume(), 0.25f) << "a playing effect keeps its volume";
 }
 
-TEST_F(AudioManagerTest, MusicWithFadeTimeZeroSwitchesAtOnceAndKeepsTheVolume)
-{
+TEST_F(AudioManagerTest, MusicWithFadeTimeZeroSwitchesAtOnceAndKeepsTheVolume) {
     manager->SetMusicVolume(0.3f);
     manager->PlayMusic("尖叫", 0.0f);
     engine::AudioSource* music = manager->MusicSource();
@@ -160,8 +150,7 @@ TEST_F(AudioManagerTest, MusicWithFadeTimeZeroSwitchesAtOnceAndKeepsTheVolume)
     EXPECT_EQ(music->Clip()->Name(), "Audio/尖叫");
 }
 
-TEST_F(AudioManagerTest, CrossFadeFadesOutSwitchesThenFadesInToMusicTimesMaster)
-{
+TEST_F(AudioManagerTest, CrossFadeFadesOutSwitchesThenFadesInToMusicTimesMaster) {
     manager->SetMusicVolume(0.8f);
     engine::AudioSource* music = manager->MusicSource();
     manager->PlayMusic("移动", 1.0f); // from silence of no clip at volume 0.8
@@ -179,8 +168,7 @@ TEST_F(AudioManagerTest, CrossFadeFadesOutSwitchesThenFadesInToMusicTimesMaster)
     EXPECT_NEAR(music->Volume(), 0.75f * 0.8f * 0.5f, 0.03f);
 }
 
-TEST_F(AudioManagerTest, DelayedAndFadingEffectsTakeTheirSourceLateAndFadeOverTheDuration)
-{
+TEST_F(AudioManagerTest, DelayedAndFadingEffectsTakeTheirSourceLateAndFadeOverTheDuration) {
     manager->PlaySFX("尖叫", 1.0f, 0.5f, 0.0f, false);
     t.Frames(20);
     EXPECT_EQ(manager->PoolCount(), 10) << "nothing taken during the delay";
@@ -206,8 +194,7 @@ TEST_F(AudioManagerTest, DelayedAndFadingEffectsTakeTheirSourceLateAndFadeOverTh
 
 namespace {
 
-TEST_F(AudioManagerTest, StoredVolumesAndMuteComeBackWithTheNextManager)
-{
+TEST_F(AudioManagerTest, StoredVolumesAndMuteComeBackWithTheNextManager) {
     manager->SetMusicVolume(0.4f);
     manager->SetSFXVolume(0.6f);
     manager->SetMuted(true);
@@ -234,8 +221,7 @@ TEST_F(AudioManagerTest, StoredVolumesAndMuteComeBackWithTheNextManager)
     EXPECT_EQ(engine::Settings::GetInt(AudioManager::MUTED_KEY, -1), 0);
 }
 
-TEST_F(AudioManagerTest, EveryButtonClickTicksAndTheMusicFollowsTheScene)
-{
+TEST_F(AudioManagerTest, EveryButtonClickTicksAndTheMusicFollowsTheScene) {
     engine::GameObject* b = t.world->CreateGameObject("Button");
     auto* button = b->AddComponent<engine::Button>();
     ASSERT_TRUE(button->Click());
@@ -259,8 +245,7 @@ struct SoundStateCase {
 
 class SoundStates : public AudioManagerTest, public ::testing::WithParamInterface<SoundStateCase> {};
 
-TEST_P(SoundStates, PlayTheirEffectWhenTheStateIsEntered)
-{
+TEST_P(SoundStates, PlayTheirEffectWhenTheStateIsEntered) {
     auto* animator = t.world->CreateGameObject("Totem")->AddComponent<engine::Animator>();
     engine::AnimState on;
     on.name = "SwitchOn";
@@ -274,12 +259,13 @@ TEST_P(SoundStates, PlayTheirEffectWhenTheStateIsEntered)
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, SoundStates,
-                         ::testing::Values(SoundStateCase{"TotemChimeSound", "图腾"}, SoundStateCase{"LeverClickSound", "点击"},
-                                           SoundStateCase{"WinFanfareSound", "胜利"}, SoundStateCase{"CaughtStingSound", "被抓"}),
+                         ::testing::Values(SoundStateCase{"TotemChimeSound", "图腾"},
+                                           SoundStateCase{"LeverClickSound", "点击"},
+                                           SoundStateCase{"WinFanfareSound", "胜利"},
+                                           SoundStateCase{"CaughtStingSound", "被抓"}),
                          [](const auto& info) { return std::string(info.param.behaviour); });
 
-TEST_F(AudioManagerTest, FootstepsSoundOncePerStrideFromTheWalkerAndNotWhenItIsPlaced)
-{
+TEST_F(AudioManagerTest, FootstepsSoundOncePerStrideFromTheWalkerAndNotWhenItIsPlaced) {
     engine::GameObject* walker = t.world->CreateGameObject("Chaser");
     auto* source = walker->AddComponent<engine::AudioSource>();
     source->SetPlayOnAwake(false);

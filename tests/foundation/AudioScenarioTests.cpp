@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(AudioScenario, ThePauseWindowsSoundSwitchIsStoredAndEveryClipLoads)
-{
+TEST(AudioScenario, ThePauseWindowsSoundSwitchIsStoredAndEveryClipLoads) {
     const test::GameRun r = test::RunScript(test::FreshRunDir("pause-mute"), "pause_mute");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("无法加载音频文件"), std::string::npos) << r.output;

@@ -19,7 +19,7 @@
 
 namespace {
 std::vector<std::string> g_events;
-std::vector<double> g_eventTimes;  // game time of each entry of g_events
+std::vector<double> g_eventTimes; // game time of each entry of g_events
 void Record(const char* e) {
     g_events.push_back(e);
     g_eventTimes.push_back(engine::Time::GameTime());
@@ -69,10 +69,12 @@ protected:
         LoadingWnd* w = TheLoadingWnd();
         EXPECT_TRUE(w);
         const double shown = engine::Time::GameTime();
-        const bool done = t.RunUntil([&] {
-            if (w && w->GetGameObject()->ActiveSelf()) labels.insert(Label(w));
-            return engine::SceneManager::ActiveSceneIndex() == scene && !w->GetGameObject()->ActiveSelf();
-        }, 20.0f);
+        const bool done = t.RunUntil(
+            [&] {
+                if (w && w->GetGameObject()->ActiveSelf()) labels.insert(Label(w));
+                return engine::SceneManager::ActiveSceneIndex() == scene && !w->GetGameObject()->ActiveSelf();
+            },
+            20.0f);
         EXPECT_TRUE(done);
         return engine::Time::GameTime() - shown;
     }
@@ -117,7 +119,9 @@ TEST_F(ScenarioFlowTest, StartMenuLevelMenu) {
 }
 
 TEST_F(ScenarioFlowTest, SwitchToDefaultRaisesAllThreeEventsAndChangesNoGroup) {
-    ASSERT_TRUE(t.RunUntil([] { return engine::SceneManager::ActiveSceneIndex() == 1 && !TheLoadingWnd()->GetGameObject()->ActiveSelf(); }, 15.0f));
+    ASSERT_TRUE(t.RunUntil(
+        [] { return engine::SceneManager::ActiveSceneIndex() == 1 && !TheLoadingWnd()->GetGameObject()->ActiveSelf(); },
+        15.0f));
     const size_t groups = UIMgr::GetOpenedGroups().size();
     // A start scene that does not move on to the menu by itself.
     const std::string overlay = test::TempDir("quietstart");
@@ -159,7 +163,8 @@ TEST_F(ScenarioFlowTest, MissingLoadingWindowTemplateStopsTheSwitch) {
 }
 
 TEST_F(ScenarioFlowTest, ASwitchAskedForWhileTheLoadingWindowIsStillHidingCompletes) {
-    ASSERT_TRUE(t.RunUntil([] { return engine::SceneManager::ActiveSceneIndex() == 1 && UIMgr::GetWindow<MenuWnd>()->Visible(); }, 10.0f));
+    ASSERT_TRUE(t.RunUntil(
+        [] { return engine::SceneManager::ActiveSceneIndex() == 1 && UIMgr::GetWindow<MenuWnd>()->Visible(); }, 10.0f));
     LoadingWnd* w = TheLoadingWnd();
     ASSERT_TRUE(w->GetGameObject()->ActiveSelf()) << "the hide animation is still running";
     ScenarioMgr::Instance()->SwitchTo(2);
@@ -172,7 +177,8 @@ TEST_F(ScenarioFlowTest, ASwitchAskedForWhileTheLoadingWindowIsStillHidingComple
 // second switch whose window was re-opened just before the first one hid it used to wait for an
 // open animation that never ended, and two switches at once shared one timer.
 TEST_F(ScenarioFlowTest, SwitchesInQuickSuccessionEachCompleteWithTheirOwnMinimumTime) {
-    ASSERT_TRUE(t.RunUntil([] { return engine::SceneManager::ActiveSceneIndex() == 1 && !ScenarioMgr::Instance()->Switching(); }, 15.0f));
+    ASSERT_TRUE(t.RunUntil(
+        [] { return engine::SceneManager::ActiveSceneIndex() == 1 && !ScenarioMgr::Instance()->Switching(); }, 15.0f));
     // Two tiny levels, so thirty rounds cost little.
     const std::string overlay = test::TempDir("quicklevels");
     std::filesystem::create_directories(overlay + "/Scenes");
@@ -192,11 +198,13 @@ TEST_F(ScenarioFlowTest, SwitchesInQuickSuccessionEachCompleteWithTheirOwnMinimu
         ScenarioMgr::Instance()->SwitchTo(first);
         t.Frames(gapFrames);
         ScenarioMgr::Instance()->SwitchTo(second);
-        ASSERT_TRUE(t.RunUntil([] { return !ScenarioMgr::Instance()->Switching() && !TheLoadingWnd()->GetGameObject()->ActiveSelf(); }, 30.0f))
+        ASSERT_TRUE(t.RunUntil(
+            [] { return !ScenarioMgr::Instance()->Switching() && !TheLoadingWnd()->GetGameObject()->ActiveSelf(); },
+            30.0f))
             << "a switch hung";
         EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), second);
-        ASSERT_EQ(g_events, (std::vector<std::string>{"TransportStart", "BeforeScenarioLoad", "AfterScenarioLoad", "TransportStart",
-                                                       "BeforeScenarioLoad", "AfterScenarioLoad"}));
+        ASSERT_EQ(g_events, (std::vector<std::string>{"TransportStart", "BeforeScenarioLoad", "AfterScenarioLoad",
+                                                      "TransportStart", "BeforeScenarioLoad", "AfterScenarioLoad"}));
         EXPECT_GE(g_eventTimes[2] - g_eventTimes[1], 4.0 - 1e-6) << "the first switch kept its minimum time";
         EXPECT_GE(g_eventTimes[5] - g_eventTimes[4], 4.0 - 1e-6) << "the second switch has its own minimum time";
     }
@@ -206,14 +214,17 @@ TEST_F(ScenarioFlowTest, SwitchesInQuickSuccessionEachCompleteWithTheirOwnMinimu
 // A second request for the scene a switch is already heading to (a second tap on the start
 // button) is dropped; a switch asked for while the level is paused still runs to its end.
 TEST_F(ScenarioFlowTest, ARepeatedRequestIsDroppedAndAPausedGameStillSwitches) {
-    ASSERT_TRUE(t.RunUntil([] { return engine::SceneManager::ActiveSceneIndex() == 1 && !ScenarioMgr::Instance()->Switching(); }, 15.0f));
+    ASSERT_TRUE(t.RunUntil(
+        [] { return engine::SceneManager::ActiveSceneIndex() == 1 && !ScenarioMgr::Instance()->Switching(); }, 15.0f));
     const int loads = ScenarioMgr::Instance()->Loads();
     g_events.clear();
     engine::Time::SetTimeScale(0.0f);
     ScenarioMgr::Instance()->SwitchTo(3);
     t.Frames(5);
     ScenarioMgr::Instance()->SwitchTo(3);
-    ASSERT_TRUE(t.RunUntil([] { return !ScenarioMgr::Instance()->Switching() && !TheLoadingWnd()->GetGameObject()->ActiveSelf(); }, 20.0f));
+    ASSERT_TRUE(t.RunUntil(
+        [] { return !ScenarioMgr::Instance()->Switching() && !TheLoadingWnd()->GetGameObject()->ActiveSelf(); },
+        20.0f));
     EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), 3);
     EXPECT_EQ(ScenarioMgr::Instance()->Loads(), loads + 1);
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "BeforeScenarioLoad"), 1);

@@ -28,7 +28,8 @@ std::optional<int32_t> Int32Member(const nlohmann::json& j, const char* key) {
     if (it == j.end()) return std::nullopt;
     if (it->is_number_integer()) {
         const int64_t v = it->get<int64_t>();
-        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) return static_cast<int32_t>(v);
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+            return static_cast<int32_t>(v);
         return std::nullopt;
     }
     if (it->is_number_unsigned() && it->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
@@ -47,9 +48,10 @@ engine::World& TheWorld() {
         auto* hw = Varn::GameEntry::HUAWEISDK();
         auto* oh = Varn::GameEntry::OhayooSDK();
         auto* mi = Varn::GameEntry::XiaoMiSDK();
-        for (Varn::SDKCallback* f : {&vivo->ADInitCallback, &vivo->ADVideoCallback, &oppo->GameCenterCallback, &hw->ADInitCallback,
-                                     &hw->GameCenterCallback, &hw->ADVideoCallback, &hw->HWLoginCallback, &hw->ADInsterVideoCallback,
-                                     &oh->HWLoginCallback, &mi->ADVideoCallback})
+        for (Varn::SDKCallback* f :
+             {&vivo->ADInitCallback, &vivo->ADVideoCallback, &oppo->GameCenterCallback, &hw->ADInitCallback,
+              &hw->GameCenterCallback, &hw->ADVideoCallback, &hw->HWLoginCallback, &hw->ADInsterVideoCallback,
+              &oh->HWLoginCallback, &mi->ADVideoCallback})
             *f = count;
         w->RunFrame(1.0f / 60.0f);
         return w;
@@ -74,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const nlohmann::json dom = nlohmann::json::parse(line, nullptr, false);
         const bool isObject = !dom.is_discarded() && dom.is_object();
         if (mine.has_value() != isObject) std::abort();
-        if (mine && (mine->iMsgId != Int32Member(dom, "iMsgId") || mine->iPararm1 != Int32Member(dom, "iPararm1"))) std::abort();
+        if (mine && (mine->iMsgId != Int32Member(dom, "iMsgId") || mine->iPararm1 != Int32Member(dom, "iPararm1")))
+            std::abort();
         // The pipe's line reader must not crash either.
         (void)engine::hostproto::ParseHostLine(line);
         engine::Host::Deliver(CommonSDKComponent::PLATFORM_OBJECT_NAME, "OnMessageFromPlatform2Vesper", line);

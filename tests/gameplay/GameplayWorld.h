@@ -108,8 +108,10 @@ protected:
     void Frames(int n) { t.Frames(n); }
     void Seconds(float s) { t.Frames(static_cast<int>(s / kDt + 0.5f)); }
     template <class P>
-    bool RunUntil(P pred, float maxSeconds) { return t.RunUntil(pred, maxSeconds); }
+    bool RunUntil(P pred, float maxSeconds) {
+        return t.RunUntil(pred, maxSeconds);
+    }
     int LogCount(const std::string& text) const { return t.log.Count(text); }
 };
 
-}  // namespace gameplay_test
+} // namespace gameplay_test

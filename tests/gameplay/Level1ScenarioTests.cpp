@@ -44,4 +44,4 @@ TEST(Level1Scenario, StandingStillGetsThePlayerCaught) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
 }
 
-}  // namespace
+} // namespace

@@ -62,7 +62,7 @@ TEST_F(SwitchTest, TwoWayRefusesDuringItsAnimationThenTogglesBack) {
     Switch* s = Lever(1);
     s->Toggle();
     Seconds(0.25f);
-    s->Toggle();  // still in "SwitchOn"
+    s->Toggle(); // still in "SwitchOn"
     EXPECT_TRUE(s->IsOn());
     EXPECT_TRUE(s->IsAnimating());
     Seconds(0.5f);
@@ -94,16 +94,18 @@ TEST_F(GameplayTest, TargetPointQueryReturnsTheFiveNearestHeldPoints) {
         points.push_back(p);
     }
     engine::GameObject* origin = world.CreateGameObject("Origin");
-    EXPECT_TRUE(BroPointTrigger::GetThreeMinPoint(origin->GetTransform()).empty()) << "nothing held before a physics step";
+    EXPECT_TRUE(BroPointTrigger::GetThreeMinPoint(origin->GetTransform()).empty())
+        << "nothing held before a physics step";
     Frames(3);
     ASSERT_EQ(BroPointTrigger::targetList.size(), 8u);
     auto nearest = BroPointTrigger::GetThreeMinPoint(origin->GetTransform());
     ASSERT_EQ(nearest.size(), 5u);
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(nearest[static_cast<size_t>(k)]->GetGameObject(), points[static_cast<size_t>(7 - k)]);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(nearest[static_cast<size_t>(k)]->GetGameObject(), points[static_cast<size_t>(7 - k)]);
     EXPECT_TRUE(BroPointTrigger::GetThreeMinPoint(nullptr).empty());
 
-    world.Destroy(points[7]);  // the nearest goes; a destroyed point is skipped
-    points[6]->GetTransform()->SetPosition({40, 1, 0});  // another leaves the volume
+    world.Destroy(points[7]);                           // the nearest goes; a destroyed point is skipped
+    points[6]->GetTransform()->SetPosition({40, 1, 0}); // another leaves the volume
     Frames(3);
     nearest = BroPointTrigger::GetThreeMinPoint(origin->GetTransform());
     ASSERT_EQ(nearest.size(), 5u);
@@ -111,17 +113,19 @@ TEST_F(GameplayTest, TargetPointQueryReturnsTheFiveNearestHeldPoints) {
 }
 
 TEST_F(GameplayTest, ChaserHoldsStillInContactRangeAndRevivesAtItsStart) {
-    engine::GameObject* dummy = world.CreateGameObject("Dummy");  // a "Player" without a controller
+    engine::GameObject* dummy = world.CreateGameObject("Dummy"); // a "Player" without a controller
     dummy->SetTag("Player");
     dummy->GetTransform()->SetPosition({0, 0, 8});
     EnemyController* e = Chaser("Chaser", {0, 0, -8}, 3.5f);
     const glm::vec3 start = e->GetTransform()->Position();
-    ASSERT_TRUE(RunUntil([&] { return glm::distance(e->GetTransform()->Position(), dummy->GetTransform()->Position()) <= 1.0f; }, 10));
+    ASSERT_TRUE(RunUntil(
+        [&] { return glm::distance(e->GetTransform()->Position(), dummy->GetTransform()->Position()) <= 1.0f; }, 10));
     const float took = static_cast<float>(engine::Time::GameTime());
     EXPECT_GT(took, 15.0f / 3.6f) << "15 units at 3.5 per second";
     Seconds(1);
     EXPECT_TRUE(e->IsChasing()) << "in contact range it holds still but keeps chasing";
-    EXPECT_LT(glm::distance(e->GetComponent<engine::NavMeshAgent>()->Destination(), e->GetTransform()->Position()), 0.3f);
+    EXPECT_LT(glm::distance(e->GetComponent<engine::NavMeshAgent>()->Destination(), e->GetTransform()->Position()),
+              0.3f);
 
     e->StopChasing();
     e->StopChasing();
@@ -145,7 +149,8 @@ TEST_F(GameplayTest, TeamMemberAlternatesBetweenPlayerAndItsPoint) {
     bro->point = point->GetTransform();
     world.Attach(go, nullptr);
     EXPECT_EQ(bro->Target(), dummy->GetTransform());
-    ASSERT_TRUE(RunUntil([&] { return bro->Target() == point->GetTransform(); }, 10)) << "no held points: it turns to its own";
+    ASSERT_TRUE(RunUntil([&] { return bro->Target() == point->GetTransform(); }, 10))
+        << "no held points: it turns to its own";
     ASSERT_TRUE(RunUntil([&] { return bro->Target() == dummy->GetTransform(); }, 10)) << "and back to the player";
 }
 
@@ -182,7 +187,7 @@ TEST_F(GameplayTest, PingPongSwingsBetweenItsBoundsAndContinuousTurns) {
     swing->rotateX = 0;
     swing->rotateY = 0;
     swing->rotateZ = 1;
-    swing->rotateSpeed = 90;  // degrees per second
+    swing->rotateSpeed = 90; // degrees per second
     world.Attach(lantern, nullptr);
     float lo = 0, hi = 0;
     for (int i = 0; i < 240; ++i) {
@@ -196,9 +201,9 @@ TEST_F(GameplayTest, PingPongSwingsBetweenItsBoundsAndContinuousTurns) {
                 swing->CurrentAngle(), 1e-2f);
 
     engine::GameObject* blades = world.CreateGameObject("Blades");
-    blades->AddComponent<RotateMono>();  // defaults: 90 degrees per second about Y
+    blades->AddComponent<RotateMono>(); // defaults: 90 degrees per second about Y
     Seconds(0.5f);
     EXPECT_NEAR(EulerAngles::Yaw(blades->GetTransform()->Rotation()), 45.0f, 1.6f);
 }
 
-}  // namespace
+} // namespace

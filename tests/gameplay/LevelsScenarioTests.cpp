@@ -63,7 +63,7 @@ std::string LevelName(const ::testing::TestParamInfo<int>& info) { return "Level
 INSTANTIATE_TEST_SUITE_P(Levels, LevelWin, ::testing::Range(2, 9), LevelName);
 INSTANTIATE_TEST_SUITE_P(Levels, FairStart, ::testing::Range(1, 9), LevelName);
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -89,4 +89,4 @@ TEST(Autoplay, ALostLevelGivesExitCodeOne) {
     EXPECT_EQ(Count(r.output, "autoplay: 0 of 1 levels won"), 1) << r.output;
 }
 
-}  // namespace
+} // namespace

@@ -54,4 +54,4 @@ TEST(LookMath, AJumpAtJumpSpeedPeaksAtJumpForceUnits) {
     EXPECT_EQ(LookMath::JumpSpeed(5.0f, 9.81f), 0.0f);
 }
 
-}  // namespace
+} // namespace

@@ -23,9 +23,9 @@ TEST(NearestPoints, EqualDistancesKeepTheFirstOffered) {
     NearestPoints<std::string> nearest(2);
     nearest.Offer(1.0f, "a");
     nearest.Offer(1.0f, "b");
-    nearest.Offer(1.0f, "c");  // at the limit an equal distance does not displace
-    nearest.Offer(0.5f, "d");  // a nearer one drops the last kept
+    nearest.Offer(1.0f, "c"); // at the limit an equal distance does not displace
+    nearest.Offer(0.5f, "d"); // a nearer one drops the last kept
     EXPECT_EQ(nearest.Items(), (std::vector<std::string>{"d", "a"}));
 }
 
-}  // namespace
+} // namespace

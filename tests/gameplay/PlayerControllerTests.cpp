@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         GameplayTest::SetUp();
         player = Player({0, 0, 0});
-        Frames(30);  // settle on the floor
+        Frames(30); // settle on the floor
     }
     engine::Transform* Body() { return player->GetTransform(); }
 };
@@ -33,7 +33,7 @@ TEST_F(PlayerTest, JumpRisesAboutJumpForceAndOnlyFromTheGround) {
     float peak = start;
     // The ground flag is read at the start of each frame: after two frames it says "in the air".
     Frames(2);
-    player->OnJump();  // in the air: ignored
+    player->OnJump(); // in the air: ignored
     for (int i = 0; i < 150; ++i) {
         Frames(1);
         peak = std::max(peak, Body()->Position().y);
@@ -48,7 +48,7 @@ TEST_F(PlayerTest, HoldingTheJumpButtonJumpsAgainOnLanding) {
     int takeOffs = 0;
     bool wasGrounded = true;
     for (int i = 0; i < 240; ++i) {
-        JumpBtn::OnJumpBtnPressed.Raise();  // what a held button does every frame
+        JumpBtn::OnJumpBtnPressed.Raise(); // what a held button does every frame
         Frames(1);
         if (wasGrounded && !player->Grounded()) ++takeOffs;
         wasGrounded = player->Grounded();
@@ -58,7 +58,7 @@ TEST_F(PlayerTest, HoldingTheJumpButtonJumpsAgainOnLanding) {
 
 TEST_F(PlayerTest, LookTurnsBodyAndTiltsCameraWithinBounds) {
     // Default sensitivity 2: pitch moves by -2 per unit of delta.y, yaw by 2 per unit of delta.x.
-    LookDelta::OnLookDeltaChanged.Raise({10, -50});  // yaw +20, pitch +100 -> clamped to 80
+    LookDelta::OnLookDeltaChanged.Raise({10, -50}); // yaw +20, pitch +100 -> clamped to 80
     Frames(1);
     EXPECT_FLOAT_EQ(player->Pitch(), 80.0f);
     EXPECT_NEAR(EulerAngles::Yaw(Body()->Rotation()), 20.0f, 1e-3f);
@@ -66,16 +66,16 @@ TEST_F(PlayerTest, LookTurnsBodyAndTiltsCameraWithinBounds) {
     EXPECT_LT(view.y, -0.95f) << "a positive pitch looks down";
 
     LookDelta::OnLookDeltaChanged.Raise({0, 100});
-    LookDelta::OnLookDeltaChanged.Raise({175, 0});  // yaw 20 + 350 = 370 -> 10
+    LookDelta::OnLookDeltaChanged.Raise({175, 0}); // yaw 20 + 350 = 370 -> 10
     Frames(1);
     EXPECT_FLOAT_EQ(player->Pitch(), -60.0f);
     EXPECT_FLOAT_EQ(player->TargetYaw(), 10.0f);
-    LookDelta::OnLookDeltaChanged.Raise({-190, 0});  // 10 - 380 = -370 -> -10
+    LookDelta::OnLookDeltaChanged.Raise({-190, 0}); // 10 - 380 = -370 -> -10
     EXPECT_FLOAT_EQ(player->TargetYaw(), -10.0f);
 }
 
 TEST_F(PlayerTest, StickWalksAlongTheFacingDirection) {
-    LookDelta::OnLookDeltaChanged.Raise({45, 0});  // face yaw 90: +X
+    LookDelta::OnLookDeltaChanged.Raise({45, 0}); // face yaw 90: +X
     Frames(1);
     const glm::vec3 start = Body()->Position();
     MoveStick::OnMoveInputChanged.Raise({0, 1});
@@ -109,7 +109,7 @@ TEST_F(PlayerTest, TwoChasersInOneFrameKillOnceAndOnlyTheFirstStops) {
 }
 
 TEST_F(PlayerTest, ReviveStandsStillWithALevelViewFacingTheBody) {
-    LookDelta::OnLookDeltaChanged.Raise({20, -10});  // yaw 40, pitch 20
+    LookDelta::OnLookDeltaChanged.Raise({20, -10}); // yaw 40, pitch 20
     MoveStick::OnMoveInputChanged.Raise({0, 1});
     Frames(2);
     EnemyController* c = Chaser("Chaser", Body()->Position() + glm::vec3(0.2f, 0, 0));
@@ -151,13 +151,13 @@ TEST_F(PlayerTest, TargetedSwitchGlowsAndTheInteractButtonOperatesIt) {
     player->OnInteractBtnPressed();
     EXPECT_TRUE(sw->IsOn());
 
-    LookDelta::OnLookDeltaChanged.Raise({90, 0});  // turn 180 degrees: nothing in reach
+    LookDelta::OnLookDeltaChanged.Raise({90, 0}); // turn 180 degrees: nothing in reach
     Frames(2);
     EXPECT_FALSE(sw->IsHighlighted());
     EXPECT_EQ(player->CurrentInteractable(), nullptr);
     EXPECT_FALSE(wnd->IsInteractable());
     EXPECT_FLOAT_EQ(renderer->CommonMaterial()->GetFloat("_GlowIntensity"), 0.0f) << "the original look is back";
-    player->OnInteractBtnPressed();  // the ray hits nothing
+    player->OnInteractBtnPressed(); // the ray hits nothing
     EXPECT_TRUE(sw->IsOn());
 }
 
@@ -172,4 +172,4 @@ TEST_F(GameplayTest, PlayerWithoutCameraRootIsReportedAndTheLevelRuns) {
     EXPECT_GT(p->GetTransform()->Position().z, 1.0f) << "it still walks";
 }
 
-}  // namespace
+} // namespace

@@ -77,7 +77,7 @@ TEST_F(TotemTest, InOrderActivationWalksTheMarkerAndTheLabelToSevenOfSeven) {
 TEST_F(TotemTest, OutOfOrderAndRepeatedActivationsChangeNothing) {
     Build({0, 1, 2, 3, 4, 5, 6});
     totems[2]->GetGameObject()->SetActive(true);
-    Frames(1);  // its first frame finds the manager
+    Frames(1); // its first frame finds the manager
     totems[2]->Toggle();
     EXPECT_EQ(LogCount("图腾激活顺序错误! 当前索引: -1, 尝试激活: 2"), 1);
     EXPECT_EQ(manager->CurrentActiveIndex(), -1);
@@ -116,7 +116,7 @@ TEST_F(TotemTest, EmptySequenceEntryIsReportedAndTheRestRegisters) {
     world.Attach(go, nullptr);
     EXPECT_EQ(LogCount("图腾序列中索引 1 的图腾为空!"), 1);
     EXPECT_EQ(LogCount("图腾系统初始化完成，共 2 个图腾"), 1);
-    Frames(2);  // the level runs on
+    Frames(2); // the level runs on
 }
 
 TEST_F(TotemTest, WithoutASequenceTheSceneTotemsAreTakenByIndex) {
@@ -159,7 +159,7 @@ protected:
         zone->lightningEffect = "Gameplay/LightningStrike";
         world.Attach(go, nullptr);
         go->GetComponent<engine::BoxCollider>()->SetSize({4, 2, 4});
-        chaser = Chaser("Chaser", {10, 0, -10});  // no "Player": it stays put
+        chaser = Chaser("Chaser", {10, 0, -10}); // no "Player": it stays put
         Frames(2);
     }
     void ActivateUpTo(int last) {
@@ -223,4 +223,4 @@ TEST_F(DeathZoneTest, WithoutAnEffectTheWinWindowStillOpens) {
     EXPECT_EQ(Bolts(), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -50,9 +50,13 @@ struct AndroidApkTest : platformtest::PlatformWorld {
 
 // The parameter asset goes out once, as JSON, with event 95 of the set's platform (others: Vivo).
 TEST_F(AndroidApkTest, InitSendsTheParameterAssetToThePlatformOfTheSet) {
-    struct Case { ::Platform platform; int id; };
-    for (const Case c : {Case{::Platform::OppoApk, 195}, Case{::Platform::VivoApk, 295}, Case{::Platform::HuaweiApk, 395},
-                         Case{::Platform::XiaomiApk, 595}, Case{::Platform::HonorApk, 295}}) {
+    struct Case {
+        ::Platform platform;
+        int id;
+    };
+    for (const Case c :
+         {Case{::Platform::OppoApk, 195}, Case{::Platform::VivoApk, 295}, Case{::Platform::HuaweiApk, 395},
+          Case{::Platform::XiaomiApk, 595}, Case{::Platform::HonorApk, 295}}) {
         const size_t before = peer->Requests().size();
         PlatformMessage::mChannel = 6;
         log.Clear();
@@ -71,7 +75,12 @@ TEST_F(AndroidApkTest, InitSendsTheParameterAssetToThePlatformOfTheSet) {
 // Banner and native requests go to the vendor of the channel read at each request.
 TEST_F(AndroidApkTest, BannerAndNativeFollowTheChannel) {
     Attach(::Platform::VivoApk);
-    struct Case { int channel; std::function<void()> call; std::optional<int> id; const char* str; };
+    struct Case {
+        int channel;
+        std::function<void()> call;
+        std::optional<int> id;
+        const char* str;
+    };
     const Case cases[] = {
         {1, [&] { sdk->ShowBannerAd(); }, 103, "b-id"},
         {2, [&] { sdk->ShowBannerAd(); }, 203, "b-id"},
@@ -122,8 +131,13 @@ TEST_F(AndroidApkTest, RewardRunsItsActionOnceOnSuccess) {
     EXPECT_TRUE(SentSince(before).empty());
     EXPECT_TRUE(log.Contains("观看视频"));
 
-    struct Case { int channel; int code; int grants; };
-    for (const Case c : {Case{3, 0, 0}, Case{3, 2, 0}, Case{3, 1, 1}, Case{1, 1, 1}, Case{2, 1, 1}, Case{5, 1, 1}, Case{5, -1, 0}}) {
+    struct Case {
+        int channel;
+        int code;
+        int grants;
+    };
+    for (const Case c :
+         {Case{3, 0, 0}, Case{3, 2, 0}, Case{3, 1, 1}, Case{1, 1, 1}, Case{2, 1, 1}, Case{5, 1, 1}, Case{5, -1, 0}}) {
         granted = 0;
         PlatformMessage::mChannel = c.channel;
         peer->SetReplies(5, {c.code});
@@ -172,9 +186,10 @@ TEST_F(AndroidApkTest, SecondRequestBeforeTheReplyTakesOverTheCallback) {
 // The quick-game adapters only log; a rewarded video never runs. Honor's interstitial is silent.
 TEST_F(AndroidApkTest, QuickGameAdaptersCarryOnlyTheBaseBehaviour) {
     engine::GameObject* go = world->CreateGameObject("quick");
-    std::vector<AdSdk*> adapters = {go->AddComponent<VivoRpkSdk>(), go->AddComponent<OppoRpkSdk>(), go->AddComponent<HwRpkSdk>(),
-                                    go->AddComponent<XmRpkSdk>(),   go->AddComponent<KwaiSdk>(),    go->AddComponent<TTSdk>(),
-                                    go->AddComponent<OhosSdk>(),    go->AddComponent<WxSdk>(),      go->AddComponent<HonorRpkSdk>()};
+    std::vector<AdSdk*> adapters = {
+        go->AddComponent<VivoRpkSdk>(), go->AddComponent<OppoRpkSdk>(), go->AddComponent<HwRpkSdk>(),
+        go->AddComponent<XmRpkSdk>(),   go->AddComponent<KwaiSdk>(),    go->AddComponent<TTSdk>(),
+        go->AddComponent<OhosSdk>(),    go->AddComponent<WxSdk>(),      go->AddComponent<HonorRpkSdk>()};
     auto set = OneSet([](AdParam& p) { p.RewardVideoId = "q-rv"; });
     PlatformMessage::mChannel = 2;
     for (AdSdk* a : adapters) {
@@ -205,17 +220,21 @@ TEST(AdRecords, DefaultsIdentifyAndErrors) {
     EXPECT_EQ(asBase.Identify(), "Varn.AdFrame.LoginSignal");
     EXPECT_EQ(SignalBase{}.Identify(), "Varn.AdFrame.SignalBase");
 
-    EXPECT_EQ(engine::ToJson(AdRequestParams{}).dump(),
-              R"({"adId":"","adType":0,"adCount":1,"adWidth":360,"adHeight":57,"adSearchKeyword":"","isPreload":false,"enableDirectReturnVideoAd":false,"oaid":""})");
-    EXPECT_EQ(engine::ToJson(AdOptions{}).dump(),
-              R"({"tagForChildProtection":-1,"adContentClassification":"A","nonPersonalizedAd":0,"totalDuration":0,"placementAdCountDownDesc":"","allowMobileTraffic":1,"tagForUnderAgeOfPromise":-1})");
+    EXPECT_EQ(
+        engine::ToJson(AdRequestParams{}).dump(),
+        R"({"adId":"","adType":0,"adCount":1,"adWidth":360,"adHeight":57,"adSearchKeyword":"","isPreload":false,"enableDirectReturnVideoAd":false,"oaid":""})");
+    EXPECT_EQ(
+        engine::ToJson(AdOptions{}).dump(),
+        R"({"tagForChildProtection":-1,"adContentClassification":"A","nonPersonalizedAd":0,"totalDuration":0,"placementAdCountDownDesc":"","allowMobileTraffic":1,"tagForUnderAgeOfPromise":-1})");
     EXPECT_EQ(engine::ToJson(AdDisplayOptions{}).at("refreshTime"), 30000);
     EXPECT_EQ(ThirdUserInfo{}.thirdOpenId, "testPlayerThirdId");
     EXPECT_TRUE(Advertisement{}.isFullScreen);
     EXPECT_EQ(HWWASM::CustomNativeAdCallbackResult{}._callbackType, HWWASM::CustomNativeAdCallbackType::FAIL);
 
     LoginSignal read;
-    ASSERT_TRUE(engine::FromJson(engine::Json::parse(R"({"code":"","openID":"o-1","authorizedScopes":["a","b"],"needBinding":true})"), read, nullptr));
+    ASSERT_TRUE(engine::FromJson(
+        engine::Json::parse(R"({"code":"","openID":"o-1","authorizedScopes":["a","b"],"needBinding":true})"), read,
+        nullptr));
     EXPECT_EQ(read.openID, "o-1");
     EXPECT_EQ(read.authorizedScopes, (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(read.needBinding);

@@ -43,7 +43,10 @@ struct CloudConfigTest : platformtest::PlatformWorld {
 TEST_F(CloudConfigTest, EachChannelReadsItsMember) {
     body = R"({"oppo":false,"vivo":true,"hw":true,"other":1})";
     Serve();
-    struct Case { int channel; bool expected; };
+    struct Case {
+        int channel;
+        bool expected;
+    };
     for (const Case c : {Case{2, true}, Case{1, false}, Case{5, true}, Case{3, true}, Case{0, true}}) {
         PlatformMessage::mNetSwitch = !c.expected;
         Fetch(c.channel);

@@ -48,7 +48,11 @@ struct BridgeTest : PlatformWorld {
 // Each reply goes by iMsgId / 100 to a vendor component (anything outside 1..5 to Huawei),
 // which calls the field of its event with "iPararm1", or logs an event it does not handle.
 TEST_F(BridgeTest, RepliesReachTheFieldOfTheirPlatformAndEvent) {
-    struct Case { const char* message; const char* call; const char* error; };
+    struct Case {
+        const char* message;
+        const char* call;
+        const char* error;
+    };
     const Case cases[] = {
         {R"({"iMsgId":305,"iPararm1":1})", "HUAWEI.ADVideo(1)", nullptr},
         {R"({"iMsgId":201,"iPararm1":0})", "VIVO.ADInit(0)", nullptr},
@@ -82,10 +86,14 @@ TEST_F(BridgeTest, RepliesReachTheFieldOfTheirPlatformAndEvent) {
         log.Clear();
         HostSays(c.message);
         Step();
-        if (c.call) EXPECT_EQ(calls, std::vector<std::string>{c.call}) << c.message;
-        else EXPECT_TRUE(calls.empty()) << c.message;
-        if (c.error) EXPECT_EQ(log.Count(c.error), 1) << c.message;
-        else EXPECT_FALSE(log.Contains("No EventId:")) << c.message;
+        if (c.call)
+            EXPECT_EQ(calls, std::vector<std::string>{c.call}) << c.message;
+        else
+            EXPECT_TRUE(calls.empty()) << c.message;
+        if (c.error)
+            EXPECT_EQ(log.Count(c.error), 1) << c.message;
+        else
+            EXPECT_FALSE(log.Contains("No EventId:")) << c.message;
     }
 }
 
@@ -105,16 +113,23 @@ TEST_F(BridgeTest, EmptyFieldIgnoresItsReply) {
 TEST_F(BridgeTest, RequestsSendTheirIdAndString) {
     engine::GameObject* honorGo = world->CreateGameObject("HONORSDK");
     auto* honor = honorGo->AddComponent<HONORSDKComponent>();
-    struct Case { std::function<void()> call; int id; std::optional<std::string> str; const char* log; };
+    struct Case {
+        std::function<void()> call;
+        int id;
+        std::optional<std::string> str;
+        const char* log;
+    };
     auto none = [](int) {};
     const Case cases[] = {
         {[&] { GameEntry::HUAWEISDK()->HUAWEIADVideoPlay("x", none); }, 305, "x", "HUAWEI video play  =>x"},
-        {[&] { GameEntry::HUAWEISDK()->HUAWEIADInsterVideoPlay("i", none); }, 308, "i", "HUAWEI inster video play  =>i"},
+        {[&] { GameEntry::HUAWEISDK()->HUAWEIADInsterVideoPlay("i", none); }, 308, "i",
+         "HUAWEI inster video play  =>i"},
         {[&] { GameEntry::HUAWEISDK()->HUAWEILogin(std::nullopt, none); }, 307, std::nullopt, "HUAWEI Login =>"},
         {[&] { GameEntry::HUAWEISDK()->HUAWEICommon(6, ""); }, 306, "", "HUAWEI HUAWEICommon =>6"},
         {[&] { GameEntry::OPPOSDK()->OPPOCommon(12, ""); }, 112, "", "OPPO OPPOCommon =>12"},
         {[&] { GameEntry::OPPOSDK()->OPPOADInit(std::nullopt, none); }, 101, std::nullopt, "OPPO AD init =>"},
-        {[&] { GameEntry::VIVOSDK()->VIVOGameCenterInit(std::nullopt, none); }, 202, std::nullopt, "VIVO GameCenter Init =>"},
+        {[&] { GameEntry::VIVOSDK()->VIVOGameCenterInit(std::nullopt, none); }, 202, std::nullopt,
+         "VIVO GameCenter Init =>"},
         {[&] { GameEntry::OhayooSDK()->OhayooCommon(6); }, 406, std::nullopt, "Ohayoo OhayooCommon =>6"},
         {[&] { GameEntry::OhayooSDK()->OhayooADVideoPlay("r", none); }, 405, "r", "Ohayoo video play  =>r"},
         {[&] { GameEntry::XiaoMiSDK()->XiaoMiLogin(std::nullopt, none); }, 507, std::nullopt, "XiaoMi Login =>"},

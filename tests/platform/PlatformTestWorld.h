@@ -34,7 +34,8 @@ protected:
         Varn::PlatformMessage::ResetForTests();
         Varn::GameEntry::ResetForTests();
         engine::HostQueue::Clear();
-        const std::string dir = test::TempDir(std::string("platform-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const std::string dir =
+            test::TempDir(std::string("platform-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         peer = std::make_unique<hosttool::PipePeer>(dir + "/host.sock");
         ASSERT_TRUE(peer->Listening());
         auto opened = engine::PipeHost::Connect(peer->Path(), 2.0f);

@@ -14,21 +14,24 @@ struct ApkSet {
     int channel;
     const char* rewardId; // RewardVideoId of the set in the shipped asset
 };
-const ApkSet kSets[] = {{1, 2, "vivo_a3f1_reward"}, {2, 1, "oppo_77c2_reward"}, {3, 3, "hw_k2m9_reward"}, {4, 5, "mi_5d0e_reward"}};
+const ApkSet kSets[] = {
+    {1, 2, "vivo_a3f1_reward"}, {2, 1, "oppo_77c2_reward"}, {3, 3, "hw_k2m9_reward"}, {4, 5, "mi_5d0e_reward"}};
 
 struct Road {
     test::GameRun run;
     std::vector<hosttool::GameLine> requests;
 };
 
-Road Play(const std::string& name, const ApkSet& set, std::vector<std::optional<int>> videoReplies, const char* script) {
+Road Play(const std::string& name, const ApkSet& set, std::vector<std::optional<int>> videoReplies,
+          const char* script) {
     const std::string dir = test::FreshRunDir("revive-" + name);
     hosttool::PipePeer peer(dir + "/host.sock");
     peer.SetInfo(hosttool::PipePeer::InfoFor(set.channel));
     peer.SetReplies(5, std::move(videoReplies));
     Road r;
     r.run = test::RunScript(dir, script,
-                            "--set host.kind=pipe --set host.settleMs=3000 --set host.socket=" + peer.Path() + " --set ads.paramIndex=" + std::to_string(set.paramIndex));
+                            "--set host.kind=pipe --set host.settleMs=3000 --set host.socket=" + peer.Path() +
+                                " --set ads.paramIndex=" + std::to_string(set.paramIndex));
     r.requests = peer.Requests();
     return r;
 }
@@ -53,7 +56,10 @@ TEST(ReviveRoad, HostPaysTheVideoAndThePlayerRevives) {
 // 0, 2 or no answer: nothing happens; the window stays and the next tap's video pays.
 TEST(ReviveRoad, UnpaidVideoLeavesTheFailWindowUsable) {
     const ApkSet& set = kSets[0];
-    struct Case { const char* name; std::optional<int> first; };
+    struct Case {
+        const char* name;
+        std::optional<int> first;
+    };
     for (const Case c : {Case{"zero", 0}, Case{"two", 2}, Case{"silent", std::nullopt}}) {
         SCOPED_TRACE(c.name);
         Road r = Play(c.name, set, {c.first, 1}, "revive_host_refused");

@@ -31,7 +31,10 @@ struct StartupChainTest : platformtest::PlatformWorld {
 
 // With every answer 1, each channel sends its chain in order and stops where the table says.
 TEST_F(StartupChainTest, EachChannelSendsItsChainInOrder) {
-    struct Case { int channel; std::vector<int> ids; };
+    struct Case {
+        int channel;
+        std::vector<int> ids;
+    };
     const Case cases[] = {
         {1, {101, 106, 102}},
         {2, {201, 206, 202}},

@@ -24,7 +24,10 @@ const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace
 namespace {
 [[maybe_unused]] const bool g_driverPinned = [] {
     const char* const libraries[] = {
-        "libGL.so.1", "libEGL.so.1", "libGLX_mesa.so.0", "libEGL_mesa.so.0",
+        "libGL.so.1",
+        "libEGL.so.1",
+        "libGLX_mesa.so.0",
+        "libEGL_mesa.so.0",
         "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
     };
     for (const char* library : libraries) dlopen(library, RTLD_LAZY | RTLD_NODELETE); // absent ones are fine

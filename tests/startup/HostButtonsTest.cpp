@@ -66,16 +66,19 @@ TEST_F(HostButtonsTest, HuaweiHostLogOffAndAdviceWaitsForLogin) {
     EXPECT_FALSE(Bar("MoreBtn")->ActiveSelf());
 
     engine::GameObject* screen = world->CreateGameObject("Advise");
-    for (const char* name : {"company", "accession"}) world->CreateGameObject(name, screen->GetTransform())->AddComponent<engine::Text>();
+    for (const char* name : {"company", "accession"})
+        world->CreateGameObject(name, screen->GetTransform())->AddComponent<engine::Text>();
     auto* advise = screen->AddComponent<Advise>();
     engine::GameObject* badge16 = world->CreateGameObject("16", screen->GetTransform());
     advise->age16 = badge16->GetTransform();
     advise->age = Age::Age_16;
     Step(1);
     EXPECT_TRUE(badge16->ActiveSelf());
-    EXPECT_EQ(world->FindByPath("Advise/company")->GetComponent<engine::Text>()->GetText(), "著作权人：夜航互动（深圳）网络科技有限公司");
+    EXPECT_EQ(world->FindByPath("Advise/company")->GetComponent<engine::Text>()->GetText(),
+              "著作权人：夜航互动（深圳）网络科技有限公司");
     EXPECT_EQ(engine::Settings::GetInt("PrivacyWnd"), 1);
     Step(200);
     EXPECT_EQ(log.Count("当前平台不支持自动直接加载场景!!!"), 1);
-    EXPECT_FALSE(world->FindFirstComponent<LoadingWnd>(true)) << "the login flow would load the menu, never the advice screen";
+    EXPECT_FALSE(world->FindFirstComponent<LoadingWnd>(true))
+        << "the login flow would load the menu, never the advice screen";
 }

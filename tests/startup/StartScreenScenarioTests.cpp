@@ -20,7 +20,9 @@ const std::string kFirstStart = "--set startup.consent=0";
 
 // Reads stored settings the way the next start would.
 struct Store {
-    explicit Store(const std::string& dir) { EXPECT_EQ(engine::Settings::Open(dir + "/data/settings.db"), engine::SettingsOpen::Opened); }
+    explicit Store(const std::string& dir) {
+        EXPECT_EQ(engine::Settings::Open(dir + "/data/settings.db"), engine::SettingsOpen::Opened);
+    }
     ~Store() { engine::Settings::Close(); }
 };
 
@@ -79,8 +81,8 @@ TEST(StartScreenScenario, PrivacyWindowInPortraitAndLandscape) {
         SCOPED_TRACE(s.name);
         const std::string dir = test::FreshRunDir(std::string("startup-privacy-") + s.name);
         std::string script = committed.str();
-        const std::string sizes = std::string("{\"expect\": {\"object:PrivacyWnd/Panel/RectTransform.sizeOffset\": ") + s.panel +
-                                  ", \"object:PrivacyWnd/CanvasScaler.referenceResolution\": " + s.reference +
+        const std::string sizes = std::string("{\"expect\": {\"object:PrivacyWnd/Panel/RectTransform.sizeOffset\": ") +
+                                  s.panel + ", \"object:PrivacyWnd/CanvasScaler.referenceResolution\": " + s.reference +
                                   ", \"object:PrivacyWnd/Scroll View/RectTransform.sizeOffset\": " + s.scroll + "}}\n";
         const size_t at = script.find("{\"dump\"");
         ASSERT_NE(at, std::string::npos);

@@ -120,7 +120,12 @@ TEST_F(StartScreenTest, AFirstStartClearsTheStoreOnlyWhenItHoldsNothingThePlayer
     };
     const Case cases[] = {
         {"a fresh install", [] {}, false},
-        {"balances at their defaults", [] { engine::Settings::SetInt("CurrentCoinNum", 1000); engine::Settings::SetInt("power", 20); }, false},
+        {"balances at their defaults",
+         [] {
+             engine::Settings::SetInt("CurrentCoinNum", 1000);
+             engine::Settings::SetInt("power", 20);
+         },
+         false},
         {"coins earned", [] { engine::Settings::SetInt("CurrentCoinNum", 2500); }, true},
         {"diamonds spent", [] { engine::Settings::SetInt("CurrentDiamondNum", 0); }, true},
         {"a level reached", [] { engine::Settings::SetInt("CurrentLevel", 4); }, true},
@@ -166,7 +171,8 @@ TEST_F(StartScreenTest, TheTestSettingStoresTheConsentBeforeTheFirstFrame) {
 
 TEST(StartScreensTest, EveryCompanyMarkIsReplacedOnce) {
     EXPECT_EQ(StartScreens::ReplaceCompany("COMPANY与COMPANY", "夜航"), "夜航与夜航");
-    EXPECT_EQ(StartScreens::ReplaceCompany("aCOMPANYb", "xCOMPANYy"), "axCOMPANYyb") << "a name holding the mark is not replaced again";
+    EXPECT_EQ(StartScreens::ReplaceCompany("aCOMPANYb", "xCOMPANYy"), "axCOMPANYyb")
+        << "a name holding the mark is not replaced again";
     EXPECT_EQ(StartScreens::ReplaceCompany("无标记", "夜航"), "无标记");
 }
 
@@ -225,10 +231,8 @@ TEST_F(StartScreenTest, AccountButtonsShowByPlatform) {
         bool privacy, more, logOff;
     };
     const Case cases[] = {
-        {0, "HuaweiRpkTest", true, false, false},
-        {2, "OppoApk", true, true, false},
-        {3, "HuaweiApk", true, false, true},
-        {5, "TT", false, false, false},
+        {0, "HuaweiRpkTest", true, false, false}, {2, "OppoApk", true, true, false},
+        {3, "HuaweiApk", true, false, true},      {5, "TT", false, false, false},
         {7, "VivoRpk", false, false, false},
     };
     for (const Case& c : cases) {

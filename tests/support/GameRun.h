@@ -27,8 +27,10 @@ inline std::string FreshRunDir(const std::string& name) {
 // Runs start past the privacy agreement (startup.consent=1) unless args set startup.consent.
 inline GameRun RunGame(const std::string& dir, const std::string& args) {
     const std::string consent = args.find("startup.consent") == std::string::npos ? "--set startup.consent=1 " : "";
-    const std::string cmd = "cd '" + dir + "' && ALSOFT_DRIVERS=null '" GAME_BINARY "' --headless --content '" GAME_SOURCE_DIR
-                            "/content' --data-dir '" + dir + "/data' " + consent + args + " 2>&1";
+    const std::string cmd = "cd '" + dir +
+                            "' && ALSOFT_DRIVERS=null '" GAME_BINARY "' --headless --content '" GAME_SOURCE_DIR
+                            "/content' --data-dir '" +
+                            dir + "/data' " + consent + args + " 2>&1";
     std::array<char, 4096> buf{};
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");

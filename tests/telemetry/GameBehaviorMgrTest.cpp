@@ -20,7 +20,7 @@ namespace {
 
 // What the report server saw: the package checks and the actions, in arrival order.
 struct Seen {
-    std::vector<std::string> checks;  // pkg values of "/api/"
+    std::vector<std::string> checks; // pkg values of "/api/"
     std::vector<httplib::Params> actions;
 };
 
@@ -103,8 +103,9 @@ protected:
 };
 
 bool IsUserId(const std::string& id) {
-    return id.size() == GameBehaviorMgr::UUID_LENGTH &&
-           std::all_of(id.begin(), id.end(), [](char c) { return GameBehaviorMgr::CHARS.find(c) != std::string_view::npos; });
+    return id.size() == GameBehaviorMgr::UUID_LENGTH && std::all_of(id.begin(), id.end(), [](char c) {
+               return GameBehaviorMgr::CHARS.find(c) != std::string_view::npos;
+           });
 }
 
 } // namespace
@@ -187,8 +188,8 @@ TEST_F(ReporterTest, PackageCheckOutcomes) {
     struct Case {
         int status;
         std::string body;
-        int stored;      // "ismailiang" afterwards, -1 = nothing stored
-        bool asksAgain;  // the next start checks again
+        int stored;     // "ismailiang" afterwards, -1 = nothing stored
+        bool asksAgain; // the next start checks again
         const char* why;
     };
     const Case cases[] = {
@@ -215,8 +216,10 @@ TEST_F(ReporterTest, PackageCheckOutcomes) {
         EXPECT_FALSE(reporter->isBuyUser);
         EXPECT_TRUE(Actions().empty()) << "no report without a campaign verdict";
         EXPECT_EQ(engine::Settings::GetInt("game_time"), 0) << "no play-time counting";
-        if (c.status >= 400) EXPECT_EQ(log.Count("[GameBehavior] Package config check failed: "), 1);
-        else EXPECT_EQ(log.Count("[GameBehavior] Package config response: " + c.body), 1);
+        if (c.status >= 400)
+            EXPECT_EQ(log.Count("[GameBehavior] Package config check failed: "), 1);
+        else
+            EXPECT_EQ(log.Count("[GameBehavior] Package config response: " + c.body), 1);
 
         Restart();
         Settle();
@@ -237,10 +240,10 @@ TEST_F(ReporterTest, CountersStopAtTheirLimitsAndReportOnlyTheirMilestones) {
     for (int i = 0; i < 23; ++i) AdMgr::InvokeOnNativeShow();
     for (int i = 0; i < 6; ++i) AdMgr::InvokeOnNativeClick();
     for (int level = 1; level <= 11; ++level) reporter->LevelComplete(level);
-    const std::vector<std::string> expected = {"show1",    "show2",    "show3",    "show4",    "show5",   "screen4",
-                                               "screen6",  "screen8",  "screen10", "screen14", "screen18", "screen22",
-                                               "click1",   "click2",   "click3",   "click4",   "click5",  "L1",
-                                               "L2",       "L4",       "L6",       "L8",       "L10"};
+    const std::vector<std::string> expected = {"show1",   "show2",   "show3",    "show4",    "show5",    "screen4",
+                                               "screen6", "screen8", "screen10", "screen14", "screen18", "screen22",
+                                               "click1",  "click2",  "click3",   "click4",   "click5",   "L1",
+                                               "L2",      "L4",      "L6",       "L8",       "L10"};
     ASSERT_TRUE(ActionsArrive(expected.size()));
     std::vector<std::string> got = Actions();
     // Several reports are in flight at once, so they may arrive in any order.
@@ -263,7 +266,8 @@ TEST_F(ReporterTest, NonCampaignUsersCountButNeverReport) {
     engine::Settings::SetInt("ismailiang", 2);
     engine::Settings::SetString("behavior_data", "{not json");
     GameBehaviorMgr* reporter = PaidBuild();
-    EXPECT_EQ(engine::Settings::GetString("behavior_data"), "{\"level_num\":0,\"video_num\":0,\"screen_num\":0,\"click_num\":0}")
+    EXPECT_EQ(engine::Settings::GetString("behavior_data"),
+              "{\"level_num\":0,\"video_num\":0,\"screen_num\":0,\"click_num\":0}")
         << "unreadable counters start again from 0 and are saved";
     for (int i = 0; i < 4; ++i) AdMgr::InvokeOnNativeShow();
     reporter->LevelComplete(1);
@@ -298,11 +302,14 @@ TEST_F(ReporterTest, AFailedActiveReportIsNotRepeatedAndTime1FollowsStoredFiftyN
 // so that it can neither add a query member nor end the query.
 TEST(ReportAddressTest, QueryValuesArePercentEncoded) {
     engine::Config::Set("report.host", "reports.example:8443");
-    EXPECT_EQ(GameBehaviorMgr::PackageCheckUrl("com.pov.vorpa.xyx.huawei"), "https://reports.example:8443/api/?pkg=com.pov.vorpa.xyx.huawei");
-    EXPECT_EQ(GameBehaviorMgr::ActionReportUrl("com.a_b", "aZ09", "time1", "C275318640"),
-              "https://reports.example:8443/api/index/huawei?pkg=com.a_b&imei=aZ09&oaid=aZ09&action=time1&APPID=C275318640");
+    EXPECT_EQ(GameBehaviorMgr::PackageCheckUrl("com.pov.vorpa.xyx.huawei"),
+              "https://reports.example:8443/api/?pkg=com.pov.vorpa.xyx.huawei");
+    EXPECT_EQ(
+        GameBehaviorMgr::ActionReportUrl("com.a_b", "aZ09", "time1", "C275318640"),
+        "https://reports.example:8443/api/index/huawei?pkg=com.a_b&imei=aZ09&oaid=aZ09&action=time1&APPID=C275318640");
     EXPECT_EQ(GameBehaviorMgr::ActionReportUrl("a&action=fake", "id", "L1", "x y#z"),
-              "https://reports.example:8443/api/index/huawei?pkg=a%26action%3Dfake&imei=id&oaid=id&action=L1&APPID=x%20y%23z");
+              "https://reports.example:8443/api/index/"
+              "huawei?pkg=a%26action%3Dfake&imei=id&oaid=id&action=L1&APPID=x%20y%23z");
     engine::Config::Set("report.host", "");
     EXPECT_EQ(GameBehaviorMgr::PackageCheckUrl("p"), "") << "no host: the request fails at once";
     engine::Config::Clear();

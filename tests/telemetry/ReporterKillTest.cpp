@@ -69,10 +69,14 @@ protected:
             arrivals.clear();
         }
         const std::string log = dir + "/run" + std::to_string(++runs) + ".log";
-        std::vector<std::string> args = {GAME_BINARY, "--headless", "--content", GAME_SOURCE_DIR "/content", "--data-dir", dir + "/data",
-                                         "--frames", std::to_string(frames), "--set", "ads.paramIndex=3", "--set",
-                                         "report.host=" + server.Host() + ":" + std::to_string(server.Port()), "--set",
-                                         "net.caFile=" + cert.CertFile()};
+        std::vector<std::string> args = {
+            GAME_BINARY,  "--headless",
+            "--content",  GAME_SOURCE_DIR "/content",
+            "--data-dir", dir + "/data",
+            "--frames",   std::to_string(frames),
+            "--set",      "ads.paramIndex=3",
+            "--set",      "report.host=" + server.Host() + ":" + std::to_string(server.Port()),
+            "--set",      "net.caFile=" + cert.CertFile()};
         pid = ::fork();
         if (pid == 0) {
             const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

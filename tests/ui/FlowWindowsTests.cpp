@@ -63,7 +63,8 @@ TEST_F(FlowWindowsTest, RetryReloadsTheSceneBeingPlayed) {
     const int before = t.world->ActiveSceneHandle();
     UIMgr::OpenWnd<FailWnd>();
     UIMgr::GetWindow<FailWnd>()->OnBtnRetryClick();
-    EXPECT_TRUE(t.RunUntil([&] { return t.world->ActiveSceneHandle() != before; }, 10.0f)) << "the scene was loaded again";
+    EXPECT_TRUE(t.RunUntil([&] { return t.world->ActiveSceneHandle() != before; }, 10.0f))
+        << "the scene was loaded again";
     EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), 4);
 }
 
@@ -80,7 +81,9 @@ TEST_F(FlowWindowsTest, ReviveWithoutAPlayerLeavesTheFailWindowOpen) {
 // so a hit test that went by creation order let them win over the window above.
 TEST_F(FlowWindowsTest, AnOpenWindowTakesEveryTapOverTheLevelControls) {
     engine::World& w = *t.world;
-    auto centre = [](engine::Component* c) { return engine::UIScreen::Rect(*c->GetComponent<engine::RectTransform>()).Center(); };
+    auto centre = [](engine::Component* c) {
+        return engine::UIScreen::Rect(*c->GetComponent<engine::RectTransform>()).Center();
+    };
     const std::vector<std::pair<const char*, glm::vec2>> points = {
         {"pause button", centre(w.FindFirstComponent<PauseBtn>())},
         {"stick", centre(w.FindFirstComponent<MoveStick>())},
@@ -129,7 +132,7 @@ TEST_F(FlowWindowsTest, AWinStoresTheNextLevelOncePerVisit) {
         UIMgr::OpenWnd<WinWnd>();
         UIMgr::GetWindow<WinWnd>()->ContinueGame();
         t.Frames(30);
-        engine::Settings::SetInt("CurrentLevel", 7);  // changed behind its back: a second win must not rewrite it
+        engine::Settings::SetInt("CurrentLevel", 7); // changed behind its back: a second win must not rewrite it
         UIMgr::OpenWnd<WinWnd>();
         EXPECT_EQ(engine::Settings::GetInt("CurrentLevel"), 7) << "scene " << c.scene << ": recorded once";
         EXPECT_EQ(t.log.Count("关完成"), 1) << "scene " << c.scene;

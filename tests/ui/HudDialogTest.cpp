@@ -45,7 +45,8 @@ TEST_F(HudTest, DialogsAreReusedThroughTheQueueThenTheTitleMap) {
     EXPECT_NE(second, first);
     EXPECT_EQ(HUDMgr::hudParent->GetGameObject()->Children().back(), second->GetGameObject());
     EXPECT_EQ(HUDMgr::ShowHUD(Message("甲", "回到甲")), first);
-    EXPECT_EQ(HUDMgr::hudParent->GetGameObject()->Children().back(), first->GetGameObject()) << "shown last, drawn on top";
+    EXPECT_EQ(HUDMgr::hudParent->GetGameObject()->Children().back(), first->GetGameObject())
+        << "shown last, drawn on top";
 
     // Once closed, the next dialog of any title comes from the queue (once).
     first->CloseWndImmediate();
@@ -158,7 +159,8 @@ TEST_F(HudTest, MissingTemplatesAreReportedAndNoDialogIsMade) {
     engine::Resources::SetContentDir(dir.string());
     EXPECT_EQ(HUDMgr::ShowHUD(Message("甲", "无")), nullptr);
     EXPECT_TRUE(log.Contains("没有获取到 HUD 预制体"));
-    std::filesystem::copy_file(std::string(GAME_SOURCE_DIR) + "/content/Resources/UI/Wnd/HUDWnd.json", dir / "Resources/UI/Wnd/HUDWnd.json");
+    std::filesystem::copy_file(std::string(GAME_SOURCE_DIR) + "/content/Resources/UI/Wnd/HUDWnd.json",
+                               dir / "Resources/UI/Wnd/HUDWnd.json");
     engine::Resources::ClearCache();
     EXPECT_EQ(HUDMgr::ShowHUD(Message("甲", "无")), nullptr);
     EXPECT_TRUE(log.Contains("没有获取到 HUD Parent"));
@@ -218,12 +220,23 @@ protected:
 
 // The template's rectangle is 900 x 600: a fifth of the width is 180, two fifths of the height 240.
 TEST_F(ToastTest, PositionsAndBackgroundWidths) {
-    struct Case { int pos; glm::vec2 at; const char* why; };
+    struct Case {
+        int pos;
+        glm::vec2 at;
+        const char* why;
+    };
     const Case cases[] = {
-        {0, {0, 0}, "CENTER"},        {1, {0, 240}, "TOP"},        {2, {-180, 240}, "TOP_LEFT"},
-        {3, {-180, 0}, "LEFT"},       {4, {-180, -240}, "BOTTOM_LEFT"}, {5, {0, -240}, "BOTTOM"},
-        {6, {180, -240}, "BOTTOM_RIGHT"}, {7, {180, 0}, "RIGHT"},   {8, {180, 240}, "TOP_RIGHT"},
-        {9, {0, -240}, "9 sits where BOTTOM does"}, {42, {0, -240}, "so does any other value"},
+        {0, {0, 0}, "CENTER"},
+        {1, {0, 240}, "TOP"},
+        {2, {-180, 240}, "TOP_LEFT"},
+        {3, {-180, 0}, "LEFT"},
+        {4, {-180, -240}, "BOTTOM_LEFT"},
+        {5, {0, -240}, "BOTTOM"},
+        {6, {180, -240}, "BOTTOM_RIGHT"},
+        {7, {180, 0}, "RIGHT"},
+        {8, {180, 240}, "TOP_RIGHT"},
+        {9, {0, -240}, "9 sits where BOTTOM does"},
+        {42, {0, -240}, "so does any other value"},
     };
     for (const Case& c : cases) {
         ToastObj obj;
@@ -276,7 +289,8 @@ TEST_F(ToastTest, MissingTemplateOrScriptIsReported) {
     engine::Resources::SetContentDir(dir.string());
     Toast::debugToast("无");
     EXPECT_TRUE(log.Contains("没有获取到 Toast 预制体"));
-    std::ofstream(dir / "Resources/Utilities/Toast.json") << R"({"objects": [{"name": "NotAToast", "components": [{"type": "RectTransform"}]}]})";
+    std::ofstream(dir / "Resources/Utilities/Toast.json")
+        << R"({"objects": [{"name": "NotAToast", "components": [{"type": "RectTransform"}]}]})";
     engine::Resources::ClearCache();
     Toast::debugToast("无");
     EXPECT_TRUE(log.Contains("Toast 预制体上没有找到 Toast 脚本"));

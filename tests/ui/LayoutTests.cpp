@@ -18,8 +18,7 @@ protected:
     ~LayoutTest() override { engine::Screen::SetSize(1280, 720); }
 
     // A canvas with a scaler and the orientation helper, set up on its first frame.
-    LandscapePortraitSet* Canvas(int width, int height)
-    {
+    LandscapePortraitSet* Canvas(int width, int height) {
         engine::Screen::SetSize(width, height);
         engine::GameObject* go = t.world->CreateGameObject("RootCanvas");
         go->AddComponent<engine::Canvas>();
@@ -32,9 +31,13 @@ protected:
     test::TestWorld t;
 };
 
-TEST_F(LayoutTest, ReferenceResolutionFollowsTheScreensOrientation)
-{
-    struct Case { int w, h; glm::vec2 expected; bool landscape; const char* why; };
+TEST_F(LayoutTest, ReferenceResolutionFollowsTheScreensOrientation) {
+    struct Case {
+        int w, h;
+        glm::vec2 expected;
+        bool landscape;
+        const char* why;
+    };
     const Case cases[] = {
         {1080, 1920, {720, 1280}, false, "a tall phone gets the portrait layout"},
         {1920, 1080, {1280, 720}, true, "a wide screen gets the landscape layout"},
@@ -50,11 +53,11 @@ TEST_F(LayoutTest, ReferenceResolutionFollowsTheScreensOrientation)
     }
 }
 
-TEST_F(LayoutTest, ResolutionChangesApplyOnlyToTheOrientationFoundAtSetUp)
-{
+TEST_F(LayoutTest, ResolutionChangesApplyOnlyToTheOrientationFoundAtSetUp) {
     LandscapePortraitSet* set = Canvas(1080, 1920);
     set->SetLandscapeResolution({1600, 900});
-    EXPECT_EQ(set->Scaler()->referenceResolution, glm::vec2(720, 1280)) << "nothing visible changes on a portrait screen";
+    EXPECT_EQ(set->Scaler()->referenceResolution, glm::vec2(720, 1280))
+        << "nothing visible changes on a portrait screen";
     set->SetPortraitResolution({750, 1334});
     EXPECT_EQ(set->Scaler()->referenceResolution, glm::vec2(750, 1334));
 
@@ -67,8 +70,7 @@ TEST_F(LayoutTest, ResolutionChangesApplyOnlyToTheOrientationFoundAtSetUp)
     EXPECT_FLOAT_EQ(set->Scaler()->matchWidthOrHeight, 1.0f) << "copied at once";
 }
 
-TEST_F(LayoutTest, ScalerIsFoundOnTheObjectThenOnTheCanvasAboveElseAddedWithAnInfoLine)
-{
+TEST_F(LayoutTest, ScalerIsFoundOnTheObjectThenOnTheCanvasAboveElseAddedWithAnInfoLine) {
     engine::Screen::SetSize(1280, 720);
     engine::GameObject* canvas = t.world->CreateGameObject("Canvas");
     canvas->AddComponent<engine::Canvas>();
@@ -88,8 +90,7 @@ TEST_F(LayoutTest, ScalerIsFoundOnTheObjectThenOnTheCanvasAboveElseAddedWithAnIn
     EXPECT_EQ(t.log.Count("已添加CanvasScaler组件"), 1);
 }
 
-TEST_F(LayoutTest, PlatformMonoShowsTheAndroidVariantAndHidesTheWebOne)
-{
+TEST_F(LayoutTest, PlatformMonoShowsTheAndroidVariantAndHidesTheWebOne) {
     // As content has it: both variants under the switcher, the Android one saved inactive.
     const engine::Json desc = engine::Json::parse(R"([{"name": "Switcher",
         "components": [{"type": "PlatformMono", "WebGLGO": {"path": "Switcher/Web"}, "AndroidGO": {"path": "Switcher/Android"}}],
@@ -107,8 +108,7 @@ TEST_F(LayoutTest, PlatformMonoShowsTheAndroidVariantAndHidesTheWebOne)
 }
 
 // A quad 100 wide and 200 high at (10, 20), white, as an image builds it.
-engine::UIMesh Quad()
-{
+engine::UIMesh Quad() {
     engine::UIMesh mesh;
     mesh.AddQuad({10, 20, 110, 220}, {0, 0, 1, 1}, {255, 255, 255, 255});
     return mesh;
@@ -116,8 +116,7 @@ engine::UIMesh Quad()
 
 class GradientTest : public LayoutTest {
 protected:
-    UIGradient* Gradient(UIGradient::Type type, float offset)
-    {
+    UIGradient* Gradient(UIGradient::Type type, float offset) {
         auto* g = t.world->CreateGameObject("Label")->AddComponent<UIGradient>();
         g->GradientType = type;
         g->Offset = offset;
@@ -127,8 +126,7 @@ protected:
     }
 };
 
-TEST_F(GradientTest, VerticalGradientWithOffsetStartsAQuarterOfTheWayIn)
-{
+TEST_F(GradientTest, VerticalGradientWithOffsetStartsAQuarterOfTheWayIn) {
     UIGradient* g = Gradient(UIGradient::Type::Vertical, 0.25f);
     engine::UIMesh mesh = Quad();
     g->ModifyMesh(mesh);
@@ -143,8 +141,7 @@ TEST_F(GradientTest, VerticalGradientWithOffsetStartsAQuarterOfTheWayIn)
     }
 }
 
-TEST_F(GradientTest, HorizontalGradientRunsAlongTheWidthAndAnInactiveEffectChangesNothing)
-{
+TEST_F(GradientTest, HorizontalGradientRunsAlongTheWidthAndAnInactiveEffectChangesNothing) {
     UIGradient* g = Gradient(UIGradient::Type::Horizontal, 0.0f);
     engine::UIMesh mesh = Quad();
     g->ModifyMesh(mesh);

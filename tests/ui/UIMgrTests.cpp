@@ -100,7 +100,8 @@ TEST_F(UIMgrTest, CloseGroupHidesEveryWindowAtOnceAndOpenGroupShowsTheOpenList) 
 }
 
 TEST_F(UIMgrTest, EmptyOpenListLeavesTheCloseListAlone) {
-    Load(R"({"name":"MenuGroup","components":[{"type":"Canvas"},{"type":"MenuGroup","priority":3,"CloseWindowArr":[{"ref":"p"}]}],
+    Load(
+        R"({"name":"MenuGroup","components":[{"type":"Canvas"},{"type":"MenuGroup","priority":3,"CloseWindowArr":[{"ref":"p"}]}],
       "children":[{"name":"PauseWnd","id":"p","components":[{"type":"PauseWnd"}]}]})");
     UIMgr::OpenWnd<PauseWnd>();
     UIMgr::OpenGroup<MenuGroup>();

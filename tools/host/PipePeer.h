@@ -66,14 +66,18 @@ public:
     }
     // Channel information of a public host of this channel.
     static std::string InfoFor(int channel, const std::string& serverType = "public_server") {
-        return nlohmann::ordered_json{{"mServertype", serverType}, {"mChannel", channel}, {"mCompany", "测试公司"}, {"mQQ", "10000"}}.dump();
+        return nlohmann::ordered_json{
+            {"mServertype", serverType}, {"mChannel", channel}, {"mCompany", "测试公司"}, {"mQQ", "10000"}}
+            .dump();
     }
     // Codes answered to successive requests of an event (nullopt: no answer); the last one
     // repeats. An empty list restores the table's reply.
     void SetReplies(int eventId, std::vector<std::optional<int>> codes) {
         std::lock_guard lock(m_mutex);
-        if (codes.empty()) m_replies.erase(eventId);
-        else m_replies[eventId] = {std::move(codes), 0};
+        if (codes.empty())
+            m_replies.erase(eventId);
+        else
+            m_replies[eventId] = {std::move(codes), 0};
     }
     // Seconds between a request and its reply (the host program's scripted mode).
     void SetDelay(double seconds) { m_delay = seconds; }
@@ -95,15 +99,21 @@ public:
             const std::string where = file + ":" + std::to_string(n) + ": ";
             if (j.is_discarded() || !j.is_object()) return where + "not a JSON object";
             if (j.contains("info")) {
-                if (j["info"].is_null()) SetInfo(std::nullopt);
-                else SetInfo(j["info"].is_string() ? j["info"].get<std::string>() : j["info"].dump());
+                if (j["info"].is_null())
+                    SetInfo(std::nullopt);
+                else
+                    SetInfo(j["info"].is_string() ? j["info"].get<std::string>() : j["info"].dump());
             } else if (j.contains("reply")) {
-                if (!j["reply"].is_number_integer() || !j.contains("codes") || !j["codes"].is_array()) return where + "reply needs an event id and a list of codes";
+                if (!j["reply"].is_number_integer() || !j.contains("codes") || !j["codes"].is_array())
+                    return where + "reply needs an event id and a list of codes";
                 std::vector<std::optional<int>> codes;
                 for (const auto& c : j["codes"]) {
-                    if (c.is_null()) codes.push_back(std::nullopt);
-                    else if (c.is_number_integer()) codes.push_back(c.get<int>());
-                    else return where + "a code is an integer or null";
+                    if (c.is_null())
+                        codes.push_back(std::nullopt);
+                    else if (c.is_number_integer())
+                        codes.push_back(c.get<int>());
+                    else
+                        return where + "a code is an integer or null";
                 }
                 SetReplies(j["reply"].get<int>(), std::move(codes));
             } else if (j.contains("delay")) {
@@ -177,8 +187,14 @@ private:
             return c;
         }
         switch (eventId) {
-            case 1: case 2: case 5: case 7: case 8: return 1;
-            default: return std::nullopt;
+            case 1:
+            case 2:
+            case 5:
+            case 7:
+            case 8:
+                return 1;
+            default:
+                return std::nullopt;
         }
     }
 
@@ -223,8 +239,9 @@ private:
                 if (m_info) answer = engine::hostproto::ReturnLine(*m_info, g.seq);
             } else {
                 if (std::optional<int> code = ReplyFor(g.id % 100)) {
-                    answer = engine::hostproto::DeliverLine("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper",
-                                                            nlohmann::json{{"iMsgId", g.id}, {"iPararm1", *code}}.dump());
+                    answer =
+                        engine::hostproto::DeliverLine("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper",
+                                                       nlohmann::json{{"iMsgId", g.id}, {"iPararm1", *code}}.dump());
                 }
             }
         }

@@ -19,9 +19,12 @@ int main(int argc, char** argv) {
     bool interactive = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--socket" && i + 1 < argc) socketPath = argv[++i];
-        else if (a == "--script" && i + 1 < argc) script = argv[++i];
-        else if (a == "--interactive") interactive = true;
+        if (a == "--socket" && i + 1 < argc)
+            socketPath = argv[++i];
+        else if (a == "--script" && i + 1 < argc)
+            script = argv[++i];
+        else if (a == "--interactive")
+            interactive = true;
         else {
             std::cerr << "usage: pipe_host --socket PATH [--script FILE] [--interactive]\n";
             return 2;
@@ -55,8 +58,10 @@ int main(int argc, char** argv) {
         in >> cmd;
         if (cmd == "deliver") {
             int id = 0, code = 0;
-            if (in >> id >> code) peer.Deliver(id, code);
-            else std::cout << "deliver <iMsgId> <code>" << std::endl;
+            if (in >> id >> code)
+                peer.Deliver(id, code);
+            else
+                std::cout << "deliver <iMsgId> <code>" << std::endl;
         } else if (cmd == "info") {
             std::string rest;
             std::getline(in, rest);

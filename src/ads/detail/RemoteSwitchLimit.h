@@ -28,7 +28,8 @@ template <class Self>
 class SingleSwitchLimit : public AdLimit {
 public:
     // Reads the parameters, then sends one data-centre query with the names as they are.
-    void OnInit(std::shared_ptr<AdParamScriptObject> param, std::shared_ptr<SelectedDatesScriptObject> selected) override {
+    void OnInit(std::shared_ptr<AdParamScriptObject> param,
+                std::shared_ptr<SelectedDatesScriptObject> selected) override {
         AdLimit::OnInit(param, std::move(selected));
         ReadNames(param.get(), HKT_PKG, Changle);
         StartRoutine(MyHttpGet(DataCentreUrl(HKT_PKG, Changle)));
@@ -67,14 +68,16 @@ template <class Self>
 class PairedSwitchLimit : public AdLimit {
 public:
     // Reads the parameters, then sends one data-centre query per package and channel pair.
-    void OnInit(std::shared_ptr<AdParamScriptObject> param, std::shared_ptr<SelectedDatesScriptObject> selected) override {
+    void OnInit(std::shared_ptr<AdParamScriptObject> param,
+                std::shared_ptr<SelectedDatesScriptObject> selected) override {
         AdLimit::OnInit(param, std::move(selected));
         ReadNames(param.get(), HKT_PKG, Changle);
         const auto packages = SplitNames(HKT_PKG);
         const auto channels = SplitNames(Changle);
         const std::size_t n = std::min(packages.size(), channels.size());
         getGGTypes.assign(n, 0);
-        for (std::size_t i = 0; i < n; ++i) StartRoutine(MyHttpGet(DataCentreUrl(packages[i], channels[i]), static_cast<int>(i)));
+        for (std::size_t i = 0; i < n; ++i)
+            StartRoutine(MyHttpGet(DataCentreUrl(packages[i], channels[i]), static_cast<int>(i)));
     }
 
     // The query of pair index: GET url and store its switch value in getGGTypes[index].
@@ -89,8 +92,8 @@ public:
         engine::Log::Info("请求返回:  == " + std::to_string(index) + Self::kAnswerLine + Printable(request->Body()));
         if (index < 0 || static_cast<std::size_t>(index) >= getGGTypes.size()) co_return;
         int32_t gd = GD;
-        ApplyAnswer(DataCentreAnswer::Read(request->Body()), "getGGTypes[" + std::to_string(index) + "]: ",
-                    getGGTypes[static_cast<std::size_t>(index)], gd);
+        ApplyAnswer(DataCentreAnswer::Read(request->Body()),
+                    "getGGTypes[" + std::to_string(index) + "]: ", getGGTypes[static_cast<std::size_t>(index)], gd);
         GD = gd;
     }
 

@@ -62,7 +62,8 @@ public:
 ENGINE_SYSTEM(AnimationSystem, 60);
 
 const TypeInfo& StateBehaviour::StaticType() {
-    static const TypeInfo info{.name = "StateBehaviour", .fullName = "engine.StateBehaviour", .kind = TypeKind::StateBehaviour};
+    static const TypeInfo info{
+        .name = "StateBehaviour", .fullName = "engine.StateBehaviour", .kind = TypeKind::StateBehaviour};
     return info;
 }
 
@@ -74,7 +75,8 @@ void Animator::Awake() {
     for (const AnimState& s : states)
         for (const std::string& b : s.behaviours)
             if (!BehaviourFactories().count(b))
-                Log::Error("Animator on '" + GetGameObject()->Path() + "': state '" + s.name + "' names unknown behaviour '" + b + "'");
+                Log::Error("Animator on '" + GetGameObject()->Path() + "': state '" + s.name +
+                           "' names unknown behaviour '" + b + "'");
 }
 
 void Animator::OnEnable() {

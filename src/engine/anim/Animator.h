@@ -48,8 +48,8 @@ struct AnimState {
     ENGINE_RECORD(AnimState)
 public:
     std::string name;
-    float length = 0.0f;            // seconds; 0: the state is left on the next step
-    std::string next;               // entered when the length has run out ("" stays)
+    float length = 0.0f;                     // seconds; 0: the state is left on the next step
+    std::string next;                        // entered when the length has run out ("" stays)
     std::vector<AnimTransition> transitions; // checked first, in order
     std::vector<std::string> behaviours;     // StateBehaviour type names
     std::vector<AnimTrack> tracks;
@@ -84,7 +84,7 @@ private:
     void ApplyTracks(const AnimState& s, float t);
 
     std::vector<AnimState> states;
-    std::string entryState;   // played when the object is first enabled ("" none)
+    std::string entryState;    // played when the object is first enabled ("" none)
     bool unscaledTime = false; // advance with real time (windows that animate while paused)
     std::map<std::string, bool> m_bools;
     std::string m_current;
@@ -101,6 +101,8 @@ void RegisterStateBehaviour(const std::string& name, std::function<std::unique_p
 #define ENGINE_STATE_BEHAVIOUR_CONCAT2(a, b) a##b
 #define ENGINE_STATE_BEHAVIOUR_CONCAT(a, b) ENGINE_STATE_BEHAVIOUR_CONCAT2(a, b)
 // In a .cpp: makes the StateBehaviour class nameable in animator states.
-#define ENGINE_STATE_BEHAVIOUR(Class, name)                                                                  \
-    static const bool ENGINE_STATE_BEHAVIOUR_CONCAT(s_stateBehaviour_, __LINE__) =                           \
-        (::engine::RegisterStateBehaviour(name, [] { return std::unique_ptr<::engine::StateBehaviour>(new Class()); }), true)
+#define ENGINE_STATE_BEHAVIOUR(Class, name)                                                                       \
+    static const bool ENGINE_STATE_BEHAVIOUR_CONCAT(s_stateBehaviour_, __LINE__) =                                \
+        (::engine::RegisterStateBehaviour(name,                                                                   \
+                                          [] { return std::unique_ptr<::engine::StateBehaviour>(new Class()); }), \
+         true)

@@ -14,21 +14,17 @@ ENGINE_REFLECT(engine::AudioClip) {}
 namespace engine {
 
 namespace {
-std::map<std::string, std::shared_ptr<AudioClip>>& Cache()
-{
+std::map<std::string, std::shared_ptr<AudioClip>>& Cache() {
     static std::map<std::string, std::shared_ptr<AudioClip>> cache;
     return cache;
 }
 } // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourcePath)
-{
-    if (auto it = Cache().find(resourcePath); it != Cache().end())
-        return it->second;
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourcePath) {
+    if (auto it = Cache().find(resourcePath); it != Cache().end()) return it->second;
     for (const char* ext : {".wav", ".ogg", ".flac"}) {
         const std::string file = Resources::Locate("Resources/" + resourcePath + ext);
-        if (file.empty())
-            continue;
+        if (file.empty()) continue;
         SF_INFO info{};
         SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
         if (!sf) {
@@ -49,8 +45,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourcePath)
     return nullptr;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> samples, int channels, int sampleRate)
-{
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> samples, int channels,
+                                                  int sampleRate) {
     auto clip = std::make_shared<AudioClip>();
     clip->m_name = std::move(name);
     clip->m_channels = std::max(1, channels);
@@ -60,46 +56,39 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
     return clip;
 }
 
-std::shared_ptr<AudioBuffer> AudioClip::Buffer()
-{
+std::shared_ptr<AudioBuffer> AudioClip::Buffer() {
     AudioDevice* device = AudioDevice::Current();
-    if (!device)
-        return nullptr;
+    if (!device) return nullptr;
     // A buffer belongs to the device it was made on; tests open one device per world.
-    if (m_buffer && m_bufferDevice == AudioDevice::CurrentSerial())
-        return m_buffer;
+    if (m_buffer && m_bufferDevice == AudioDevice::CurrentSerial()) return m_buffer;
     std::string error;
-    m_buffer = m_file.empty()
-                   ? AudioBuffer::FromSamples(m_samples.data(), int(m_samples.size() / size_t(m_channels)), m_channels, m_sampleRate, &error)
-                   : AudioBuffer::LoadFile(m_file, &error);
+    m_buffer = m_file.empty() ? AudioBuffer::FromSamples(m_samples.data(), int(m_samples.size() / size_t(m_channels)),
+                                                         m_channels, m_sampleRate, &error)
+                              : AudioBuffer::LoadFile(m_file, &error);
     m_bufferDevice = AudioDevice::CurrentSerial();
-    if (!m_buffer)
-        Log::Warning("cannot decode sound " + m_name + ": " + error);
+    if (!m_buffer) Log::Warning("cannot decode sound " + m_name + ": " + error);
     return m_buffer;
 }
 
-OrderedJson FieldCodec<std::shared_ptr<AudioClip>>::Save(const std::shared_ptr<AudioClip>& clip, SaveContext&)
-{
-    if (!clip)
-        return nullptr;
+OrderedJson FieldCodec<std::shared_ptr<AudioClip>>::Save(const std::shared_ptr<AudioClip>& clip, SaveContext&) {
+    if (!clip) return nullptr;
     return clip->Name();
 }
 
-bool FieldCodec<std::shared_ptr<AudioClip>>::Load(std::shared_ptr<AudioClip>& clip, const Json& j, LoadContext& ctx)
-{
+bool FieldCodec<std::shared_ptr<AudioClip>>::Load(std::shared_ptr<AudioClip>& clip, const Json& j, LoadContext& ctx) {
     clip.reset();
-    if (j.is_null())
-        return true;
+    if (j.is_null()) return true;
     std::string path;
-    if (j.is_string()) path = j.get<std::string>();
-    else if (j.is_object() && j.contains("asset") && j["asset"].is_string()) path = j["asset"].get<std::string>();
+    if (j.is_string())
+        path = j.get<std::string>();
+    else if (j.is_object() && j.contains("asset") && j["asset"].is_string())
+        path = j["asset"].get<std::string>();
     else {
         ctx.Problem("expected the resource path of a sound");
         return false;
     }
     clip = AudioClip::Load(path);
-    if (!clip)
-        ctx.Problem("no sound file at resource path " + path);
+    if (!clip) ctx.Problem("no sound file at resource path " + path);
     return clip != nullptr;
 }
 

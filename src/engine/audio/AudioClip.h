@@ -21,7 +21,8 @@ public:
     // (nothing is remembered, so a later call looks again).
     static std::shared_ptr<AudioClip> Load(const std::string& resourcePath);
     // A clip made from samples in memory (tests, generated sounds); mono or stereo, -1..1.
-    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> samples, int channels, int sampleRate);
+    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> samples, int channels,
+                                                  int sampleRate);
 
     // Resource path or given name.
     const std::string& Name() const { return m_name; }

@@ -20,7 +20,8 @@ namespace {
 // The game uses no effect sends; OpenAL Soft's two per voice cost about 0.8 MB of mixing
 // state per context.
 const ALCint CONTEXT_LIMITS[] = {
-    ALC_MAX_AUXILIARY_SENDS, 0,
+    ALC_MAX_AUXILIARY_SENDS,
+    0,
     0,
 };
 
@@ -32,10 +33,8 @@ uint64_t g_nextSerial = 0;
 // process, so the Null and Wave choices only work if they are made before that.
 bool g_alTouched = false;
 
-void PrepareEnvironment(const AudioDeviceSettings& settings)
-{
-    if (g_alTouched)
-        return;
+void PrepareEnvironment(const AudioDeviceSettings& settings) {
+    if (g_alTouched) return;
     if (settings.backend == AudioBackend::Null) {
         setenv("ALSOFT_DRIVERS", "null", 1);
     } else if (settings.backend == AudioBackend::Wave) {
@@ -51,25 +50,20 @@ void PrepareEnvironment(const AudioDeviceSettings& settings)
 
 // Whether the machine has anything OpenAL could play to. Asking OpenAL itself when there is
 // nothing fills the log with the sound libraries' complaints before it gives up.
-bool OutputAvailable()
-{
+bool OutputAvailable() {
 #ifdef __ANDROID__
     return true;
 #else
     namespace fs = std::filesystem;
-    if (const char* drivers = std::getenv("ALSOFT_DRIVERS"); drivers && *drivers)
-        return true; // chosen by hand
-    if (const char* pulse = std::getenv("PULSE_SERVER"); pulse && *pulse)
-        return true;
+    if (const char* drivers = std::getenv("ALSOFT_DRIVERS"); drivers && *drivers) return true; // chosen by hand
+    if (const char* pulse = std::getenv("PULSE_SERVER"); pulse && *pulse) return true;
     std::error_code ec;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
         if (fs::exists(fs::path(runtime) / "pulse" / "native", ec) || fs::exists(fs::path(runtime) / "pipewire-0", ec))
             return true;
-    if (fs::exists("/dev/dsp", ec))
-        return true;
+    if (fs::exists("/dev/dsp", ec)) return true;
     for (const auto& entry : fs::directory_iterator("/dev/snd", ec))
-        if (entry.path().filename().string().rfind("pcmC", 0) == 0)
-            return true;
+        if (entry.path().filename().string().rfind("pcmC", 0) == 0) return true;
     return false;
 #endif
 }
@@ -82,13 +76,17 @@ struct AudioDevice::Impl {
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
 };
 
-bool ParseAudioBackend(const std::string& text, AudioBackend& out)
-{
-    if (text == "device") out = AudioBackend::Device;
-    else if (text == "loopback") out = AudioBackend::Loopback;
-    else if (text == "null") out = AudioBackend::Null;
-    else if (text == "wave") out = AudioBackend::Wave;
-    else return false;
+bool ParseAudioBackend(const std::string& text, AudioBackend& out) {
+    if (text == "device")
+        out = AudioBackend::Device;
+    else if (text == "loopback")
+        out = AudioBackend::Loopback;
+    else if (text == "null")
+        out = AudioBackend::Null;
+    else if (text == "wave")
+        out = AudioBackend::Wave;
+    else
+        return false;
     return true;
 }
 
@@ -96,14 +94,12 @@ AudioDevice* AudioDevice::Current() { return g_current; }
 
 uint64_t AudioDevice::CurrentSerial() { return g_current ? g_serial : 0; }
 
-std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioDeviceSettings& settings, std::string* error)
-{
+std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioDeviceSettings& settings, std::string* error) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<AudioDevice> {
         if (error) *error = why;
         return nullptr;
     };
-    if (g_current)
-        return fail("an audio device is already open");
+    if (g_current) return fail("an audio device is already open");
     if (settings.backend == AudioBackend::Wave && settings.waveFile.empty())
         return fail("the wave backend needs an output file");
 
@@ -130,25 +126,30 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioDeviceSettings& settin
     }
 
     if (backend == AudioBackend::Loopback) {
-        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
-            return fail("OpenAL has no loopback device");
-        auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-        impl.renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-        if (!openLoopback || !impl.renderSamples)
-            return fail("OpenAL loopback functions are missing");
+        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return fail("OpenAL has no loopback device");
+        auto openLoopback =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        impl.renderSamples =
+            reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        if (!openLoopback || !impl.renderSamples) return fail("OpenAL loopback functions are missing");
         impl.device = openLoopback(nullptr);
-        if (!impl.device)
-            return fail("OpenAL could not open a loopback device");
+        if (!impl.device) return fail("OpenAL could not open a loopback device");
         self->m_channels = settings.mono ? 1 : 2;
         self->m_sampleRate = settings.sampleRate;
         const ALCint attrs[] = {
-            ALC_FORMAT_CHANNELS_SOFT, settings.mono ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
-            ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-            ALC_FREQUENCY, settings.sampleRate,
+            ALC_FORMAT_CHANNELS_SOFT,
+            settings.mono ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
+            ALC_FORMAT_TYPE_SOFT,
+            ALC_FLOAT_SOFT,
+            ALC_FREQUENCY,
+            settings.sampleRate,
             // Measurements must see the plain distance gain, not a limiter or a head model.
-            ALC_HRTF_SOFT, ALC_FALSE,
-            ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
-            ALC_MAX_AUXILIARY_SENDS, CONTEXT_LIMITS[1],
+            ALC_HRTF_SOFT,
+            ALC_FALSE,
+            ALC_OUTPUT_LIMITER_SOFT,
+            ALC_FALSE,
+            ALC_MAX_AUXILIARY_SENDS,
+            CONTEXT_LIMITS[1],
             0,
         };
         impl.context = alcCreateContext(impl.device, attrs);
@@ -171,48 +172,36 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioDeviceSettings& settin
     return self;
 }
 
-AudioDevice::~AudioDevice()
-{
-    if (g_current == this)
-        g_current = nullptr;
-    if (!m_impl)
-        return;
+AudioDevice::~AudioDevice() {
+    if (g_current == this) g_current = nullptr;
+    if (!m_impl) return;
     alcMakeContextCurrent(nullptr);
     if (m_impl->context) alcDestroyContext(m_impl->context);
     if (m_impl->device) alcCloseDevice(m_impl->device);
 }
 
-void AudioDevice::Advance(float seconds)
-{
-    if (m_backend != AudioBackend::Loopback || seconds <= 0.0f)
-        return;
+void AudioDevice::Advance(float seconds) {
+    if (m_backend != AudioBackend::Loopback || seconds <= 0.0f) return;
     m_pendingFrames += double(seconds) * m_sampleRate;
     int frames = int(m_pendingFrames);
     m_pendingFrames -= frames;
     // Long pauses (a debugger, a hitch) need not be mixed sample by sample.
     frames = std::min(frames, m_sampleRate);
-    if (frames > 0)
-        Render(frames, m_scratch);
+    if (frames > 0) Render(frames, m_scratch);
 }
 
-void AudioDevice::Render(int frames, std::vector<float>& out)
-{
+void AudioDevice::Render(int frames, std::vector<float>& out) {
     out.assign(size_t(frames) * size_t(m_channels), 0.0f);
-    if (m_backend != AudioBackend::Loopback || frames <= 0)
-        return;
+    if (m_backend != AudioBackend::Loopback || frames <= 0) return;
     m_impl->renderSamples(m_impl->device, out.data(), frames);
 }
 
-void AudioDevice::SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up)
-{
+void AudioDevice::SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up) {
     alListener3f(AL_POSITION, position.x, position.y, position.z);
     const ALfloat orientation[6] = {forward.x, forward.y, forward.z, up.x, up.y, up.z};
     alListenerfv(AL_ORIENTATION, orientation);
 }
 
-void AudioDevice::SetListenerGain(float gain)
-{
-    alListenerf(AL_GAIN, std::max(0.0f, gain));
-}
+void AudioDevice::SetListenerGain(float gain) { alListenerf(AL_GAIN, std::max(0.0f, gain)); }
 
 } // namespace engine

@@ -21,9 +21,9 @@ enum class AudioBackend {
 // Settings of the device; defaults suit a windowed desktop run.
 struct AudioDeviceSettings {
     AudioBackend backend = AudioBackend::Device;
-    int sampleRate = 44100;    // Hz, loopback mixing rate
-    bool mono = false;         // loopback output with one channel (measurements without panning)
-    std::string waveFile;      // output file of the Wave backend
+    int sampleRate = 44100; // Hz, loopback mixing rate
+    bool mono = false;      // loopback output with one channel (measurements without panning)
+    std::string waveFile;   // output file of the Wave backend
 };
 
 // Parses "device", "loopback", "null" or "wave"; false for anything else.

@@ -17,23 +17,17 @@ float g_listenerVolume = 1.0f;
 
 float AudioListener::Volume() { return g_listenerVolume; }
 
-void AudioListener::SetVolume(float volume)
-{
+void AudioListener::SetVolume(float volume) {
     g_listenerVolume = std::clamp(volume, 0.0f, 1.0f);
-    if (AudioDevice* device = AudioDevice::Current())
-        device->SetListenerGain(g_listenerVolume);
+    if (AudioDevice* device = AudioDevice::Current()) device->SetListenerGain(g_listenerVolume);
 }
 
-void AudioListener::OnEnable()
-{
-    if (auto* system = World::Current().GetSystem<AudioSystem>())
-        system->AddListener(this);
+void AudioListener::OnEnable() {
+    if (auto* system = World::Current().GetSystem<AudioSystem>()) system->AddListener(this);
 }
 
-void AudioListener::OnDisable()
-{
-    if (auto* system = World::Current().GetSystem<AudioSystem>())
-        system->RemoveListener(this);
+void AudioListener::OnDisable() {
+    if (auto* system = World::Current().GetSystem<AudioSystem>()) system->RemoveListener(this);
 }
 
 } // namespace engine

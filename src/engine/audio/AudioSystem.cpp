@@ -21,8 +21,7 @@ namespace engine {
 // After physics and navigation (their systems come first), before render.
 ENGINE_SYSTEM(AudioSystem, 800);
 
-AudioSystem::AudioSystem()
-{
+AudioSystem::AudioSystem() {
     AudioDeviceSettings settings;
     settings.backend = Application::Headless() ? AudioBackend::Loopback : AudioBackend::Device;
     const std::string name = Config::GetString("audio.backend", "");
@@ -39,33 +38,26 @@ AudioSystem::AudioSystem()
 
 AudioSystem::~AudioSystem() = default;
 
-void AudioSystem::Add(AudioSource* source)
-{
-    if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end())
-        m_sources.emplace_back(source);
+void AudioSystem::Add(AudioSource* source) {
+    if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end()) m_sources.emplace_back(source);
 }
 
-void AudioSystem::Remove(AudioSource* source)
-{
+void AudioSystem::Remove(AudioSource* source) {
     std::erase_if(m_sources, [source](const Ref<AudioSource>& r) { return !r || r == source; });
 }
 
-void AudioSystem::AddListener(AudioListener* listener)
-{
+void AudioSystem::AddListener(AudioListener* listener) {
     if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
         m_listeners.emplace_back(listener);
 }
 
-void AudioSystem::RemoveListener(AudioListener* listener)
-{
+void AudioSystem::RemoveListener(AudioListener* listener) {
     std::erase_if(m_listeners, [listener](const Ref<AudioListener>& r) { return !r || r == listener; });
 }
 
-GameObject* AudioSystem::Ears()
-{
+GameObject* AudioSystem::Ears() {
     std::erase_if(m_listeners, [](const Ref<AudioListener>& r) { return !r; });
-    if (!m_listeners.empty())
-        return m_listeners.front()->GetGameObject();
+    if (!m_listeners.empty()) return m_listeners.front()->GetGameObject();
     GameObject* camera = m_camera.Get();
     if (!camera || camera->IsDestroying() || !camera->ActiveInTree() || !camera->HasTag("MainCamera")) {
         camera = World::Current().FindTagged("MainCamera");
@@ -74,17 +66,13 @@ GameObject* AudioSystem::Ears()
     return camera;
 }
 
-void AudioSystem::BeginFrame()
-{
+void AudioSystem::BeginFrame() {
     // Headless playback follows the frame clock, so clip ends line up with game waits.
-    if (m_device)
-        m_device->Advance(Time::UnscaledDeltaTime());
+    if (m_device) m_device->Advance(Time::UnscaledDeltaTime());
 }
 
-void AudioSystem::CompleteAsync()
-{
-    if (!m_device)
-        return;
+void AudioSystem::CompleteAsync() {
+    if (!m_device) return;
     if (GameObject* ears = Ears()) {
         const Transform* t = ears->GetTransform();
         m_device->SetListener(t->Position(), t->Forward(), t->Up());
@@ -96,12 +84,10 @@ void AudioSystem::CompleteAsync()
         else
             gone = true;
     }
-    if (gone)
-        std::erase_if(m_sources, [](const Ref<AudioSource>& r) { return !r; });
+    if (gone) std::erase_if(m_sources, [](const Ref<AudioSource>& r) { return !r; });
 }
 
-void AudioSystem::Shutdown()
-{
+void AudioSystem::Shutdown() {
     m_sources.clear();
     m_listeners.clear();
 }

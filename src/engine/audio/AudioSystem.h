@@ -45,8 +45,8 @@ private:
     std::unique_ptr<AudioDevice> m_device;
     // Handles, not pointers: an entry whose component is gone reads empty and is dropped.
     std::vector<Ref<AudioSource>> m_sources;
-    std::vector<Ref<AudioListener>> m_listeners;  // enabled, in the order they were enabled
-    Ref<GameObject> m_camera;                 // the "MainCamera" fallback last found
+    std::vector<Ref<AudioListener>> m_listeners; // enabled, in the order they were enabled
+    Ref<GameObject> m_camera;                    // the "MainCamera" fallback last found
 };
 
 } // namespace engine

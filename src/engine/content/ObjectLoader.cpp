@@ -19,7 +19,8 @@ bool ObjectLoader::RefuseTemplate(const std::string& path) {
     std::string chain;
     for (const std::string& p : m_templateChain) chain += "'" + p + "' -> ";
     chain += "'" + path + "'";
-    Problem(std::string(loops ? "template includes itself: " : "templates nest too deep: ") + chain + " (instance skipped)");
+    Problem(std::string(loops ? "template includes itself: " : "templates nest too deep: ") + chain +
+            " (instance skipped)");
     return true;
 }
 
@@ -85,14 +86,16 @@ GameObject* ObjectLoader::Build(const Json& desc, GameObject* parent) {
     if (auto it = desc.find("transform"); it != desc.end()) ApplyTransform(go, *it);
 
     if (auto it = desc.find("components"); it != desc.end()) {
-        if (!it->is_array()) Problem("'components' must be an array");
+        if (!it->is_array())
+            Problem("'components' must be an array");
         else
             for (const Json& c : *it) LoadComponent(go, c);
     }
     m_componentType.clear();
     field.clear();
     if (auto it = desc.find("children"); it != desc.end()) {
-        if (!it->is_array()) Problem("'children' must be an array");
+        if (!it->is_array())
+            Problem("'children' must be an array");
         else
             for (const Json& c : *it) Build(c, go);
     }
@@ -113,8 +116,10 @@ void ObjectLoader::ApplyTransform(GameObject* go, const Json& t) {
     if (t.contains("position") && FieldCodec<glm::vec3>::Load(v, t["position"], *this)) tr->SetLocalPosition(v);
     if (t.contains("rotation") && FieldCodec<glm::quat>::Load(q, t["rotation"], *this)) tr->SetLocalRotation(q);
     if (t.contains("scale")) {
-        if (t["scale"].is_number()) tr->SetLocalScale(glm::vec3(t["scale"].get<float>()));
-        else if (FieldCodec<glm::vec3>::Load(v, t["scale"], *this)) tr->SetLocalScale(v);
+        if (t["scale"].is_number())
+            tr->SetLocalScale(glm::vec3(t["scale"].get<float>()));
+        else if (FieldCodec<glm::vec3>::Load(v, t["scale"], *this))
+            tr->SetLocalScale(v);
     }
     field.clear();
 }
@@ -158,7 +163,8 @@ void ObjectLoader::LoadComponent(GameObject* go, const Json& cdesc) {
     field.clear();
 }
 
-void ObjectLoader::DeferRef(const Json& j, std::function<Object*(Object*)> convert, std::function<void(Object*)> assign) {
+void ObjectLoader::DeferRef(const Json& j, std::function<Object*(Object*)> convert,
+                            std::function<void(Object*)> assign) {
     m_pending.push_back({j, std::move(convert), std::move(assign), m_file + ": " + Where()});
 }
 

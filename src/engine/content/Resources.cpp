@@ -49,7 +49,8 @@ std::optional<Json> ReadContentJson(const std::string& relative, std::string& fo
     return j;
 }
 
-std::shared_ptr<Asset> BuildAsset(const std::string& path, const std::string& file, const Json& j, const TypeInfo& wanted) {
+std::shared_ptr<Asset> BuildAsset(const std::string& path, const std::string& file, const Json& j,
+                                  const TypeInfo& wanted) {
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
         Log::Error(file + ": a data asset needs a \"type\" name");
         return nullptr;
@@ -68,8 +69,14 @@ std::shared_ptr<Asset> BuildAsset(const std::string& path, const std::string& fi
 }
 } // namespace
 
-void Resources::SetContentDir(const std::string& dir) { State().content = dir; ClearCache(); }
-void Resources::SetOverlayDir(const std::string& dir) { State().overlay = dir; ClearCache(); }
+void Resources::SetContentDir(const std::string& dir) {
+    State().content = dir;
+    ClearCache();
+}
+void Resources::SetOverlayDir(const std::string& dir) {
+    State().overlay = dir;
+    ClearCache();
+}
 const std::string& Resources::ContentDir() { return State().content; }
 
 std::string Resources::Locate(const std::string& relative) {
@@ -96,15 +103,18 @@ std::optional<std::string> Resources::ReadText(const std::string& relative, std:
     return ss.str();
 }
 
-std::shared_ptr<const Prefab> Resources::LoadObjectFile(const std::string& relative, const std::string& label, std::string* error) {
+std::shared_ptr<const Prefab> Resources::LoadObjectFile(const std::string& relative, const std::string& label,
+                                                        std::string* error) {
     std::string file;
     auto j = ReadContentJson(relative, file, error);
     if (!j) return nullptr;
     auto prefab = std::make_shared<Prefab>();
     prefab->path = label;
     prefab->file = file;
-    if (j->is_object() && j->contains("objects") && (*j)["objects"].is_array()) prefab->objects = (*j)["objects"];
-    else if (j->is_object() && j->contains("object")) prefab->objects = Json::array({(*j)["object"]});
+    if (j->is_object() && j->contains("objects") && (*j)["objects"].is_array())
+        prefab->objects = (*j)["objects"];
+    else if (j->is_object() && j->contains("object"))
+        prefab->objects = Json::array({(*j)["object"]});
     else {
         const std::string why = file + ": expected {\"objects\": [...]} or {\"object\": {...}}";
         Log::Error(why);
@@ -175,7 +185,8 @@ void Resources::ClearCache() {
 
 GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
     if (!prefab.objects.is_array() || prefab.objects.empty()) return nullptr;
-    if (prefab.objects.size() > 1) Log::Warning(prefab.file + ": a template has one root object; the others are ignored");
+    if (prefab.objects.size() > 1)
+        Log::Warning(prefab.file + ": a template has one root object; the others are ignored");
     ObjectLoader loader(prefab.file, {prefab.path});
     GameObject* go = loader.Build(prefab.objects[0], nullptr);
     if (!go) return nullptr;

@@ -18,9 +18,9 @@ class Transform;
 
 // A parsed template (or scene) file: its root object descriptions.
 struct Prefab {
-    std::string path;  // resource path or content-relative file
-    std::string file;  // file it was read from, for messages
-    Json objects;      // array of object descriptions
+    std::string path; // resource path or content-relative file
+    std::string file; // file it was read from, for messages
+    Json objects;     // array of object descriptions
 };
 
 class Resources {

@@ -101,7 +101,8 @@ ParsedScene ReadAndParse(std::string name, std::string file) {
     if (!j) return out;
     if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array())
         out.error = out.file + ": expected {\"objects\": [...]}";
-    else out.json = std::move(*j);
+    else
+        out.json = std::move(*j);
     return out;
 }
 
@@ -167,7 +168,8 @@ int SceneManager::SceneCount() { return static_cast<int>(BuildList().size()); }
 
 std::string SceneManager::SceneName(int buildIndex) {
     const auto& l = BuildList();
-    return buildIndex >= 0 && buildIndex < static_cast<int>(l.size()) ? l[static_cast<size_t>(buildIndex)].name : std::string();
+    return buildIndex >= 0 && buildIndex < static_cast<int>(l.size()) ? l[static_cast<size_t>(buildIndex)].name
+                                                                      : std::string();
 }
 
 int SceneManager::ActiveSceneIndex() { return State().activeIndex; }

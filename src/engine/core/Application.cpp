@@ -23,7 +23,10 @@ void Application::Quit(int exitCode) {
 }
 bool Application::QuitRequested() { return S().quit; }
 int Application::ExitCode() { return S().code; }
-void Application::ResetQuit() { S().quit = false; S().code = 0; }
+void Application::ResetQuit() {
+    S().quit = false;
+    S().code = 0;
+}
 bool Application::Headless() { return S().headless; }
 void Application::SetHeadless(bool headless) { S().headless = headless; }
 bool Application::InBackground() { return S().minimised || !S().focused; }

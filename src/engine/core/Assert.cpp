@@ -8,7 +8,8 @@ namespace engine {
 namespace {
 AssertHandler& Handler() {
     static AssertHandler handler = [](const char* expr, const std::string& message, const char* file, int line) {
-        Log::Error(std::string("assertion failed: ") + expr + " (" + message + ") at " + file + ":" + std::to_string(line));
+        Log::Error(std::string("assertion failed: ") + expr + " (" + message + ") at " + file + ":" +
+                   std::to_string(line));
         std::abort();
     };
     return handler;

@@ -14,7 +14,7 @@ void AssertFailed(const char* expr, const std::string& message, const char* file
 
 } // namespace engine
 
-#define ENGINE_ASSERT(cond, message)                                              \
-    do {                                                                          \
+#define ENGINE_ASSERT(cond, message)                                               \
+    do {                                                                           \
         if (!(cond)) ::engine::AssertFailed(#cond, (message), __FILE__, __LINE__); \
     } while (false)

@@ -15,8 +15,10 @@ public:
     float Progress() const { return m_done ? 1.0f : m_progress; }
     // Runs f when the operation completes (at once if it already has).
     void OnCompleted(std::function<void()> f) {
-        if (m_done) f();
-        else m_completed.push_back(std::move(f));
+        if (m_done)
+            f();
+        else
+            m_completed.push_back(std::move(f));
     }
 
     // For the owner of the operation (main thread).

@@ -14,9 +14,9 @@ namespace engine {
 namespace {
 
 struct Injected {
-    int64_t base = 0;      // local seconds as if UTC
-    bool runs = false;     // runs on with unscaled time from `anchor`
-    double anchor = 0.0;   // Time::UnscaledTime() when it was started
+    int64_t base = 0;    // local seconds as if UTC
+    bool runs = false;   // runs on with unscaled time from `anchor`
+    double anchor = 0.0; // Time::UnscaledTime() when it was started
 };
 
 struct State {
@@ -51,7 +51,8 @@ LocalTime FromSeconds(int64_t secs) {
     const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     const int y = static_cast<int>(yoe + era * 400 + (m <= 2));
-    return Clock::Make(y, m, d, static_cast<int>(rest / 3600), static_cast<int>(rest % 3600 / 60), static_cast<int>(rest % 60));
+    return Clock::Make(y, m, d, static_cast<int>(rest / 3600), static_cast<int>(rest % 3600 / 60),
+                       static_cast<int>(rest % 60));
 }
 
 int64_t InjectedSeconds(const Injected& i) {
@@ -65,7 +66,9 @@ int64_t InjectedSeconds(const Injected& i) {
 
 int64_t Clock::UnixSeconds() {
     if (S().injected) return InjectedSeconds(*S().injected);
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() + S().shift;
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+               .count() +
+           S().shift;
 }
 
 LocalTime Clock::Local() {
@@ -90,7 +93,8 @@ int64_t Clock::LocalToUnix(const LocalTime& t) {
 }
 
 void Clock::SetFixed(const LocalTime& t) {
-    S().injected = Injected{DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second, false, 0.0};
+    S().injected =
+        Injected{DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second, false, 0.0};
     S().shift = 0;
 }
 
@@ -111,10 +115,12 @@ std::optional<LocalTime> Clock::Parse(const std::string& text) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     char sep = 0;
     int used = 0;
-    const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d%n:%2d%n", &y, &mo, &d, &sep, &h, &mi, &used, &s, &used);
+    const int n =
+        std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d%n:%2d%n", &y, &mo, &d, &sep, &h, &mi, &used, &s, &used);
     if (n < 6 || (sep != ' ' && sep != 'T') || static_cast<size_t>(used) != text.size()) return std::nullopt;
     static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0) return std::nullopt;
+    if (mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1] || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
+        return std::nullopt;
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     if (mo == 2 && d == 29 && !leap) return std::nullopt;
     return Make(y, mo, d, h, mi, s);

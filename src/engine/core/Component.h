@@ -53,7 +53,8 @@ public:
     bool IsLive() const { return m_live; }
 
     // Typed lookups on the same scene object (shorthands of GameObject's).
-    template <class T> T* GetComponent() const;
+    template <class T>
+    T* GetComponent() const;
 
     // Timed routines: started here, owned here; they end when this object is deactivated
     // or destroyed. Starting on an inactive object logs and does nothing (returns 0).
@@ -75,9 +76,9 @@ private:
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_started = false;
-    bool m_live = false;        // enabled and active in hierarchy: OnEnable has run
+    bool m_live = false; // enabled and active in hierarchy: OnEnable has run
     bool m_startQueued = false;
-    int m_updateIndex = -1;     // slots in the world's frame lists
+    int m_updateIndex = -1; // slots in the world's frame lists
     int m_lateIndex = -1;
     int m_fixedIndex = -1;
 };

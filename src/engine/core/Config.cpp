@@ -80,7 +80,8 @@ bool Config::SetPair(const std::string& pair) {
 std::string Config::LoadFile(const std::string& path) {
     std::error_code ec;
     if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxConfigBytes)
-        return "config file " + path + ": " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(kMaxConfigBytes);
+        return "config file " + path + ": " + std::to_string(size) + " bytes, more than the limit of " +
+               std::to_string(kMaxConfigBytes);
     std::ifstream in(path, std::ios::binary);
     if (!in) return "cannot open config file " + path;
     std::stringstream ss;
@@ -96,8 +97,10 @@ std::string Config::LoadText(const std::string& text, const std::string& path) {
         if (!j) return "config file " + error;
         if (!j->is_object()) return "config file " + path + " is not a JSON object";
         for (auto it = j->begin(); it != j->end(); ++it) {
-            if (it.value().is_string()) Set(it.key(), it.value().get<std::string>());
-            else Set(it.key(), it.value().dump());
+            if (it.value().is_string())
+                Set(it.key(), it.value().get<std::string>());
+            else
+                Set(it.key(), it.value().dump());
         }
         return {};
     }
@@ -174,35 +177,38 @@ std::string Config::Check(const std::string& name, const std::string& value) {
         return r.str();
     };
     switch (key->kind) {
-    case ConfigKind::Int: {
-        long long v = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-        if (ec != std::errc() || end != value.data() + value.size() || v < std::numeric_limits<int>::min() ||
-            v > std::numeric_limits<int>::max())
-            return "setting " + name + " must be a whole number, got '" + value + "'";
-        if (static_cast<double>(v) < key->min || static_cast<double>(v) > key->max)
-            return "setting " + name + "=" + value + " is out of range (" + range() + ")";
-        return {};
-    }
-    case ConfigKind::Float: {
-        char* end = nullptr;
-        const double v = value.empty() ? 0.0 : std::strtod(value.c_str(), &end);
-        if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(v))
-            return "setting " + name + " must be a number, got '" + value + "'";
-        if (v < key->min || v > key->max) return "setting " + name + "=" + value + " is out of range (" + range() + ")";
-        return {};
-    }
-    case ConfigKind::Bool: {
-        static const char* const words[] = {"1", "0", "true", "false", "yes", "no", "on", "off"};
-        for (const char* w : words)
-            if (value == w) return {};
-        return "setting " + name + " must be true or false (1/0, yes/no, on/off), got '" + value + "'";
-    }
-    case ConfigKind::String:
-        if (key->choices.empty() || std::find(key->choices.begin(), key->choices.end(), value) != key->choices.end()) return {};
-        std::string list;
-        for (const std::string& c : key->choices) list += (list.empty() ? "" : ", ") + c;
-        return "setting " + name + " must be one of " + list + ", got '" + value + "'";
+        case ConfigKind::Int: {
+            long long v = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+            if (ec != std::errc() || end != value.data() + value.size() || v < std::numeric_limits<int>::min() ||
+                v > std::numeric_limits<int>::max())
+                return "setting " + name + " must be a whole number, got '" + value + "'";
+            if (static_cast<double>(v) < key->min || static_cast<double>(v) > key->max)
+                return "setting " + name + "=" + value + " is out of range (" + range() + ")";
+            return {};
+        }
+        case ConfigKind::Float: {
+            char* end = nullptr;
+            const double v = value.empty() ? 0.0 : std::strtod(value.c_str(), &end);
+            if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(v))
+                return "setting " + name + " must be a number, got '" + value + "'";
+            if (v < key->min || v > key->max)
+                return "setting " + name + "=" + value + " is out of range (" + range() + ")";
+            return {};
+        }
+        case ConfigKind::Bool: {
+            static const char* const words[] = {"1", "0", "true", "false", "yes", "no", "on", "off"};
+            for (const char* w : words)
+                if (value == w) return {};
+            return "setting " + name + " must be true or false (1/0, yes/no, on/off), got '" + value + "'";
+        }
+        case ConfigKind::String:
+            if (key->choices.empty() ||
+                std::find(key->choices.begin(), key->choices.end(), value) != key->choices.end())
+                return {};
+            std::string list;
+            for (const std::string& c : key->choices) list += (list.empty() ? "" : ", ") + c;
+            return "setting " + name + " must be one of " + list + ", got '" + value + "'";
     }
     return {};
 }

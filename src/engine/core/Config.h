@@ -25,7 +25,7 @@ namespace engine {
 enum class ConfigKind { Int, Float, Bool, String };
 
 struct ConfigKey {
-    std::string name;          // "window.width"; ending in ".*" for a family of keys
+    std::string name; // "window.width"; ending in ".*" for a family of keys
     ConfigKind kind = ConfigKind::String;
     double min = -std::numeric_limits<double>::infinity(); // Int and Float, inclusive
     double max = std::numeric_limits<double>::infinity();
@@ -69,8 +69,9 @@ public:
 
 #define ENGINE_CONFIG_CONCAT2(a, b) a##b
 #define ENGINE_CONFIG_CONCAT(a, b) ENGINE_CONFIG_CONCAT2(a, b)
-#define ENGINE_CONFIG_DECLARE(...) \
-    [[maybe_unused]] static const bool ENGINE_CONFIG_CONCAT(s_configKey_, __LINE__) = ::engine::Config::Declare(__VA_ARGS__)
+#define ENGINE_CONFIG_DECLARE(...)                                                    \
+    [[maybe_unused]] static const bool ENGINE_CONFIG_CONCAT(s_configKey_, __LINE__) = \
+        ::engine::Config::Declare(__VA_ARGS__)
 #define ENGINE_CONFIG_INT(name, lo, hi) ENGINE_CONFIG_DECLARE({name, ::engine::ConfigKind::Int, lo, hi, {}})
 #define ENGINE_CONFIG_FLOAT(name, lo, hi) ENGINE_CONFIG_DECLARE({name, ::engine::ConfigKind::Float, lo, hi, {}})
 #define ENGINE_CONFIG_BOOL(name) ENGINE_CONFIG_DECLARE({name, ::engine::ConfigKind::Bool})

@@ -25,7 +25,9 @@ public:
     static Delegate Bind(T* object) {
         Delegate d;
         d.m_target = object;
-        d.m_thunk = [](void* target, Args... args) -> R { return (static_cast<T*>(target)->*Fn)(std::forward<Args>(args)...); };
+        d.m_thunk = [](void* target, Args... args) -> R {
+            return (static_cast<T*>(target)->*Fn)(std::forward<Args>(args)...);
+        };
         if constexpr (std::is_base_of_v<Object, T>) d.m_ref = Ref<Object>(static_cast<const Object*>(object));
         return d;
     }
@@ -37,12 +39,15 @@ public:
         return d;
     }
     // Wraps any callable; equal only to copies of this delegate.
-    template <class F, class = std::enable_if_t<std::is_invocable_r_v<R, F&, Args...> && !std::is_same_v<std::decay_t<F>, Delegate>>>
+    template <class F, class = std::enable_if_t<std::is_invocable_r_v<R, F&, Args...> &&
+                                                !std::is_same_v<std::decay_t<F>, Delegate>>>
     Delegate(F&& f) {
         auto holder = std::make_shared<std::function<R(Args...)>>(std::forward<F>(f));
         m_target = holder.get();
         m_holder = std::move(holder);
-        m_thunk = [](void* target, Args... args) -> R { return (*static_cast<std::function<R(Args...)>*>(target))(std::forward<Args>(args)...); };
+        m_thunk = [](void* target, Args... args) -> R {
+            return (*static_cast<std::function<R(Args...)>*>(target))(std::forward<Args>(args)...);
+        };
     }
 
     explicit operator bool() const { return m_thunk != nullptr; }
@@ -53,8 +58,10 @@ public:
 
     R operator()(Args... args) const {
         if (!m_thunk || IsStale()) {
-            if constexpr (std::is_void_v<R>) return;
-            else return R{};
+            if constexpr (std::is_void_v<R>)
+                return;
+            else
+                return R{};
         }
         return m_thunk(m_target, std::forward<Args>(args)...);
     }
@@ -75,9 +82,13 @@ namespace detail {
 template <class T>
 struct MemberSignature;
 template <class C, class R, class... A>
-struct MemberSignature<R (C::*)(A...)> { using type = R(A...); };
+struct MemberSignature<R (C::*)(A...)> {
+    using type = R(A...);
+};
 template <class C, class R, class... A>
-struct MemberSignature<R (C::*)(A...) const> { using type = R(A...); };
+struct MemberSignature<R (C::*)(A...) const> {
+    using type = R(A...);
+};
 } // namespace detail
 
 template <auto Fn, class T>

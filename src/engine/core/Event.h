@@ -31,8 +31,14 @@ public:
         }
         return false;
     }
-    Event& operator+=(const Handler& h) { Add(h); return *this; }
-    Event& operator-=(const Handler& h) { Remove(h); return *this; }
+    Event& operator+=(const Handler& h) {
+        Add(h);
+        return *this;
+    }
+    Event& operator-=(const Handler& h) {
+        Remove(h);
+        return *this;
+    }
 
     void Raise(Args... args) const {
         const size_t count = m_entries.size();
@@ -49,7 +55,8 @@ public:
 
     bool Empty() const { return Count() == 0; }
     size_t Count() const {
-        return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.removed; }));
+        return static_cast<size_t>(
+            std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.removed; }));
     }
     void Clear() {
         if (m_depth > 0) {

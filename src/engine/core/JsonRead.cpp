@@ -18,14 +18,18 @@ std::size_t TooDeepAt(std::string_view text, int maxDepth) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
+        if (c == '"')
+            inString = true;
         else if (c == '{' || c == '[') {
             if (++depth > maxDepth) return i;
-        } else if ((c == '}' || c == ']') && depth > 0) --depth;
+        } else if ((c == '}' || c == ']') && depth > 0)
+            --depth;
     }
     return std::string_view::npos;
 }
@@ -56,13 +60,16 @@ std::string TextPosition(std::string_view text, std::size_t offset) {
     return std::to_string(line) + ":" + std::to_string(offset - lineStart + 1);
 }
 
-std::optional<Json> ParseJson(std::string_view text, const std::string& source, std::string& error, const JsonLimits& limits) {
+std::optional<Json> ParseJson(std::string_view text, const std::string& source, std::string& error,
+                              const JsonLimits& limits) {
     if (text.size() > limits.maxBytes) {
-        error = source + ": " + std::to_string(text.size()) + " bytes, more than the limit of " + std::to_string(limits.maxBytes);
+        error = source + ": " + std::to_string(text.size()) + " bytes, more than the limit of " +
+                std::to_string(limits.maxBytes);
         return std::nullopt;
     }
     if (const std::size_t at = TooDeepAt(text, limits.maxDepth); at != std::string_view::npos) {
-        error = source + ":" + TextPosition(text, at) + ": nested deeper than " + std::to_string(limits.maxDepth) + " levels";
+        error = source + ":" + TextPosition(text, at) + ": nested deeper than " + std::to_string(limits.maxDepth) +
+                " levels";
         return std::nullopt;
     }
     try {
@@ -76,7 +83,8 @@ std::optional<Json> ParseJson(std::string_view text, const std::string& source, 
             return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-';
         };
         const std::string what = e.what();
-        const bool badWord = what.find("invalid literal") != std::string::npos || what.find("invalid number") != std::string::npos;
+        const bool badWord =
+            what.find("invalid literal") != std::string::npos || what.find("invalid number") != std::string::npos;
         if (badWord && at > 0 && (at == text.size() || !inWord(at)) && inWord(at - 1)) --at;
         if (at < text.size() && inWord(at))
             while (at > 0 && inWord(at - 1)) --at;
@@ -95,7 +103,8 @@ std::optional<Json> ReadJsonFile(const std::string& path, std::string& error, co
         return std::nullopt;
     }
     if (size > limits.maxBytes) {
-        error = path + ": " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(limits.maxBytes);
+        error =
+            path + ": " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(limits.maxBytes);
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);

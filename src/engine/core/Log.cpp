@@ -33,9 +33,12 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
-    default: return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
+        default:
+            return spdlog::level::info;
     }
 }
 
@@ -79,7 +82,8 @@ void Log::SetFile(const std::string& path) {
     s.file.reset();
     if (path.empty()) return;
     try {
-        s.file = std::make_shared<spdlog::logger>("file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true));
+        s.file =
+            std::make_shared<spdlog::logger>("file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true));
         s.file->set_pattern("[%l] %v");
     } catch (const std::exception& e) {
         s.console->error("cannot open log file {}: {}", path, e.what());

@@ -40,7 +40,10 @@ public:
     bool operator==(const T* other) const { return Get() == other; }
     // True when this handle was ever set (even if the object is gone now).
     bool WasSet() const { return m_serial != 0; }
-    void Reset() { m_index = UINT32_MAX; m_serial = 0; }
+    void Reset() {
+        m_index = UINT32_MAX;
+        m_serial = 0;
+    }
 
     uint32_t RawIndex() const { return m_index; }
     uint32_t RawSerial() const { return m_serial; }

@@ -61,8 +61,14 @@ template <>
 struct FieldCodec<bool> {
     static OrderedJson Save(const bool& v, SaveContext&) { return v; }
     static bool Load(bool& v, const Json& j, LoadContext& ctx) {
-        if (j.is_boolean()) { v = j.get<bool>(); return true; }
-        if (j.is_number_integer()) { v = j.get<int64_t>() != 0; return true; }
+        if (j.is_boolean()) {
+            v = j.get<bool>();
+            return true;
+        }
+        if (j.is_number_integer()) {
+            v = j.get<int64_t>() != 0;
+            return true;
+        }
         ctx.Problem("expected a boolean, found " + detail::TypeNameOf(j));
         return false;
     }
@@ -72,8 +78,14 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static OrderedJson Save(const T& v, SaveContext&) { return v; }
     static bool Load(T& v, const Json& j, LoadContext& ctx) {
-        if (j.is_number_integer() || j.is_number_unsigned()) { v = j.get<T>(); return true; }
-        if (j.is_number_float()) { v = static_cast<T>(j.get<double>()); return true; }
+        if (j.is_number_integer() || j.is_number_unsigned()) {
+            v = j.get<T>();
+            return true;
+        }
+        if (j.is_number_float()) {
+            v = static_cast<T>(j.get<double>());
+            return true;
+        }
         ctx.Problem("expected an integer, found " + detail::TypeNameOf(j));
         return false;
     }
@@ -83,7 +95,10 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static OrderedJson Save(const T& v, SaveContext&) { return v; }
     static bool Load(T& v, const Json& j, LoadContext& ctx) {
-        if (j.is_number()) { v = j.get<T>(); return true; }
+        if (j.is_number()) {
+            v = j.get<T>();
+            return true;
+        }
         ctx.Problem("expected a number, found " + detail::TypeNameOf(j));
         return false;
     }
@@ -94,7 +109,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     using U = std::underlying_type_t<T>;
     static OrderedJson Save(const T& v, SaveContext&) { return static_cast<int64_t>(static_cast<U>(v)); }
     static bool Load(T& v, const Json& j, LoadContext& ctx) {
-        if (j.is_number_integer() || j.is_number_unsigned()) { v = static_cast<T>(j.get<U>()); return true; }
+        if (j.is_number_integer() || j.is_number_unsigned()) {
+            v = static_cast<T>(j.get<U>());
+            return true;
+        }
         ctx.Problem("expected an enumeration value (integer), found " + detail::TypeNameOf(j));
         return false;
     }
@@ -104,7 +122,10 @@ template <>
 struct FieldCodec<std::string> {
     static OrderedJson Save(const std::string& v, SaveContext&) { return v; }
     static bool Load(std::string& v, const Json& j, LoadContext& ctx) {
-        if (j.is_string()) { v = j.get<std::string>(); return true; }
+        if (j.is_string()) {
+            v = j.get<std::string>();
+            return true;
+        }
         ctx.Problem("expected a string, found " + detail::TypeNameOf(j));
         return false;
     }
@@ -133,9 +154,12 @@ struct VecCodec {
         return true;
     }
 };
-template <> struct FieldCodec<glm::vec2> : VecCodec<2> {};
-template <> struct FieldCodec<glm::vec3> : VecCodec<3> {};
-template <> struct FieldCodec<glm::vec4> : VecCodec<4> {};
+template <>
+struct FieldCodec<glm::vec2> : VecCodec<2> {};
+template <>
+struct FieldCodec<glm::vec3> : VecCodec<3> {};
+template <>
+struct FieldCodec<glm::vec4> : VecCodec<4> {};
 
 template <>
 struct FieldCodec<glm::quat> {
@@ -148,7 +172,8 @@ struct FieldCodec<glm::quat> {
             q = glm::quat(glm::radians(glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>())));
             return true;
         }
-        if (j.is_array() && j.size() == 4 && j[0].is_number() && j[1].is_number() && j[2].is_number() && j[3].is_number()) {
+        if (j.is_array() && j.size() == 4 && j[0].is_number() && j[1].is_number() && j[2].is_number() &&
+            j[3].is_number()) {
             q = glm::quat(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
             return true;
         }
@@ -166,7 +191,10 @@ struct FieldCodec<T, std::enable_if_t<detail::IsVector<T>::value>> {
         return a;
     }
     static bool Load(T& v, const Json& j, LoadContext& ctx) {
-        if (j.is_null()) { v.clear(); return true; }
+        if (j.is_null()) {
+            v.clear();
+            return true;
+        }
         if (!j.is_array()) {
             ctx.Problem("expected an array, found " + detail::TypeNameOf(j));
             return false;
@@ -205,17 +233,20 @@ struct FieldCodec<Ref<T>> {
         r.Reset();
         if (j.is_null()) return true;
         Ref<T>* target = &r;
-        ctx.DeferRef(j, [](Object* o) -> Object* {
-            if (!o) return nullptr;
-            if (auto* t = dynamic_cast<T*>(o)) return t;
-            if constexpr (std::is_same_v<T, GameObject>) {
-                if (auto* c = dynamic_cast<Component*>(o)) return c->GetGameObject();
-            } else if constexpr (std::is_base_of_v<Component, T>) {
-                if (auto* go = dynamic_cast<GameObject*>(o)) return go->GetComponent<T>();
-                if (auto* c = dynamic_cast<Component*>(o)) return c->GetGameObject()->GetComponent<T>();
-            }
-            return nullptr;
-        }, [target](Object* o) { *target = Ref<T>(static_cast<T*>(o)); });
+        ctx.DeferRef(
+            j,
+            [](Object* o) -> Object* {
+                if (!o) return nullptr;
+                if (auto* t = dynamic_cast<T*>(o)) return t;
+                if constexpr (std::is_same_v<T, GameObject>) {
+                    if (auto* c = dynamic_cast<Component*>(o)) return c->GetGameObject();
+                } else if constexpr (std::is_base_of_v<Component, T>) {
+                    if (auto* go = dynamic_cast<GameObject*>(o)) return go->GetComponent<T>();
+                    if (auto* c = dynamic_cast<Component*>(o)) return c->GetGameObject()->GetComponent<T>();
+                }
+                return nullptr;
+            },
+            [target](Object* o) { *target = Ref<T>(static_cast<T*>(o)); });
         return true;
     }
 };
@@ -227,8 +258,10 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
         a.reset();
         if (j.is_null()) return true;
         std::string path;
-        if (j.is_string()) path = j.get<std::string>();
-        else if (j.is_object() && j.contains("asset") && j["asset"].is_string()) path = j["asset"].get<std::string>();
+        if (j.is_string())
+            path = j.get<std::string>();
+        else if (j.is_object() && j.contains("asset") && j["asset"].is_string())
+            path = j["asset"].get<std::string>();
         else {
             ctx.Problem("expected an asset path");
             return false;
@@ -259,11 +292,20 @@ namespace detail {
 template <class A>
 bool ArgFrom(const Json& j, A& out) {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, bool>) { if (!j.is_boolean()) return false; out = j.get<bool>(); }
-    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) { if (!j.is_number()) return false; out = static_cast<D>(j.get<int64_t>()); }
-    else if constexpr (std::is_floating_point_v<D>) { if (!j.is_number()) return false; out = j.get<D>(); }
-    else if constexpr (std::is_same_v<D, std::string>) { if (!j.is_string()) return false; out = j.get<std::string>(); }
-    else return false;
+    if constexpr (std::is_same_v<D, bool>) {
+        if (!j.is_boolean()) return false;
+        out = j.get<bool>();
+    } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
+        if (!j.is_number()) return false;
+        out = static_cast<D>(j.get<int64_t>());
+    } else if constexpr (std::is_floating_point_v<D>) {
+        if (!j.is_number()) return false;
+        out = j.get<D>();
+    } else if constexpr (std::is_same_v<D, std::string>) {
+        if (!j.is_string()) return false;
+        out = j.get<std::string>();
+    } else
+        return false;
     return true;
 }
 
@@ -296,8 +338,12 @@ public:
     void Field(const char* name, F T::*member) {
         FieldInfo f;
         f.name = name;
-        f.save = [member](const void* o, SaveContext& ctx) { return FieldCodec<F>::Save(static_cast<const T*>(o)->*member, ctx); };
-        f.load = [member](void* o, const Json& j, LoadContext& ctx) { return FieldCodec<F>::Load(static_cast<T*>(o)->*member, j, ctx); };
+        f.save = [member](const void* o, SaveContext& ctx) {
+            return FieldCodec<F>::Save(static_cast<const T*>(o)->*member, ctx);
+        };
+        f.load = [member](void* o, const Json& j, LoadContext& ctx) {
+            return FieldCodec<F>::Load(static_cast<T*>(o)->*member, j, ctx);
+        };
         m_info.fields.push_back(std::move(f));
     }
     template <class... A>
@@ -306,7 +352,8 @@ public:
         m.name = name;
         m.arity = sizeof...(A);
         m.call = [fn](void* o, const Json& args) {
-            return detail::CallWith(static_cast<T*>(o), fn, args.is_null() ? Json::array() : args, std::index_sequence_for<A...>{});
+            return detail::CallWith(static_cast<T*>(o), fn, args.is_null() ? Json::array() : args,
+                                    std::index_sequence_for<A...>{});
         };
         m_info.methods.push_back(std::move(m));
     }
@@ -330,7 +377,8 @@ public:
                 info.addComponent = [](GameObject& go) -> Component* { return go.AddComponent<T>(); };
         } else if constexpr (std::is_base_of_v<Asset, T>) {
             info.kind = TypeKind::Asset;
-            if constexpr (!std::is_abstract_v<T>) info.createAsset = [] { return std::shared_ptr<Asset>(std::make_shared<T>()); };
+            if constexpr (!std::is_abstract_v<T>)
+                info.createAsset = [] { return std::shared_ptr<Asset>(std::make_shared<T>()); };
         } else {
             info.kind = TypeKind::Record;
         }
@@ -361,12 +409,13 @@ bool FromJson(const Json& j, T& record, std::string* error = nullptr);
 
 #define ENGINE_REFLECT_CONCAT2(a, b) a##b
 #define ENGINE_REFLECT_CONCAT(a, b) ENGINE_REFLECT_CONCAT2(a, b)
-#define ENGINE_REFLECT(Class)                                                                              \
-    template <>                                                                                            \
-    void ::engine::TypeBuilder<Class>::Describe();                                                         \
-    const ::engine::TypeInfo& Class::StaticType() { return ::engine::TypeBuilder<Class>::Build(#Class); }  \
-    static const ::engine::detail::AutoRegister<Class> ENGINE_REFLECT_CONCAT(s_reflect_, __LINE__){Class::StaticType()}; \
-    template <>                                                                                            \
+#define ENGINE_REFLECT(Class)                                                                                \
+    template <>                                                                                              \
+    void ::engine::TypeBuilder<Class>::Describe();                                                           \
+    const ::engine::TypeInfo& Class::StaticType() { return ::engine::TypeBuilder<Class>::Build(#Class); }    \
+    static const ::engine::detail::AutoRegister<Class> ENGINE_REFLECT_CONCAT(s_reflect_,                     \
+                                                                             __LINE__){Class::StaticType()}; \
+    template <>                                                                                              \
     void ::engine::TypeBuilder<Class>::Describe()
 
 #include "engine/core/JsonRecord.h"

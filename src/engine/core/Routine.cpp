@@ -51,10 +51,14 @@ bool Ready(Routine::promise_type& p) {
     if (p.wait == Routine::WaitKind::None) return true;
     if (Time::FrameCount() <= p.suspendFrame) return false;
     switch (p.wait) {
-    case Routine::WaitKind::Seconds: return Time::GameTime() + 1e-9 >= p.resumeAt;
-    case Routine::WaitKind::Until: return !p.until || p.until();
-    case Routine::WaitKind::Operation: return !p.operation || p.operation->IsDone();
-    default: return true;
+        case Routine::WaitKind::Seconds:
+            return Time::GameTime() + 1e-9 >= p.resumeAt;
+        case Routine::WaitKind::Until:
+            return !p.until || p.until();
+        case Routine::WaitKind::Operation:
+            return !p.operation || p.operation->IsDone();
+        default:
+            return true;
     }
     return true;
 }

@@ -44,11 +44,11 @@ public:
 
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double resumeAt = 0.0;      // game time (Seconds)
-        int64_t suspendFrame = 0;   // frame in which the wait began
+        double resumeAt = 0.0;    // game time (Seconds)
+        int64_t suspendFrame = 0; // frame in which the wait began
         std::function<bool()> until;
         std::shared_ptr<AsyncOperation> operation;
-        Handle child;               // awaited sub-routine, owned here
+        Handle child; // awaited sub-routine, owned here
         Handle parent;
         std::exception_ptr error;
 

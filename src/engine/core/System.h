@@ -59,5 +59,6 @@ struct SystemRegistrar {
 #define ENGINE_SYSTEM_CONCAT2(a, b) a##b
 #define ENGINE_SYSTEM_CONCAT(a, b) ENGINE_SYSTEM_CONCAT2(a, b)
 // Registers System class Class, created in increasing order.
-#define ENGINE_SYSTEM(Class, order) \
-    static const ::engine::detail::SystemRegistrar<Class> ENGINE_SYSTEM_CONCAT(s_systemRegistrar_, __LINE__)(#Class, order)
+#define ENGINE_SYSTEM(Class, order)                                                                                  \
+    static const ::engine::detail::SystemRegistrar<Class> ENGINE_SYSTEM_CONCAT(s_systemRegistrar_, __LINE__)(#Class, \
+                                                                                                             order)

@@ -19,7 +19,8 @@ Transform* Transform::Parent() const {
 }
 
 glm::mat4 Transform::LocalToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) * glm::scale(glm::mat4(1.0f), localScale);
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                      glm::scale(glm::mat4(1.0f), localScale);
     if (Transform* p = Parent()) return p->LocalToWorld() * local;
     return local;
 }
@@ -30,8 +31,10 @@ glm::vec3 Transform::Position() const {
 }
 
 void Transform::SetPosition(const glm::vec3& pos) {
-    if (Transform* p = Parent()) localPosition = glm::vec3(glm::inverse(p->LocalToWorld()) * glm::vec4(pos, 1.0f));
-    else localPosition = pos;
+    if (Transform* p = Parent())
+        localPosition = glm::vec3(glm::inverse(p->LocalToWorld()) * glm::vec4(pos, 1.0f));
+    else
+        localPosition = pos;
 }
 
 glm::quat Transform::Rotation() const {
@@ -40,8 +43,10 @@ glm::quat Transform::Rotation() const {
 }
 
 void Transform::SetRotation(const glm::quat& q) {
-    if (Transform* p = Parent()) localRotation = glm::inverse(p->Rotation()) * q;
-    else localRotation = q;
+    if (Transform* p = Parent())
+        localRotation = glm::inverse(p->Rotation()) * q;
+    else
+        localRotation = q;
 }
 
 glm::vec3 Transform::EulerAngles() const { return glm::degrees(glm::eulerAngles(Rotation())); }
@@ -84,8 +89,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPosition) {
     if (newParent) {
         newParent->m_children.push_back(go);
         if (newParent->IsDestroying()) w.MarkDestroying(go); // goes with its new parent
-    }
-    else {
+    } else {
         go->m_scene = scene;
         w.m_roots.push_back(go);
     }

@@ -38,7 +38,8 @@ public:
     virtual ~LoadContext() = default;
     // Resolves j (a reference) later; assign receives the target or nullptr. convert turns
     // the found object into the field's type (a component of it, its scene object, ...).
-    virtual void DeferRef(const Json& j, std::function<Object*(Object*)> convert, std::function<void(Object*)> assign) = 0;
+    virtual void DeferRef(const Json& j, std::function<Object*(Object*)> convert,
+                          std::function<void(Object*)> assign) = 0;
     // Loads a data asset by resource path; nullptr when missing or of another type.
     virtual std::shared_ptr<Asset> LoadAsset(const std::string& path, const TypeInfo& type) = 0;
     // Reports bad data (the loader adds the file and field).
@@ -101,20 +102,24 @@ public:
 
 // In a class body: declares the reflection entry points of a type. Base is the direct
 // reflected base (use ::engine::Component, ::engine::Asset or void for a record).
-#define ENGINE_TYPE(Class, BaseClass)                                              \
-public:                                                                            \
-    using ReflectBase = BaseClass;                                                 \
-    static const ::engine::TypeInfo& StaticType();                                 \
-    const ::engine::TypeInfo& GetType() const override { return StaticType(); }    \
-    template <class> friend class ::engine::TypeBuilder;                           \
+#define ENGINE_TYPE(Class, BaseClass)                                           \
+public:                                                                         \
+    using ReflectBase = BaseClass;                                              \
+    static const ::engine::TypeInfo& StaticType();                              \
+    const ::engine::TypeInfo& GetType() const override { return StaticType(); } \
+    template <class>                                                            \
+    friend class ::engine::TypeBuilder;                                         \
+                                                                                \
 private:
 
 // Same for plain records (no virtual GetType).
-#define ENGINE_RECORD(Class)                                                       \
-public:                                                                            \
-    using ReflectBase = void;                                                      \
-    static const ::engine::TypeInfo& StaticType();                                 \
-    template <class> friend class ::engine::TypeBuilder;                           \
+#define ENGINE_RECORD(Class)                       \
+public:                                            \
+    using ReflectBase = void;                      \
+    static const ::engine::TypeInfo& StaticType(); \
+    template <class>                               \
+    friend class ::engine::TypeBuilder;            \
+                                                   \
 private:
 
 namespace engine {

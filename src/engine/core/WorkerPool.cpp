@@ -20,15 +20,13 @@ constexpr int SPIN_CHECKS = 256;
 thread_local int t_worker = 0;
 } // namespace
 
-WorkerPool::WorkerPool(int threads)
-{
+WorkerPool::WorkerPool(int threads) {
     const int extra = std::max(1, threads) - 1;
     m_threads.reserve(static_cast<size_t>(extra));
     for (int i = 0; i < extra; ++i) m_threads.emplace_back([this, i] { Work(i + 1); });
 }
 
-WorkerPool::~WorkerPool()
-{
+WorkerPool::~WorkerPool() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
@@ -37,22 +35,19 @@ WorkerPool::~WorkerPool()
     for (std::thread& t : m_threads) t.join();
 }
 
-int WorkerPool::ConfiguredThreads()
-{
+int WorkerPool::ConfiguredThreads() {
     const int set = Config::GetInt("core.workerThreads", 0);
     if (set > 0) return std::min(set, 64);
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(cores / 2, 1, MAX_DEFAULT_THREADS);
 }
 
-WorkerPool& WorkerPool::Shared()
-{
+WorkerPool& WorkerPool::Shared() {
     static WorkerPool pool(ConfiguredThreads());
     return pool;
 }
 
-void WorkerPool::RunRanges(int worker)
-{
+void WorkerPool::RunRanges(int worker) {
     for (;;) {
         const int begin = m_next.fetch_add(m_grain, std::memory_order_relaxed);
         if (begin >= m_count) return;
@@ -60,8 +55,7 @@ void WorkerPool::RunRanges(int worker)
     }
 }
 
-void WorkerPool::Work(int worker)
-{
+void WorkerPool::Work(int worker) {
     t_worker = worker;
     uint64_t seen = 0;
     for (;;) {
@@ -83,8 +77,7 @@ void WorkerPool::Work(int worker)
     }
 }
 
-void WorkerPool::ParallelFor(int count, int grain, const RangeFn& fn)
-{
+void WorkerPool::ParallelFor(int count, int grain, const RangeFn& fn) {
     if (count <= 0) return;
     grain = std::max(1, grain);
     bool expected = false;

@@ -48,7 +48,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    std::atomic<uint64_t> m_generation{0};  // one per loop; changed under m_mutex
+    std::atomic<uint64_t> m_generation{0}; // one per loop; changed under m_mutex
     bool m_stop = false;
     std::atomic<bool> m_busy{false};
 

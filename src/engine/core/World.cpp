@@ -11,9 +11,7 @@ World* g_current = nullptr;
 uint32_t g_nextSerial = 1; // serials are never reused in a process, so stale refs stay empty
 } // namespace
 
-Object* ResolveSlot(uint32_t index, uint32_t serial) {
-    return g_current ? g_current->Resolve(index, serial) : nullptr;
-}
+Object* ResolveSlot(uint32_t index, uint32_t serial) { return g_current ? g_current->Resolve(index, serial) : nullptr; }
 
 World::World(bool startSystems) {
     ENGINE_ASSERT(g_current == nullptr, "only one world at a time");
@@ -43,7 +41,8 @@ void World::StartSystems() {
     if (m_systemsStarted) return;
     m_systemsStarted = true;
     std::vector<SystemEntry> entries = SystemRegistry::All();
-    std::stable_sort(entries.begin(), entries.end(), [](const SystemEntry& a, const SystemEntry& b) { return a.order < b.order; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const SystemEntry& a, const SystemEntry& b) { return a.order < b.order; });
     for (const SystemEntry& e : entries) m_systems.push_back(e.create());
 }
 
@@ -264,7 +263,8 @@ void World::Destroy(Object* object) {
         MarkDestroying(go);
     } else if (auto* c = dynamic_cast<Component*>(object)) {
         if (dynamic_cast<Transform*>(c)) {
-            Log::Error("a Transform cannot be destroyed on its own: destroy its GameObject '" + c->GetGameObject()->Path() + "'");
+            Log::Error("a Transform cannot be destroyed on its own: destroy its GameObject '" +
+                       c->GetGameObject()->Path() + "'");
             return;
         }
         c->m_destroying = true;
@@ -385,10 +385,12 @@ void World::UnloadScene(int handle) {
 
 std::vector<Component*> World::FindAllComponents(const TypeInfo& type, bool includeInactive) const {
     std::vector<Component*> out;
-    ForEachComponent([&](Component* c) {
-        if (c->GetType().IsA(type)) out.push_back(c);
-        return true;
-    }, includeInactive);
+    ForEachComponent(
+        [&](Component* c) {
+            if (c->GetType().IsA(type)) out.push_back(c);
+            return true;
+        },
+        includeInactive);
     return out;
 }
 
@@ -471,7 +473,8 @@ GameObject* World::FindByPath(std::string_view path) const {
 int World::StartRoutine(Component* owner, Routine routine) {
     if (!routine.Valid()) return 0;
     if (!owner->m_gameObject->m_activeInHierarchy || owner->IsDestroying()) {
-        Log::Warning("cannot start a routine on inactive object '" + owner->m_gameObject->Path() + "' (" + owner->GetType().name + ")");
+        Log::Warning("cannot start a routine on inactive object '" + owner->m_gameObject->Path() + "' (" +
+                     owner->GetType().name + ")");
         return 0;
     }
     const int id = m_nextRoutineId++;
@@ -487,9 +490,11 @@ bool World::StepRoutine(size_t index, Component* owner) {
     try {
         finished = Routine::Advance(m_routines[index].handle);
     } catch (const std::exception& e) {
-        Log::Error(std::string("exception in routine of ") + owner->GetType().name + " on '" + owner->m_gameObject->Path() + "': " + e.what());
+        Log::Error(std::string("exception in routine of ") + owner->GetType().name + " on '" +
+                   owner->m_gameObject->Path() + "': " + e.what());
     } catch (...) {
-        Log::Error(std::string("exception in routine of ") + owner->GetType().name + " on '" + owner->m_gameObject->Path() + "'");
+        Log::Error(std::string("exception in routine of ") + owner->GetType().name + " on '" +
+                   owner->m_gameObject->Path() + "'");
     }
     m_runningRoutine = previous;
     // The list may have grown while the routine ran (entries are only appended): index again.
@@ -536,7 +541,8 @@ void World::RunRoutines() {
         }
         StepRoutine(i, owner);
     }
-    m_routines.erase(std::remove_if(m_routines.begin(), m_routines.end(), [](const RoutineEntry& r) { return r.dead; }), m_routines.end());
+    m_routines.erase(std::remove_if(m_routines.begin(), m_routines.end(), [](const RoutineEntry& r) { return r.dead; }),
+                     m_routines.end());
 }
 
 void World::Invoke(Component* owner, std::string_view operation, float seconds) {
@@ -544,7 +550,8 @@ void World::Invoke(Component* owner, std::string_view operation, float seconds) 
         Log::Error("Invoke: " + owner->GetType().name + " has no operation '" + std::string(operation) + "'");
         return;
     }
-    m_invokes.push_back({Ref<Component>(owner), std::string(operation), m_time.gameTime + std::max(0.0f, seconds), m_time.frameCount, m_invokeSequence++, false});
+    m_invokes.push_back({Ref<Component>(owner), std::string(operation), m_time.gameTime + std::max(0.0f, seconds),
+                         m_time.frameCount, m_invokeSequence++, false});
 }
 
 void World::CancelInvoke(Component* owner, std::string_view operation) {
@@ -582,7 +589,8 @@ void World::RunInvokes() {
         m_invokes[i].dead = true;
         calls.emplace_back(m_invokes[i].owner, m_invokes[i].operation);
     }
-    m_invokes.erase(std::remove_if(m_invokes.begin(), m_invokes.end(), [](const InvokeEntry& e) { return e.dead; }), m_invokes.end());
+    m_invokes.erase(std::remove_if(m_invokes.begin(), m_invokes.end(), [](const InvokeEntry& e) { return e.dead; }),
+                    m_invokes.end());
     for (auto& [ref, op] : calls) {
         Component* c = ref.Get();
         if (!c || c->IsDestroying()) continue;

@@ -62,19 +62,23 @@ public:
     template <class T>
     std::vector<T*> FindAllComponents(bool includeInactive = false) const {
         std::vector<T*> out;
-        ForEachComponent([&](Component* c) {
-            if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
-            return true;
-        }, includeInactive);
+        ForEachComponent(
+            [&](Component* c) {
+                if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+                return true;
+            },
+            includeInactive);
         return out;
     }
     template <class T>
     T* FindFirstComponent(bool includeInactive = false) const {
         T* found = nullptr;
-        ForEachComponent([&](Component* c) {
-            found = dynamic_cast<T*>(c);
-            return found == nullptr;
-        }, includeInactive);
+        ForEachComponent(
+            [&](Component* c) {
+                found = dynamic_cast<T*>(c);
+                return found == nullptr;
+            },
+            includeInactive);
         return found;
     }
     // Components whose type is (or derives from) type.
@@ -242,9 +246,11 @@ void World::SafeCall(Component* c, const char* hook, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        Log::Error(std::string("exception in ") + c->GetType().name + "." + hook + " on '" + c->GetGameObject()->Path() + "': " + e.what());
+        Log::Error(std::string("exception in ") + c->GetType().name + "." + hook + " on '" +
+                   c->GetGameObject()->Path() + "': " + e.what());
     } catch (...) {
-        Log::Error(std::string("exception in ") + c->GetType().name + "." + hook + " on '" + c->GetGameObject()->Path() + "'");
+        Log::Error(std::string("exception in ") + c->GetType().name + "." + hook + " on '" +
+                   c->GetGameObject()->Path() + "'");
     }
 }
 

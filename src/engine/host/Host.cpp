@@ -28,7 +28,8 @@ std::string Host::OpenFromSettings() {
     }
     if (kind == "pipe") {
         const std::string path = Config::GetString("host.socket", "");
-        auto opened = PipeHost::Connect(path, Config::GetFloat("host.timeoutSeconds", 5.0f), Config::GetInt("host.settleMs", 0));
+        auto opened =
+            PipeHost::Connect(path, Config::GetFloat("host.timeoutSeconds", 5.0f), Config::GetInt("host.settleMs", 0));
         if (!opened.host) return opened.error;
         g_current = std::move(opened.host);
         return "";

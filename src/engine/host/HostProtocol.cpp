@@ -48,13 +48,14 @@ std::vector<int> AwaitedEvents() {
     for (std::string item; std::getline(in, item, ',');) {
         try {
             out.push_back(std::stoi(item));
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     return out;
 }
 
-bool IsAwaited(const std::vector<int>& events, int id) { return std::find(events.begin(), events.end(), id % 100) != events.end(); }
+bool IsAwaited(const std::vector<int>& events, int id) {
+    return std::find(events.begin(), events.end(), id % 100) != events.end();
+}
 
 namespace {
 
@@ -126,8 +127,8 @@ GameLine ParseGameLine(std::string_view line) {
     if (*call == "SendVesperMessageToPlatform") {
         int64_t id = 0;
         const auto* s = Member(j, "str");
-        if (!Int64(Member(j, "id"), id) || id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max() || !s ||
-            !(s->is_string() || s->is_null())) {
+        if (!Int64(Member(j, "id"), id) || id < std::numeric_limits<int>::min() ||
+            id > std::numeric_limits<int>::max() || !s || !(s->is_string() || s->is_null())) {
             out.why = "a request needs an integer \"id\" and a string or null \"str\"";
             return out;
         }

@@ -29,7 +29,8 @@ PipeHost::Opened PipeHost::Connect(const std::string& path, float timeoutSeconds
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (path.size() >= sizeof addr.sun_path)
-        return {nullptr, "host.socket is too long for a Unix socket path (" + std::to_string(path.size()) + " bytes): " + path};
+        return {nullptr,
+                "host.socket is too long for a Unix socket path (" + std::to_string(path.size()) + " bytes): " + path};
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return {nullptr, std::string("host.kind=pipe: cannot make a socket: ") + std::strerror(errno)};
@@ -42,7 +43,9 @@ PipeHost::Opened PipeHost::Connect(const std::string& path, float timeoutSeconds
 }
 
 PipeHost::PipeHost(int fd, float timeoutSeconds, int settleMs)
-    : m_fd(fd), m_timeout(timeoutSeconds > 0 ? timeoutSeconds : 5.0f), m_settleMs(settleMs > 0 ? settleMs : 0),
+    : m_fd(fd),
+      m_timeout(timeoutSeconds > 0 ? timeoutSeconds : 5.0f),
+      m_settleMs(settleMs > 0 ? settleMs : 0),
       m_awaitedEvents(hostproto::AwaitedEvents()) {
     m_reader = std::thread([this] { ReadLoop(); });
     Log::Info("pipe host: connected");
@@ -154,9 +157,10 @@ std::string PipeHost::GetInfo() {
     auto it = m_returns.find(seq);
     if (it == m_returns.end()) {
         lock.unlock();
-        Log::Warning(answered ? "pipe host: the connection closed before getInfo was answered; the channel information is empty"
-                              : "pipe host: no answer to getInfo within " + std::to_string(m_timeout) +
-                                    " s (host.timeoutSeconds); the channel information is empty");
+        Log::Warning(
+            answered ? "pipe host: the connection closed before getInfo was answered; the channel information is empty"
+                     : "pipe host: no answer to getInfo within " + std::to_string(m_timeout) +
+                           " s (host.timeoutSeconds); the channel information is empty");
         return "";
     }
     std::string text = std::move(it->second);

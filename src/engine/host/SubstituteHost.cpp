@@ -23,12 +23,19 @@ constexpr int kScreenOrder = 30000; // above every window and toast of the game
 
 std::string KindOfEvent(int eventId) {
     switch (eventId) {
-        case 3: return "横幅广告";
-        case 4: case 10: return "原生广告";
-        case 5: return "激励视频";
-        case 6: return "开屏广告";
-        case 8: return "插屏视频";
-        default: return "";
+        case 3:
+            return "横幅广告";
+        case 4:
+        case 10:
+            return "原生广告";
+        case 5:
+            return "激励视频";
+        case 6:
+            return "开屏广告";
+        case 8:
+            return "插屏视频";
+        default:
+            return "";
     }
 }
 
@@ -82,7 +89,8 @@ SubstituteHost::Settings SubstituteHost::SettingsFromConfig() {
             if (used != value.size()) throw std::invalid_argument(value);
             s.replies[event] = code;
         } catch (...) {
-            Log::Warning("substitute host: " + key + "=" + value + " is neither a code nor none; the table's reply is used");
+            Log::Warning("substitute host: " + key + "=" + value +
+                         " is neither a code nor none; the table's reply is used");
         }
     }
     return s;
@@ -90,15 +98,21 @@ SubstituteHost::Settings SubstituteHost::SettingsFromConfig() {
 
 std::optional<int> SubstituteHost::DefaultReply(int eventId) {
     switch (eventId) {
-        case 1: case 2: case 5: case 7: case 8: return 1;
-        default: return std::nullopt;
+        case 1:
+        case 2:
+        case 5:
+        case 7:
+        case 8:
+            return 1;
+        default:
+            return std::nullopt;
     }
 }
 
 SubstituteHost::SubstituteHost(Settings settings)
     : m_settings(std::move(settings)), m_taps(std::make_shared<std::vector<std::pair<uint64_t, int>>>()) {
-    Log::Info("substitute host: acting as channel " + std::to_string(m_settings.channel) + " (" + m_settings.serverType +
-              "), replies after " + std::to_string(m_settings.replyDelay) + " s");
+    Log::Info("substitute host: acting as channel " + std::to_string(m_settings.channel) + " (" +
+              m_settings.serverType + "), replies after " + std::to_string(m_settings.replyDelay) + " s");
 }
 
 SubstituteHost::~SubstituteHost() {
@@ -145,7 +159,8 @@ GameObject* SubstituteHost::Root() {
     return root;
 }
 
-Ref<GameObject> SubstituteHost::MakeScreen(const std::string& kind, const std::string& placement, Ref<Text>& countdown, size_t slot) {
+Ref<GameObject> SubstituteHost::MakeScreen(const std::string& kind, const std::string& placement, Ref<Text>& countdown,
+                                           size_t slot) {
     GameObject* root = Root();
     if (!root) return {};
     GameObject* screen = Child(root, "Screen" + std::to_string(slot), {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -158,7 +173,8 @@ Ref<GameObject> SubstituteHost::MakeScreen(const std::string& kind, const std::s
     auto taps = m_taps;
     auto button = [&](const char* name, const char* text, float x, int code) {
         GameObject* go = Child(screen, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, -160}, {240, 90});
-        go->AddComponent<Image>()->color = code == 1 ? glm::vec4{0.2f, 0.55f, 0.25f, 1} : glm::vec4{0.45f, 0.45f, 0.45f, 1};
+        go->AddComponent<Image>()->color =
+            code == 1 ? glm::vec4{0.2f, 0.55f, 0.25f, 1} : glm::vec4{0.45f, 0.45f, 0.45f, 1};
         go->AddComponent<Button>()->onClick += [taps, serial, code] { taps->emplace_back(serial, code); };
         Text* t = Label(Child(go, "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0}), text, 36);
         t->color = {1, 1, 1, 1};

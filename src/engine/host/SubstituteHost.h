@@ -73,7 +73,8 @@ private:
     };
     void Answer(Pending& p, std::optional<int> code);
     GameObject* Root();
-    Ref<GameObject> MakeScreen(const std::string& kind, const std::string& placement, Ref<Text>& countdown, size_t slot);
+    Ref<GameObject> MakeScreen(const std::string& kind, const std::string& placement, Ref<Text>& countdown,
+                               size_t slot);
     Ref<GameObject> MakeStrip(const std::string& kind, const std::string& placement);
 
     Settings m_settings;

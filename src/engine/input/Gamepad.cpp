@@ -7,11 +7,11 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(GamepadButton::Count)> kNames = {
-    "South", "East", "West", "North", "LeftShoulder", "RightShoulder", "LeftStick",
-    "RightStick", "Start", "Select", "DPadUp", "DPadDown", "DPadLeft", "DPadRight",
+    "South",      "East",  "West",   "North",  "LeftShoulder", "RightShoulder", "LeftStick",
+    "RightStick", "Start", "Select", "DPadUp", "DPadDown",     "DPadLeft",      "DPadRight",
 };
 
-}  // namespace
+} // namespace
 
 std::string_view GamepadButtonName(GamepadButton button) {
     const auto i = static_cast<size_t>(button);
@@ -35,4 +35,4 @@ void GamepadState::SetHeld(GamepadButton button, bool held) {
     buttons = held ? (buttons | bit) : (buttons & ~bit);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -10,10 +10,20 @@ namespace engine {
 
 // Buttons by position (south is the bottom face button).
 enum class GamepadButton {
-    South, East, West, North,
-    LeftShoulder, RightShoulder, LeftStick, RightStick,
-    Start, Select,
-    DPadUp, DPadDown, DPadLeft, DPadRight,
+    South,
+    East,
+    West,
+    North,
+    LeftShoulder,
+    RightShoulder,
+    LeftStick,
+    RightStick,
+    Start,
+    Select,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
     Count
 };
 
@@ -24,11 +34,11 @@ std::optional<GamepadButton> GamepadButtonFromName(std::string_view name);
 
 // Everything one gamepad reports at a moment. The zero record is "sticks centred, nothing pressed".
 struct GamepadState {
-    glm::vec2 leftStick{0.0f};   // -1..1 per axis, y up
-    glm::vec2 rightStick{0.0f};  // -1..1 per axis, y up
-    float leftTrigger = 0.0f;    // 0..1
-    float rightTrigger = 0.0f;   // 0..1
-    uint32_t buttons = 0;        // bit i set: GamepadButton i held
+    glm::vec2 leftStick{0.0f};  // -1..1 per axis, y up
+    glm::vec2 rightStick{0.0f}; // -1..1 per axis, y up
+    float leftTrigger = 0.0f;   // 0..1
+    float rightTrigger = 0.0f;  // 0..1
+    uint32_t buttons = 0;       // bit i set: GamepadButton i held
 
     // True when button is held in this state.
     bool Held(GamepadButton button) const { return (buttons >> static_cast<unsigned>(button)) & 1u; }
@@ -36,4 +46,4 @@ struct GamepadState {
     void SetHeld(GamepadButton button, bool held);
 };
 
-}  // namespace engine
+} // namespace engine

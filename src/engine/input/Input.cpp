@@ -79,14 +79,15 @@ State& S() {
 
 void ApplyTouch(State& s, const TouchFeed& f) {
     s.touchSeen = true;
-    auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == f.fingerId; });
+    auto it =
+        std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == f.fingerId; });
     switch (f.phase) {
         case PointerPhase::Down:
             if (it == s.touches.end()) it = s.touches.insert(s.touches.end(), Touch{});
             *it = Touch{f.fingerId, f.position, glm::vec2(0.0f), TouchPhase::Began};
             break;
         case PointerPhase::Move:
-            if (it == s.touches.end()) return;  // a move without a press: nothing to follow
+            if (it == s.touches.end()) return; // a move without a press: nothing to follow
             it->deltaPosition += f.position - it->position;
             it->position = f.position;
             if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
@@ -102,20 +103,22 @@ void ApplyTouch(State& s, const TouchFeed& f) {
     s.pointerEvents.push_back({f.fingerId, f.phase, f.position});
 }
 
-}  // namespace
+} // namespace
 
 void Input::FeedKey(Key key, bool down) {
     if (static_cast<size_t>(key) >= kKeyCount) return;
     S().queue.emplace_back(KeyFeed{key, down});
 }
-void Input::FeedMouseMove(glm::vec2 position, glm::vec2 delta) { S().queue.emplace_back(MouseMoveFeed{position, delta}); }
+void Input::FeedMouseMove(glm::vec2 position, glm::vec2 delta) {
+    S().queue.emplace_back(MouseMoveFeed{position, delta});
+}
 void Input::FeedMouseButton(int button, bool down, glm::vec2 position) {
     if (button < 0 || button >= MOUSE_BUTTON_COUNT) return;
     S().queue.emplace_back(MouseButtonFeed{button, down, position});
 }
 void Input::FeedScroll(glm::vec2 delta) { S().queue.emplace_back(ScrollFeed{delta}); }
 void Input::FeedTouch(int fingerId, PointerPhase phase, glm::vec2 position) {
-    if (fingerId < 0) return;  // negative ids belong to the mouse in the pointer stream
+    if (fingerId < 0) return; // negative ids belong to the mouse in the pointer stream
     S().queue.emplace_back(TouchFeed{fingerId, phase, position});
 }
 void Input::FeedGamepadConnected(bool connected) { S().queue.emplace_back(PadConnectFeed{connected}); }
@@ -132,7 +135,8 @@ void Input::BeginFrame() {
     s.padDown.reset();
     s.pointerEvents.clear();
     // Touches that ended last frame are gone; the rest stand still until a move arrives.
-    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(s.touches,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : s.touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = glm::vec2(0.0f);
@@ -156,11 +160,12 @@ void Input::BeginFrame() {
             s.mouseSeen = true;
             s.mousePosition = b->position;
             const auto i = static_cast<size_t>(b->button);
-            if (b->down == s.mouse[i]) continue;  // repeated report: no edge, no pointer event
+            if (b->down == s.mouse[i]) continue; // repeated report: no edge, no pointer event
             (b->down ? s.mouseDown : s.mouseUp)[i] = true;
             s.mouse[i] = b->down;
             if (b->button == 0)
-                s.pointerEvents.push_back({MOUSE_POINTER_ID, b->down ? PointerPhase::Down : PointerPhase::Up, b->position});
+                s.pointerEvents.push_back(
+                    {MOUSE_POINTER_ID, b->down ? PointerPhase::Down : PointerPhase::Up, b->position});
         } else if (auto* w = std::get_if<ScrollFeed>(&feed)) {
             s.mouseSeen = true;
             s.scroll += w->delta;
@@ -189,14 +194,18 @@ void Input::Reset() {
 }
 
 bool Input::GetKey(Key key) { return static_cast<size_t>(key) < kKeyCount && S().keys[static_cast<size_t>(key)]; }
-bool Input::GetKeyDown(Key key) { return static_cast<size_t>(key) < kKeyCount && S().keysDown[static_cast<size_t>(key)]; }
+bool Input::GetKeyDown(Key key) {
+    return static_cast<size_t>(key) < kKeyCount && S().keysDown[static_cast<size_t>(key)];
+}
 bool Input::GetKeyUp(Key key) { return static_cast<size_t>(key) < kKeyCount && S().keysUp[static_cast<size_t>(key)]; }
 
 bool Input::MousePresent() { return S().mouseSeen; }
 glm::vec2 Input::MousePosition() { return S().mousePosition; }
 glm::vec2 Input::MouseDelta() { return S().mouseDelta; }
 glm::vec2 Input::MouseScrollDelta() { return S().scroll; }
-bool Input::GetMouseButton(int button) { return button >= 0 && button < MOUSE_BUTTON_COUNT && S().mouse[static_cast<size_t>(button)]; }
+bool Input::GetMouseButton(int button) {
+    return button >= 0 && button < MOUSE_BUTTON_COUNT && S().mouse[static_cast<size_t>(button)];
+}
 bool Input::GetMouseButtonDown(int button) {
     return button >= 0 && button < MOUSE_BUTTON_COUNT && S().mouseDown[static_cast<size_t>(button)];
 }
@@ -236,4 +245,4 @@ void Screen::SetSize(int width, int height) {
     S().screenHeight = height;
 }
 
-}  // namespace engine
+} // namespace engine

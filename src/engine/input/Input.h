@@ -35,7 +35,7 @@ enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Cancele
 struct Touch {
     int fingerId = 0;
     glm::vec2 position{0.0f};
-    glm::vec2 deltaPosition{0.0f};  // movement during this frame
+    glm::vec2 deltaPosition{0.0f}; // movement during this frame
     TouchPhase phase = TouchPhase::Began;
 };
 
@@ -116,4 +116,4 @@ public:
     static void SetSize(int width, int height);
 };
 
-}  // namespace engine
+} // namespace engine

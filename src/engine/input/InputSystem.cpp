@@ -10,4 +10,4 @@ void InputSystem::BeginFrame() { Input::BeginFrame(); }
 
 ENGINE_SYSTEM(InputSystem, INPUT_SYSTEM_ORDER);
 
-}  // namespace engine
+} // namespace engine

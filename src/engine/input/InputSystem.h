@@ -16,4 +16,4 @@ public:
 // whose steps feed input in the same frame step, before the UI event system).
 inline constexpr int INPUT_SYSTEM_ORDER = -60;
 
-}  // namespace engine
+} // namespace engine

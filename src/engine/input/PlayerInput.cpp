@@ -12,9 +12,7 @@ ENGINE_REFLECT(engine::InputAction) {
     Field("bindings", &engine::InputAction::bindings);
 }
 
-ENGINE_REFLECT(engine::PlayerInput) {
-    Field("actions", &engine::PlayerInput::actions);
-}
+ENGINE_REFLECT(engine::PlayerInput) { Field("actions", &engine::PlayerInput::actions); }
 
 namespace engine {
 
@@ -44,8 +42,8 @@ void PlayerInput::Awake() {
                     continue;
                 }
             }
-            Log::Warning("PlayerInput on '" + GetGameObject()->Path() + "': unknown binding '" + text + "' in action '" +
-                         action.name + "', skipped");
+            Log::Warning("PlayerInput on '" + GetGameObject()->Path() + "': unknown binding '" + text +
+                         "' in action '" + action.name + "', skipped");
         }
         m_parsed.push_back(std::move(parsed));
     }
@@ -53,9 +51,12 @@ void PlayerInput::Awake() {
 
 bool PlayerInput::WentDown(const Binding& binding) {
     switch (binding.device) {
-        case Binding::Device::Keyboard: return Input::GetKeyDown(static_cast<Key>(binding.code));
-        case Binding::Device::Gamepad: return Input::GetGamepadButtonDown(static_cast<GamepadButton>(binding.code));
-        case Binding::Device::Mouse: return Input::GetMouseButtonDown(binding.code);
+        case Binding::Device::Keyboard:
+            return Input::GetKeyDown(static_cast<Key>(binding.code));
+        case Binding::Device::Gamepad:
+            return Input::GetGamepadButtonDown(static_cast<GamepadButton>(binding.code));
+        case Binding::Device::Mouse:
+            return Input::GetMouseButtonDown(binding.code);
     }
     return false;
 }
@@ -102,4 +103,4 @@ bool PlayerInput::Trigger(const std::string& actionName) {
     return false;
 }
 
-}  // namespace engine
+} // namespace engine

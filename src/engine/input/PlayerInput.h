@@ -18,9 +18,9 @@ namespace engine {
 struct InputAction {
     ENGINE_RECORD(InputAction)
 public:
-    std::string name;                   // "Jump"
-    std::string operation;              // operation called on the object; empty: "On" + name
-    std::vector<std::string> bindings;  // "Keyboard/Space", "Gamepad/South", ...
+    std::string name;                  // "Jump"
+    std::string operation;             // operation called on the object; empty: "On" + name
+    std::vector<std::string> bindings; // "Keyboard/Space", "Gamepad/South", ...
 };
 
 class PlayerInput : public Component {
@@ -51,4 +51,4 @@ private:
     std::vector<bool> m_warnedNoTarget;
 };
 
-}  // namespace engine
+} // namespace engine

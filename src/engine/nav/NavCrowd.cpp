@@ -28,8 +28,7 @@ constexpr float SNAP_EXTENTS[3] = {2.0f, 4.0f, 2.0f};
 // A target moved along the surface counts as reached when it lands this close, units.
 constexpr float TARGET_SLIDE_TOLERANCE = 0.05f;
 
-float Dist2D(const float* a, const float* b)
-{
+float Dist2D(const float* a, const float* b) {
     const float dx = a[0] - b[0];
     const float dz = a[2] - b[2];
     return std::sqrt(dx * dx + dz * dz);
@@ -42,13 +41,13 @@ float SaneFloat(float v, float lo, float fallback) { return std::isfinite(v) ? s
 // integration, collisions, moving along the surface) with the per-agent work of each stage
 // spread over the worker pool. Within a stage an agent reads what the others wrote in the
 // stages before and writes only itself, so the outcome does not depend on the threads.
-constexpr int STEP_GRAIN = 32;                 // agents per range handed to a worker
-constexpr float TARGET_REPLAN_DELAY = 1.0f;    // seconds before a short partial corridor is replanned
-constexpr int CHECK_LOOKAHEAD = 10;            // polygons
-constexpr float TOPOLOGY_OPT_TIME = 0.5f;      // seconds between topology optimisations of an agent
+constexpr int STEP_GRAIN = 32;              // agents per range handed to a worker
+constexpr float TARGET_REPLAN_DELAY = 1.0f; // seconds before a short partial corridor is replanned
+constexpr int CHECK_LOOKAHEAD = 10;         // polygons
+constexpr float TOPOLOGY_OPT_TIME = 0.5f;   // seconds between topology optimisations of an agent
 constexpr float COLLISION_RESOLVE_FACTOR = 0.7f;
 constexpr int COLLISION_ITERATIONS = 4;
-constexpr int QUERY_NODES = 512;               // search nodes of each worker's surface query
+constexpr int QUERY_NODES = 512; // search nodes of each worker's surface query
 // Agents further than this from their goal (straight line) sample their avoidance only every
 // FAR_AVOIDANCE_INTERVAL steps, in turns; in between they keep the correction the last sample
 // made to their desired velocity. Near the goal, where the crowd packs, every step samples.
@@ -58,8 +57,7 @@ constexpr int FAR_AVOIDANCE_INTERVAL = 3;
 // Agents binned by position on a uniform grid of the x-z plane, for neighbour searches.
 class ProximityGrid {
 public:
-    void Build(const std::vector<const dtCrowdAgent*>& agents, float cellSize)
-    {
+    void Build(const std::vector<const dtCrowdAgent*>& agents, float cellSize) {
         m_cell = cellSize;
         m_inv = 1.0f / cellSize;
         const size_t n = agents.size();
@@ -84,15 +82,15 @@ public:
         for (size_t c = 1; c < m_start.size(); ++c) m_start[c] += m_start[c - 1];
         m_items.resize(n);
         std::vector<int> fill(m_start.begin(), m_start.end() - 1);
-        for (size_t i = 0; i < n; ++i) m_items[static_cast<size_t>(fill[static_cast<size_t>(m_cellOf[i])]++)] = static_cast<int>(i);
+        for (size_t i = 0; i < n; ++i)
+            m_items[static_cast<size_t>(fill[static_cast<size_t>(m_cellOf[i])]++)] = static_cast<int>(i);
     }
 
     // Calls fn(item) for the items in the cells around (x, z), ring by ring outwards, up to
     // `range`; after each ring, done(reach) with the least distance an item of the next ring
     // can have stops the search once it returns true.
     template <class Fn, class Done>
-    void Query(float x, float z, float range, Fn&& fn, Done&& done) const
-    {
+    void Query(float x, float z, float range, Fn&& fn, Done&& done) const {
         if (m_start.empty()) return;
         const int cx = CellX(x), cz = CellZ(z);
         const int rings = static_cast<int>(std::ceil(range * m_inv));
@@ -127,9 +125,10 @@ private:
 };
 
 // Keeps the nearest `max` neighbours, nearest first; ties go to the lower index.
-int AddNeighbour(int idx, float distSqr, dtCrowdNeighbour* neis, int n, int max)
-{
-    auto before = [](float d0, int i0, const dtCrowdNeighbour& b) { return d0 < b.dist || (d0 == b.dist && i0 < b.idx); };
+int AddNeighbour(int idx, float distSqr, dtCrowdNeighbour* neis, int n, int max) {
+    auto before = [](float d0, int i0, const dtCrowdNeighbour& b) {
+        return d0 < b.dist || (d0 == b.dist && i0 < b.idx);
+    };
     if (n == max && !before(distSqr, idx, neis[n - 1])) return n;
     int at = std::min(n, max - 1);
     while (at > 0 && before(distSqr, idx, neis[at - 1])) {
@@ -141,8 +140,7 @@ int AddNeighbour(int idx, float distSqr, dtCrowdNeighbour* neis, int n, int max)
     return std::min(n + 1, max);
 }
 
-void SmoothSteerDirection(const dtCrowdAgent* ag, float* dir)
-{
+void SmoothSteerDirection(const dtCrowdAgent* ag, float* dir) {
     if (!ag->ncorners) {
         dtVset(dir, 0, 0, 0);
         return;
@@ -163,8 +161,7 @@ void SmoothSteerDirection(const dtCrowdAgent* ag, float* dir)
     dtVnormalize(dir);
 }
 
-void StraightSteerDirection(const dtCrowdAgent* ag, float* dir)
-{
+void StraightSteerDirection(const dtCrowdAgent* ag, float* dir) {
     if (!ag->ncorners) {
         dtVset(dir, 0, 0, 0);
         return;
@@ -174,8 +171,7 @@ void StraightSteerDirection(const dtCrowdAgent* ag, float* dir)
     dtVnormalize(dir);
 }
 
-float DistanceToGoal(const dtCrowdAgent* ag, float range)
-{
+float DistanceToGoal(const dtCrowdAgent* ag, float range) {
     if (!ag->ncorners) return range;
     if (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)
         return std::min(dtVdist2D(ag->npos, &ag->cornerVerts[(ag->ncorners - 1) * 3]), range);
@@ -189,8 +185,7 @@ struct StepScratch {
     StepScratch() = default;
     StepScratch(const StepScratch&) = delete;
     StepScratch& operator=(const StepScratch&) = delete;
-    ~StepScratch()
-    {
+    ~StepScratch() {
         dtFreeNavMeshQuery(query);
         dtFreeObstacleAvoidanceQuery(avoidance);
     }
@@ -208,8 +203,8 @@ struct NavCrowd::Impl {
         float destination[3] = {0, 0, 0};
         dtPolyRef destinationRef = 0;
         bool stopped = false;
-        bool holding = false;  // within the stopping distance of its destination
-        bool queued = false;   // waiting for a path search
+        bool holding = false; // within the stopping distance of its destination
+        bool queued = false;  // waiting for a path search
     };
 
     const NavSurface::Impl& nav;
@@ -227,10 +222,10 @@ struct NavCrowd::Impl {
     std::vector<std::unique_ptr<StepScratch>> scratch;
     std::vector<const dtCrowdAgent*> stepConst;
     std::vector<dtCrowdAgent*> stepAgents;
-    std::vector<uint32_t> stepSlots;   // slot of each stepping agent
-    std::vector<float> disp;           // collision displacement, 3 per stepping agent
-    std::vector<uint8_t> replan;       // set by the step for agents whose path needs a new search
-    std::vector<float> avoidOffset;    // per crowd index: last sampled velocity minus the desired one
+    std::vector<uint32_t> stepSlots; // slot of each stepping agent
+    std::vector<float> disp;         // collision displacement, 3 per stepping agent
+    std::vector<uint8_t> replan;     // set by the step for agents whose path needs a new search
+    std::vector<float> avoidOffset;  // per crowd index: last sampled velocity minus the desired one
     // The last destination snapped to the surface: a crowd chasing one target asks for the
     // same point once per agent and frame.
     float snapAsked[3] = {0, 0, 0};
@@ -238,10 +233,8 @@ struct NavCrowd::Impl {
     dtPolyRef snapRef = 0;
     bool snapKnown = false;
 
-    dtPolyRef SnapDestination(const float* asked, float* found)
-    {
-        if (!snapKnown || asked[0] != snapAsked[0] || asked[1] != snapAsked[1] ||
-            asked[2] != snapAsked[2]) {
+    dtPolyRef SnapDestination(const float* asked, float* found) {
+        if (!snapKnown || asked[0] != snapAsked[0] || asked[1] != snapAsked[1] || asked[2] != snapAsked[2]) {
             snapRef = nav.Nearest(asked, SNAP_EXTENTS, snapFound);
             dtVcopy(snapAsked, asked);
             snapKnown = true;
@@ -252,8 +245,7 @@ struct NavCrowd::Impl {
     uint32_t stepCount = 0;
     ProximityGrid grid;
 
-    bool EnsureScratch(int threads)
-    {
+    bool EnsureScratch(int threads) {
         while (static_cast<int>(scratch.size()) < threads) {
             auto s = std::make_unique<StepScratch>();
             s->query = dtAllocNavMeshQuery();
@@ -272,14 +264,12 @@ struct NavCrowd::Impl {
 
     explicit Impl(const NavSurface& surface) : nav(surface.Internal()) {}
 
-    ~Impl()
-    {
+    ~Impl() {
         dtFreeCrowd(crowd);
         dtFreeNavMeshQuery(query);
     }
 
-    Slot* Get(NavAgentId id)
-    {
+    Slot* Get(NavAgentId id) {
         if (id.index >= slots.size()) return nullptr;
         Slot& s = slots[id.index];
         return (s.alive && s.generation == id.generation) ? &s : nullptr;
@@ -289,8 +279,7 @@ struct NavCrowd::Impl {
     dtCrowdAgent* Agent(const Slot& s) { return crowd->getEditableAgent(s.crowdIndex); }
     const dtCrowdAgent* Agent(const Slot& s) const { return crowd->getAgent(s.crowdIndex); }
 
-    bool InitCrowd(int cap)
-    {
+    bool InitCrowd(int cap) {
         dtCrowd* next = dtAllocCrowd();
         if (!next || !next->init(cap, maxRadius, nav.mesh)) {
             dtFreeCrowd(next);
@@ -316,8 +305,7 @@ struct NavCrowd::Impl {
         return true;
     }
 
-    static dtCrowdAgentParams ToDetour(const NavAgentParams& p)
-    {
+    static dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
         dtCrowdAgentParams d;
         std::memset(&d, 0, sizeof(d));
         d.radius = p.radius;
@@ -327,15 +315,15 @@ struct NavCrowd::Impl {
         d.collisionQueryRange = p.radius * 12.0f;
         d.pathOptimizationRange = p.radius * 30.0f;
         d.separationWeight = 2.0f;
-        d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+        d.updateFlags =
+            DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
         if (p.avoidance != NavAvoidance::None) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         d.obstacleAvoidanceType = static_cast<unsigned char>(std::max(0, static_cast<int>(p.avoidance) - 1));
         d.queryFilterType = 0;
         return d;
     }
 
-    static NavAgentParams Sanitise(NavAgentParams p)
-    {
+    static NavAgentParams Sanitise(NavAgentParams p) {
         p.radius = SaneFloat(p.radius, 0.01f, 0.5f);
         p.height = SaneFloat(p.height, 0.01f, 2.0f);
         p.speed = SaneFloat(p.speed, 0.0f, 3.5f);
@@ -346,8 +334,7 @@ struct NavCrowd::Impl {
     }
 
     // Places a slot's agent into the crowd; grows the crowd when it is full.
-    bool Place(uint32_t slotIndex, const float* pos)
-    {
+    bool Place(uint32_t slotIndex, const float* pos) {
         Slot& s = slots[slotIndex];
         const dtCrowdAgentParams p = ToDetour(s.params);
         int idx = crowd->addAgent(pos, &p);
@@ -358,13 +345,13 @@ struct NavCrowd::Impl {
         }
         s.crowdIndex = idx;
         // A new agent in the slot starts without the previous one's avoidance correction.
-        if (static_cast<size_t>(idx) * 3 + 3 <= avoidOffset.size()) dtVset(&avoidOffset[static_cast<size_t>(idx) * 3], 0, 0, 0);
+        if (static_cast<size_t>(idx) * 3 + 3 <= avoidOffset.size())
+            dtVset(&avoidOffset[static_cast<size_t>(idx) * 3], 0, 0, 0);
         return true;
     }
 
     // A bigger crowd with every agent carried over where it stands, moving as it was.
-    bool Grow()
-    {
+    bool Grow() {
         struct Carried {
             uint32_t slot;
             float pos[3];
@@ -396,8 +383,7 @@ struct NavCrowd::Impl {
     }
 
     // Puts a slot's movement back into the crowd after the agent was re-created or stopped.
-    void Resume(uint32_t slotIndex)
-    {
+    void Resume(uint32_t slotIndex) {
         Slot& s = slots[slotIndex];
         if (s.stopped) {
             const float zero[3] = {0, 0, 0};
@@ -408,8 +394,7 @@ struct NavCrowd::Impl {
         }
     }
 
-    void Enqueue(uint32_t slotIndex)
-    {
+    void Enqueue(uint32_t slotIndex) {
         Slot& s = slots[slotIndex];
         if (s.queued) return;
         s.queued = true;
@@ -418,8 +403,7 @@ struct NavCrowd::Impl {
 
     // Follows a moved destination by sliding the end of the current corridor along the
     // surface; far cheaper than a new search when the goal (a running player) moves a little.
-    bool SlideTarget(Slot& s)
-    {
+    bool SlideTarget(Slot& s) {
         dtCrowdAgent* ag = Agent(s);
         if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->partial || ag->corridor.getPathCount() == 0)
             return false;
@@ -437,8 +421,7 @@ struct NavCrowd::Impl {
     // Searches the whole path now and hands it to the agent, instead of DetourCrowd's own
     // request queue, whose small per-frame budget leaves a crowd that replans together
     // walking partial paths for many frames.
-    void ApplyPath(Slot& s)
-    {
+    void ApplyPath(Slot& s) {
         dtCrowdAgent* ag = Agent(s);
         if (!ag->active || ag->state == DT_CROWDAGENT_STATE_INVALID) return;
         dtPolyRef start = ag->corridor.getFirstPoly();
@@ -475,8 +458,7 @@ struct NavCrowd::Impl {
         ag->ncorners = 0;
     }
 
-    float Remaining(const Slot& s) const
-    {
+    float Remaining(const Slot& s) const {
         if (!s.hasDestination) return 0.0f;
         const dtCrowdAgent* ag = Agent(s);
         if (s.holding) return Dist2D(ag->npos, s.destination);
@@ -493,8 +475,7 @@ struct NavCrowd::Impl {
     }
 };
 
-void NavCrowd::Impl::Step(float dt)
-{
+void NavCrowd::Impl::Step(float dt) {
     WorkerPool& pool = WorkerPool::Shared();
     if (!EnsureScratch(pool.Threads())) return;
     const dtQueryFilter* filter = &nav.filter;
@@ -505,10 +486,12 @@ void NavCrowd::Impl::Step(float dt)
     stepSlots.clear();
     std::vector<int> slotOfCrowd(static_cast<size_t>(crowd->getAgentCount()), -1);
     for (uint32_t i = 0; i < slots.size(); ++i)
-        if (slots[i].alive && slots[i].crowdIndex >= 0) slotOfCrowd[static_cast<size_t>(slots[i].crowdIndex)] = static_cast<int>(i);
+        if (slots[i].alive && slots[i].crowdIndex >= 0)
+            slotOfCrowd[static_cast<size_t>(slots[i].crowdIndex)] = static_cast<int>(i);
     for (int i = 0; i < crowd->getAgentCount(); ++i) {
         dtCrowdAgent* ag = crowd->getEditableAgent(i);
-        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || slotOfCrowd[static_cast<size_t>(i)] < 0) continue;
+        if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING || slotOfCrowd[static_cast<size_t>(i)] < 0)
+            continue;
         stepAgents.push_back(ag);
         stepConst.push_back(ag);
         stepSlots.push_back(static_cast<uint32_t>(slotOfCrowd[static_cast<size_t>(i)]));
@@ -555,7 +538,8 @@ void NavCrowd::Impl::Step(float dt)
         for (int i = begin; i < end; ++i) {
             dtCrowdAgent* ag = stepAgents[static_cast<size_t>(i)];
             const float range = ag->params.collisionQueryRange;
-            if (dtVdist2DSqr(ag->npos, ag->boundary.getCenter()) > dtSqr(range * 0.25f) || !ag->boundary.isValid(q, filter))
+            if (dtVdist2DSqr(ag->npos, ag->boundary.getCenter()) > dtSqr(range * 0.25f) ||
+                !ag->boundary.isValid(q, filter))
                 ag->boundary.update(ag->corridor.getFirstPoly(), ag->npos, range, q, filter);
 
             // The nearest neighbours within range; the search ends as soon as no closer one can
@@ -664,10 +648,12 @@ void NavCrowd::Impl::Step(float dt)
             if (far && (stepCount + crowdIndex) % FAR_AVOIDANCE_INTERVAL != 0) {
                 dtVadd(ag->nvel, ag->dvel, offset);
                 const float speedSqr = dtVlenSqr(ag->nvel);
-                if (speedSqr > dtSqr(ag->desiredSpeed)) dtVscale(ag->nvel, ag->nvel, ag->desiredSpeed / std::sqrt(speedSqr));
+                if (speedSqr > dtSqr(ag->desiredSpeed))
+                    dtVscale(ag->nvel, ag->nvel, ag->desiredSpeed / std::sqrt(speedSqr));
                 continue;
             }
-            const dtObstacleAvoidanceParams* params = crowd->getObstacleAvoidanceParams(ag->params.obstacleAvoidanceType);
+            const dtObstacleAvoidanceParams* params =
+                crowd->getObstacleAvoidanceParams(ag->params.obstacleAvoidanceType);
             avoid->sampleVelocityAdaptive(ag->npos, ag->params.radius, ag->desiredSpeed, ag->vel, ag->dvel, ag->nvel,
                                           params, nullptr);
             dtVsub(offset, ag->nvel, ag->dvel);
@@ -749,8 +735,8 @@ void NavCrowd::Impl::Step(float dt)
         if (replan[static_cast<size_t>(i)]) Enqueue(stepSlots[static_cast<size_t>(i)]);
 }
 
-NavCrowd::NavCrowd(const NavSurface& surface, int capacity, int pathsPerUpdate) : m_impl(std::make_unique<Impl>(surface))
-{
+NavCrowd::NavCrowd(const NavSurface& surface, int capacity, int pathsPerUpdate)
+    : m_impl(std::make_unique<Impl>(surface)) {
     Impl& d = *m_impl;
     d.pathsPerUpdate = std::max(1, pathsPerUpdate);
     d.query = dtAllocNavMeshQuery();
@@ -760,8 +746,7 @@ NavCrowd::NavCrowd(const NavSurface& surface, int capacity, int pathsPerUpdate) 
 
 NavCrowd::~NavCrowd() = default;
 
-NavAgentId NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params)
-{
+NavAgentId NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params) {
     Impl& d = *m_impl;
     float nearest[3];
     if (!d.crowd || !d.nav.Nearest(&position.x, SNAP_EXTENTS, nearest)) return {};
@@ -787,8 +772,7 @@ NavAgentId NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params)
     return NavAgentId{index, s.generation};
 }
 
-void NavCrowd::RemoveAgent(NavAgentId id)
-{
+void NavCrowd::RemoveAgent(NavAgentId id) {
     Impl& d = *m_impl;
     Impl::Slot* s = d.Get(id);
     if (!s) return;
@@ -804,8 +788,7 @@ bool NavCrowd::IsAlive(NavAgentId id) const { return m_impl->Get(id) != nullptr;
 
 int NavCrowd::AgentCount() const { return m_impl->live; }
 
-void NavCrowd::SetParams(NavAgentId id, const NavAgentParams& params)
-{
+void NavCrowd::SetParams(NavAgentId id, const NavAgentParams& params) {
     Impl& d = *m_impl;
     Impl::Slot* s = d.Get(id);
     if (!s) return;
@@ -819,15 +802,13 @@ void NavCrowd::SetParams(NavAgentId id, const NavAgentParams& params)
     d.crowd->updateAgentParameters(s->crowdIndex, &p);
 }
 
-const NavAgentParams& NavCrowd::Params(NavAgentId id) const
-{
+const NavAgentParams& NavCrowd::Params(NavAgentId id) const {
     static const NavAgentParams none{};
     const Impl::Slot* s = m_impl->Get(id);
     return s ? s->params : none;
 }
 
-bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 destination)
-{
+bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 destination) {
     Impl& d = *m_impl;
     Impl::Slot* s = d.Get(id);
     if (!s) return false;
@@ -848,8 +829,7 @@ bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 destination)
     return true;
 }
 
-void NavCrowd::ResetPath(NavAgentId id)
-{
+void NavCrowd::ResetPath(NavAgentId id) {
     Impl& d = *m_impl;
     Impl::Slot* s = d.Get(id);
     if (!s) return;
@@ -859,34 +839,29 @@ void NavCrowd::ResetPath(NavAgentId id)
     if (!s->stopped) d.crowd->resetMoveTarget(s->crowdIndex);
 }
 
-bool NavCrowd::HasDestination(NavAgentId id) const
-{
+bool NavCrowd::HasDestination(NavAgentId id) const {
     const Impl::Slot* s = m_impl->Get(id);
     return s && s->hasDestination;
 }
 
-glm::vec3 NavCrowd::Destination(NavAgentId id) const
-{
+glm::vec3 NavCrowd::Destination(NavAgentId id) const {
     const Impl::Slot* s = m_impl->Get(id);
     if (!s) return glm::vec3(0.0f);
     if (!s->hasDestination) return Position(id);
     return {s->destination[0], s->destination[1], s->destination[2]};
 }
 
-bool NavCrowd::PathPending(NavAgentId id) const
-{
+bool NavCrowd::PathPending(NavAgentId id) const {
     const Impl::Slot* s = m_impl->Get(id);
     return s && s->queued;
 }
 
-float NavCrowd::RemainingDistance(NavAgentId id) const
-{
+float NavCrowd::RemainingDistance(NavAgentId id) const {
     const Impl::Slot* s = m_impl->Get(id);
     return s ? m_impl->Remaining(*s) : 0.0f;
 }
 
-void NavCrowd::SetStopped(NavAgentId id, bool stopped)
-{
+void NavCrowd::SetStopped(NavAgentId id, bool stopped) {
     Impl& d = *m_impl;
     Impl::Slot* s = d.Get(id);
     if (!s || s->stopped == stopped) return;
@@ -903,14 +878,12 @@ void NavCrowd::SetStopped(NavAgentId id, bool stopped)
     }
 }
 
-bool NavCrowd::IsStopped(NavAgentId id) const
-{
+bool NavCrowd::IsStopped(NavAgentId id) const {
     const Impl::Slot* s = m_impl->Get(id);
     return s && s->stopped;
 }
 
-void NavCrowd::SetVelocity(NavAgentId id, glm::vec3 velocity)
-{
+void NavCrowd::SetVelocity(NavAgentId id, glm::vec3 velocity) {
     Impl& d = *m_impl;
     Impl::Slot* s = d.Get(id);
     if (!s) return;
@@ -920,24 +893,21 @@ void NavCrowd::SetVelocity(NavAgentId id, glm::vec3 velocity)
     dtVcopy(ag->dvel, &velocity.x);
 }
 
-glm::vec3 NavCrowd::Velocity(NavAgentId id) const
-{
+glm::vec3 NavCrowd::Velocity(NavAgentId id) const {
     const Impl::Slot* s = m_impl->Get(id);
     if (!s) return glm::vec3(0.0f);
     const float* v = m_impl->Agent(*s)->vel;
     return {v[0], v[1], v[2]};
 }
 
-glm::vec3 NavCrowd::Position(NavAgentId id) const
-{
+glm::vec3 NavCrowd::Position(NavAgentId id) const {
     const Impl::Slot* s = m_impl->Get(id);
     if (!s) return glm::vec3(0.0f);
     const float* p = m_impl->Agent(*s)->npos;
     return {p[0], p[1], p[2]};
 }
 
-bool NavCrowd::Warp(NavAgentId id, glm::vec3 position)
-{
+bool NavCrowd::Warp(NavAgentId id, glm::vec3 position) {
     Impl& d = *m_impl;
     Impl::Slot* s = d.Get(id);
     if (!s) return false;
@@ -960,8 +930,7 @@ bool NavCrowd::Warp(NavAgentId id, glm::vec3 position)
     return true;
 }
 
-void NavCrowd::Update(float dt)
-{
+void NavCrowd::Update(float dt) {
     Impl& d = *m_impl;
     if (!d.crowd || !(dt > 0.0f)) return;
     for (int served = 0; served < d.pathsPerUpdate && !d.pathQueue.empty();) {

@@ -27,11 +27,11 @@ enum class NavAvoidance { None = 0, Low = 1, Medium = 2, Good = 3, High = 4 };
 
 // Movement settings of one agent.
 struct NavAgentParams {
-    float radius = 0.5f;            // units
-    float height = 2.0f;            // units
-    float speed = 3.5f;             // top speed, units per second
-    float acceleration = 8.0f;      // units per second squared
-    float stoppingDistance = 0.0f;  // the agent halts once its goal is this close, units
+    float radius = 0.5f;           // units
+    float height = 2.0f;           // units
+    float speed = 3.5f;            // top speed, units per second
+    float acceleration = 8.0f;     // units per second squared
+    float stoppingDistance = 0.0f; // the agent halts once its goal is this close, units
     NavAvoidance avoidance = NavAvoidance::Medium;
 };
 

@@ -6,27 +6,23 @@
 
 namespace engine {
 
-bool NavMesh::Bake()
-{
+bool NavMesh::Bake() {
     NavSystem* sys = NavSystem::Get();
     return sys && sys->Bake();
 }
 
-bool NavMesh::IsBuilt()
-{
+bool NavMesh::IsBuilt() {
     NavSystem* sys = NavSystem::Get();
     return sys && sys->Surface();
 }
 
-NavPath NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to)
-{
+NavPath NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to) {
     NavSystem* sys = NavSystem::Get();
     if (!sys || !sys->Surface()) return {};
     return sys->Surface()->FindPath(from, to);
 }
 
-std::optional<glm::vec3> NavMesh::SamplePosition(const glm::vec3& position, float maxDistance)
-{
+std::optional<glm::vec3> NavMesh::SamplePosition(const glm::vec3& position, float maxDistance) {
     NavSystem* sys = NavSystem::Get();
     if (!sys || !sys->Surface() || !(maxDistance > 0.0f)) return std::nullopt;
     const auto p = sys->Surface()->NearestPoint(position, glm::vec3(maxDistance));

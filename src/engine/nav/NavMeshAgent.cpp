@@ -26,8 +26,7 @@ NavCrowd* CrowdOf() {
 
 } // namespace
 
-NavAgentParams NavMeshAgent::Params() const
-{
+NavAgentParams NavMeshAgent::Params() const {
     NavAgentParams p;
     p.radius = radius;
     p.height = height;
@@ -38,24 +37,36 @@ NavAgentParams NavMeshAgent::Params() const
     return p;
 }
 
-void NavMeshAgent::PushParams()
-{
+void NavMeshAgent::PushParams() {
     if (NavCrowd* crowd = CrowdOf(); crowd && m_id.IsSet()) crowd->SetParams(m_id, Params());
 }
 
-void NavMeshAgent::SetSpeed(float v) { speed = v; PushParams(); }
-void NavMeshAgent::SetAcceleration(float v) { acceleration = v; PushParams(); }
-void NavMeshAgent::SetStoppingDistance(float v) { stoppingDistance = v; PushParams(); }
-void NavMeshAgent::SetRadius(float v) { radius = v; PushParams(); }
-void NavMeshAgent::SetHeight(float v) { height = v; PushParams(); }
-void NavMeshAgent::SetObstacleAvoidance(NavAvoidance quality)
-{
+void NavMeshAgent::SetSpeed(float v) {
+    speed = v;
+    PushParams();
+}
+void NavMeshAgent::SetAcceleration(float v) {
+    acceleration = v;
+    PushParams();
+}
+void NavMeshAgent::SetStoppingDistance(float v) {
+    stoppingDistance = v;
+    PushParams();
+}
+void NavMeshAgent::SetRadius(float v) {
+    radius = v;
+    PushParams();
+}
+void NavMeshAgent::SetHeight(float v) {
+    height = v;
+    PushParams();
+}
+void NavMeshAgent::SetObstacleAvoidance(NavAvoidance quality) {
     obstacleAvoidanceType = static_cast<int>(quality);
     PushParams();
 }
 
-bool NavMeshAgent::Place(NavCrowd& crowd)
-{
+bool NavMeshAgent::Place(NavCrowd& crowd) {
     if (m_id.IsSet() && crowd.IsAlive(m_id)) return true;
     Transform* t = GetTransform();
     m_id = crowd.AddAgent(t->Position() - UP * baseOffset, Params());
@@ -74,29 +85,25 @@ bool NavMeshAgent::Place(NavCrowd& crowd)
     return true;
 }
 
-void NavMeshAgent::Unplace()
-{
+void NavMeshAgent::Unplace() {
     if (NavCrowd* crowd = CrowdOf(); crowd && m_id.IsSet()) crowd->RemoveAgent(m_id);
     m_id = NavAgentId{};
 }
 
-void NavMeshAgent::OnEnable()
-{
+void NavMeshAgent::OnEnable() {
     NavSystem* sys = NavSystem::Get();
     if (!sys) return;
     sys->Add(this);
     if (NavCrowd* crowd = sys->Crowd()) Place(*crowd);
 }
 
-void NavMeshAgent::OnDisable()
-{
+void NavMeshAgent::OnDisable() {
     Unplace();
     m_hasDestination = false;
     if (NavSystem* sys = NavSystem::Get()) sys->Remove(this);
 }
 
-void NavMeshAgent::BeforeStep(NavCrowd& crowd)
-{
+void NavMeshAgent::BeforeStep(NavCrowd& crowd) {
     if (!m_id.IsSet() || !crowd.IsAlive(m_id)) {
         Place(crowd);
         return;
@@ -108,8 +115,7 @@ void NavMeshAgent::BeforeStep(NavCrowd& crowd)
     }
 }
 
-void NavMeshAgent::AfterStep(NavCrowd& crowd, float dt)
-{
+void NavMeshAgent::AfterStep(NavCrowd& crowd, float dt) {
     if (!m_id.IsSet() || !crowd.IsAlive(m_id)) return;
     Transform* t = GetTransform();
     m_written = crowd.Position(m_id) + UP * baseOffset;
@@ -126,8 +132,7 @@ void NavMeshAgent::AfterStep(NavCrowd& crowd, float dt)
     t->SetRotation(glm::angleAxis(have + diff, UP));
 }
 
-bool NavMeshAgent::SetDestination(const glm::vec3& target)
-{
+bool NavMeshAgent::SetDestination(const glm::vec3& target) {
     NavSystem* sys = NavSystem::Get();
     NavCrowd* crowd = sys ? sys->Crowd() : nullptr;
     if (crowd && m_id.IsSet() && crowd->IsAlive(m_id)) {
@@ -143,63 +148,55 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target)
         return true;
     }
     if (!m_warnedOffSurface)
-        Log::Warning("NavMeshAgent.SetDestination on '" + GetGameObject()->Path() + "', which is not on a navigation surface",
-                     GetGameObject());
+        Log::Warning(
+            "NavMeshAgent.SetDestination on '" + GetGameObject()->Path() + "', which is not on a navigation surface",
+            GetGameObject());
     m_warnedOffSurface = true;
     return false;
 }
 
-glm::vec3 NavMeshAgent::Destination() const
-{
+glm::vec3 NavMeshAgent::Destination() const {
     if (NavCrowd* crowd = CrowdOf(); crowd && m_id.IsSet() && crowd->IsAlive(m_id))
         return crowd->HasDestination(m_id) ? crowd->Destination(m_id) + UP * baseOffset : GetTransform()->Position();
     return m_hasDestination ? m_destination : GetTransform()->Position();
 }
 
-void NavMeshAgent::ResetPath()
-{
+void NavMeshAgent::ResetPath() {
     m_hasDestination = false;
     if (NavCrowd* crowd = CrowdOf(); crowd && m_id.IsSet()) crowd->ResetPath(m_id);
 }
 
-bool NavMeshAgent::HasPath() const
-{
+bool NavMeshAgent::HasPath() const {
     NavCrowd* crowd = CrowdOf();
     return crowd && m_id.IsSet() && crowd->HasDestination(m_id) && !crowd->PathPending(m_id);
 }
 
-bool NavMeshAgent::PathPending() const
-{
+bool NavMeshAgent::PathPending() const {
     if (NavCrowd* crowd = CrowdOf(); crowd && m_id.IsSet() && crowd->IsAlive(m_id)) return crowd->PathPending(m_id);
     return m_hasDestination;
 }
 
-float NavMeshAgent::RemainingDistance() const
-{
+float NavMeshAgent::RemainingDistance() const {
     if (NavCrowd* crowd = CrowdOf(); crowd && m_id.IsSet() && crowd->IsAlive(m_id))
         return crowd->RemainingDistance(m_id);
     return m_hasDestination ? std::numeric_limits<float>::infinity() : 0.0f;
 }
 
-void NavMeshAgent::SetIsStopped(bool stopped)
-{
+void NavMeshAgent::SetIsStopped(bool stopped) {
     m_stopped = stopped;
     if (NavCrowd* crowd = CrowdOf(); crowd && m_id.IsSet()) crowd->SetStopped(m_id, stopped);
 }
 
-glm::vec3 NavMeshAgent::Velocity() const
-{
+glm::vec3 NavMeshAgent::Velocity() const {
     NavCrowd* crowd = CrowdOf();
     return (crowd && m_id.IsSet()) ? crowd->Velocity(m_id) : glm::vec3(0.0f);
 }
 
-void NavMeshAgent::SetVelocity(const glm::vec3& velocity)
-{
+void NavMeshAgent::SetVelocity(const glm::vec3& velocity) {
     if (NavCrowd* crowd = CrowdOf(); crowd && m_id.IsSet()) crowd->SetVelocity(m_id, velocity);
 }
 
-bool NavMeshAgent::Warp(const glm::vec3& position)
-{
+bool NavMeshAgent::Warp(const glm::vec3& position) {
     NavCrowd* crowd = CrowdOf();
     if (!crowd || !IsLive()) return false;
     Transform* t = GetTransform();
@@ -213,14 +210,12 @@ bool NavMeshAgent::Warp(const glm::vec3& position)
     return Place(*crowd);
 }
 
-bool NavMeshAgent::IsOnNavMesh() const
-{
+bool NavMeshAgent::IsOnNavMesh() const {
     NavCrowd* crowd = CrowdOf();
     return crowd && m_id.IsSet() && crowd->IsAlive(m_id);
 }
 
-NavPath NavMeshAgent::CalculatePath(const glm::vec3& target) const
-{
+NavPath NavMeshAgent::CalculatePath(const glm::vec3& target) const {
     NavSystem* sys = NavSystem::Get();
     if (!sys || !sys->Surface()) return {};
     return sys->Surface()->FindPath(GetTransform()->Position() - UP * baseOffset, target);
@@ -228,8 +223,7 @@ NavPath NavMeshAgent::CalculatePath(const glm::vec3& target) const
 
 } // namespace engine
 
-ENGINE_REFLECT(engine::NavMeshAgent)
-{
+ENGINE_REFLECT(engine::NavMeshAgent) {
     Field("speed", &engine::NavMeshAgent::speed);
     Field("angularSpeed", &engine::NavMeshAgent::angularSpeed);
     Field("acceleration", &engine::NavMeshAgent::acceleration);

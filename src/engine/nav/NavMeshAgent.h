@@ -72,22 +72,22 @@ private:
     void BeforeStep(NavCrowd& crowd);
     void AfterStep(NavCrowd& crowd, float dt);
 
-    float speed = 3.5f;              // top speed, units per second
-    float angularSpeed = 120.0f;     // turning towards the walking direction, degrees per second
-    float acceleration = 8.0f;       // units per second squared
-    float stoppingDistance = 0.0f;   // halts this far from the destination, units
-    float radius = 0.5f;             // units
-    float height = 2.0f;             // units
-    float baseOffset = 0.0f;         // object origin above the surface, units
-    int obstacleAvoidanceType = 2;   // NavAvoidance: 0 none .. 4 high
-    bool updateRotation = true;      // turn the object to face where it walks
+    float speed = 3.5f;            // top speed, units per second
+    float angularSpeed = 120.0f;   // turning towards the walking direction, degrees per second
+    float acceleration = 8.0f;     // units per second squared
+    float stoppingDistance = 0.0f; // halts this far from the destination, units
+    float radius = 0.5f;           // units
+    float height = 2.0f;           // units
+    float baseOffset = 0.0f;       // object origin above the surface, units
+    int obstacleAvoidanceType = 2; // NavAvoidance: 0 none .. 4 high
+    bool updateRotation = true;    // turn the object to face where it walks
 
     NavAgentId m_id;
     int m_systemIndex = -1;
     bool m_stopped = false;
     bool m_hasDestination = false;
     glm::vec3 m_destination{0.0f};
-    glm::vec3 m_written{0.0f};       // position last written to the transform
+    glm::vec3 m_written{0.0f}; // position last written to the transform
     bool m_warnedOffSurface = false;
 };
 

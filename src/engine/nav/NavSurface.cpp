@@ -12,8 +12,7 @@
 
 namespace engine {
 
-void NavGeometry::AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c)
-{
+void NavGeometry::AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
     const int base = static_cast<int>(vertices.size());
     vertices.push_back(a);
     vertices.push_back(b);
@@ -23,8 +22,7 @@ void NavGeometry::AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c)
     indices.push_back(base + 2);
 }
 
-void NavGeometry::AddBox(glm::vec3 centre, glm::vec3 h, glm::quat rotation)
-{
+void NavGeometry::AddBox(glm::vec3 centre, glm::vec3 h, glm::quat rotation) {
     const int base = static_cast<int>(vertices.size());
     for (int i = 0; i < 8; ++i) {
         const glm::vec3 local{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
@@ -32,39 +30,35 @@ void NavGeometry::AddBox(glm::vec3 centre, glm::vec3 h, glm::quat rotation)
     }
     // Corner i has bit 0 = +x, bit 1 = +y, bit 2 = +z; faces wound counter-clockwise from outside.
     static const int faces[6][4] = {
-        {2, 6, 7, 3},  // +y
-        {0, 1, 5, 4},  // -y
-        {1, 3, 7, 5},  // +x
-        {0, 4, 6, 2},  // -x
-        {4, 5, 7, 6},  // +z
-        {0, 2, 3, 1},  // -z
+        {2, 6, 7, 3}, // +y
+        {0, 1, 5, 4}, // -y
+        {1, 3, 7, 5}, // +x
+        {0, 4, 6, 2}, // -x
+        {4, 5, 7, 6}, // +z
+        {0, 2, 3, 1}, // -z
     };
     for (const auto& f : faces) {
         for (int t : {f[0], f[1], f[2], f[0], f[2], f[3]}) indices.push_back(base + t);
     }
 }
 
-float NavPath::Length() const
-{
+float NavPath::Length() const {
     float len = 0.0f;
     for (size_t i = 1; i < corners.size(); ++i) len += glm::distance(corners[i - 1], corners[i]);
     return len;
 }
 
-NavSurface::Impl::Impl()
-{
+NavSurface::Impl::Impl() {
     filter.setIncludeFlags(NAV_POLY_WALK);
     filter.setExcludeFlags(0);
 }
 
-NavSurface::Impl::~Impl()
-{
+NavSurface::Impl::~Impl() {
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
 }
 
-dtPolyRef NavSurface::Impl::Nearest(const float* pos, const float* halfExtents, float* nearest) const
-{
+dtPolyRef NavSurface::Impl::Nearest(const float* pos, const float* halfExtents, float* nearest) const {
     dtPolyRef ref = 0;
     if (dtStatusFailed(query->findNearestPoly(pos, halfExtents, &filter, &ref, nearest))) return 0;
     return ref;
@@ -79,8 +73,7 @@ struct RecastBuild {
     rcContourSet* cset = nullptr;
     rcPolyMesh* pmesh = nullptr;
     rcPolyMeshDetail* dmesh = nullptr;
-    ~RecastBuild()
-    {
+    ~RecastBuild() {
         rcFreeHeightField(solid);
         rcFreeCompactHeightfield(chf);
         rcFreeContourSet(cset);
@@ -95,8 +88,7 @@ NavBuildResult Fail(std::string reason) { return NavBuildResult{nullptr, "naviga
 
 } // namespace
 
-NavBuildResult NavSurface::Build(const NavGeometry& geometry, const NavBuildSettings& s)
-{
+NavBuildResult NavSurface::Build(const NavGeometry& geometry, const NavBuildSettings& s) {
     if (geometry.indices.empty() || geometry.indices.size() % 3 != 0) return Fail("no triangles");
     const int nverts = static_cast<int>(geometry.vertices.size());
     for (int i : geometry.indices)
@@ -215,15 +207,13 @@ NavBuildResult NavSurface::Build(const NavGeometry& geometry, const NavBuildSett
 NavSurface::NavSurface(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 NavSurface::~NavSurface() = default;
 
-std::optional<glm::vec3> NavSurface::NearestPoint(glm::vec3 point, glm::vec3 ext) const
-{
+std::optional<glm::vec3> NavSurface::NearestPoint(glm::vec3 point, glm::vec3 ext) const {
     float nearest[3];
     if (!m_impl->Nearest(&point.x, &ext.x, nearest)) return std::nullopt;
     return glm::vec3(nearest[0], nearest[1], nearest[2]);
 }
 
-NavPath NavSurface::FindPath(glm::vec3 from, glm::vec3 to, glm::vec3 ext) const
-{
+NavPath NavSurface::FindPath(glm::vec3 from, glm::vec3 to, glm::vec3 ext) const {
     NavPath out;
     const Impl& d = *m_impl;
     float start[3], goal[3];
@@ -233,7 +223,8 @@ NavPath NavSurface::FindPath(glm::vec3 from, glm::vec3 to, glm::vec3 ext) const
 
     dtPolyRef polys[NAV_MAX_PATH_POLYS];
     int npolys = 0;
-    const dtStatus st = d.query->findPath(startRef, goalRef, start, goal, &d.filter, polys, &npolys, NAV_MAX_PATH_POLYS);
+    const dtStatus st =
+        d.query->findPath(startRef, goalRef, start, goal, &d.filter, polys, &npolys, NAV_MAX_PATH_POLYS);
     if (dtStatusFailed(st) || npolys == 0) return out;
     float end[3];
     dtVcopy(end, goal);

@@ -16,7 +16,7 @@ namespace engine {
 // faces up no steeper than the slope limit; every other triangle only blocks.
 struct NavGeometry {
     std::vector<glm::vec3> vertices;
-    std::vector<int> indices;  // three per triangle, counter-clockwise seen from the front
+    std::vector<int> indices; // three per triangle, counter-clockwise seen from the front
 
     // Appends one triangle.
     void AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c);
@@ -28,18 +28,18 @@ struct NavGeometry {
 
 // How the surface is voxelised and for which agent size. Defaults suit a 0.5 x 2 unit agent.
 struct NavBuildSettings {
-    float cellSize = 0.2f;           // horizontal voxel size, units
-    float cellHeight = 0.1f;         // vertical voxel size, units
-    float agentHeight = 2.0f;        // clearance needed under ceilings, units
-    float agentRadius = 0.5f;        // the surface keeps this far from walls, units
-    float agentMaxClimb = 0.4f;      // highest ledge an agent steps up, units
-    float agentMaxSlope = 45.0f;     // steepest walkable ground, degrees
-    float regionMinSize = 8.0f;      // smaller islands are dropped, cells (per side)
-    float regionMergeSize = 20.0f;   // regions smaller than this merge, cells (per side)
-    float edgeMaxLength = 12.0f;     // longest polygon edge along walls, units
-    float edgeMaxError = 1.3f;       // how far a simplified wall may leave the voxels, cells
-    float detailSampleDistance = 6.0f;  // height detail sampling, cells (0: none)
-    float detailSampleMaxError = 1.0f;  // height detail error, cell heights
+    float cellSize = 0.2f;             // horizontal voxel size, units
+    float cellHeight = 0.1f;           // vertical voxel size, units
+    float agentHeight = 2.0f;          // clearance needed under ceilings, units
+    float agentRadius = 0.5f;          // the surface keeps this far from walls, units
+    float agentMaxClimb = 0.4f;        // highest ledge an agent steps up, units
+    float agentMaxSlope = 45.0f;       // steepest walkable ground, degrees
+    float regionMinSize = 8.0f;        // smaller islands are dropped, cells (per side)
+    float regionMergeSize = 20.0f;     // regions smaller than this merge, cells (per side)
+    float edgeMaxLength = 12.0f;       // longest polygon edge along walls, units
+    float edgeMaxError = 1.3f;         // how far a simplified wall may leave the voxels, cells
+    float detailSampleDistance = 6.0f; // height detail sampling, cells (0: none)
+    float detailSampleMaxError = 1.0f; // height detail error, cell heights
 };
 
 // Whether a path reaches its goal.

@@ -23,8 +23,7 @@ namespace engine {
 
 namespace {
 
-NavBuildSettings SettingsFromConfig()
-{
+NavBuildSettings SettingsFromConfig() {
     NavBuildSettings s;
     s.cellSize = Config::GetFloat("nav.cellSize", s.cellSize);
     s.agentRadius = Config::GetFloat("nav.agentRadius", s.agentRadius);
@@ -36,8 +35,7 @@ NavBuildSettings SettingsFromConfig()
 
 // Triangles of every static solid collider. Spheres and capsules go in as their boxes:
 // the surface only needs to know where agents cannot stand.
-int CollectGeometry(NavGeometry& g)
-{
+int CollectGeometry(NavGeometry& g) {
     PhysicsSystem* physics = PhysicsSystem::Get();
     if (!physics) return 0;
     int sources = 0;
@@ -58,14 +56,12 @@ int CollectGeometry(NavGeometry& g)
 
 } // namespace
 
-NavSystem* NavSystem::Get()
-{
+NavSystem* NavSystem::Get() {
     World* w = World::TryCurrent();
     return w ? w->GetSystem<NavSystem>() : nullptr;
 }
 
-bool NavSystem::Bake()
-{
+bool NavSystem::Bake() {
     for (const Ref<NavMeshAgent>& r : m_agents)
         if (NavMeshAgent* a = r.Get()) a->Unplace();
     m_crowd.reset();
@@ -87,8 +83,7 @@ bool NavSystem::Bake()
     m_surface = std::move(built.surface);
     m_crowd = std::make_unique<NavCrowd>(*m_surface, std::max<int>(64, static_cast<int>(m_agents.size())),
                                          std::max(1, Config::GetInt("nav.pathsPerUpdate", 32)));
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     char line[160];
     std::snprintf(line, sizeof(line), "navigation surface: %d polygons from %d static colliders in %.1f ms",
                   m_surface->PolygonCount(), sources, ms);
@@ -98,8 +93,7 @@ bool NavSystem::Bake()
     return true;
 }
 
-void NavSystem::OnSceneLoaded(int)
-{
+void NavSystem::OnSceneLoaded(int) {
     for (const Ref<NavMeshAgent>& r : m_agents)
         if (NavMeshAgent* a = r.Get()) a->Unplace();
     m_crowd.reset();
@@ -109,8 +103,7 @@ void NavSystem::OnSceneLoaded(int)
     if (!m_agents.empty()) Bake();
 }
 
-void NavSystem::AfterUpdate(float dt)
-{
+void NavSystem::AfterUpdate(float dt) {
     if (!m_crowd && m_dirty && !m_agents.empty()) Bake();
     m_lastStepMs = 0.0;
     if (!m_crowd || !(dt > 0.0f)) return;
@@ -124,15 +117,13 @@ void NavSystem::AfterUpdate(float dt)
     m_lastStepMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
-void NavSystem::Add(NavMeshAgent* agent)
-{
+void NavSystem::Add(NavMeshAgent* agent) {
     if (agent->m_systemIndex >= 0) return;
     agent->m_systemIndex = static_cast<int>(m_agents.size());
     m_agents.emplace_back(agent);
 }
 
-void NavSystem::Remove(NavMeshAgent* agent)
-{
+void NavSystem::Remove(NavMeshAgent* agent) {
     if (agent->m_systemIndex < 0) return;
     const auto i = static_cast<size_t>(agent->m_systemIndex);
     if (i + 1 != m_agents.size()) {

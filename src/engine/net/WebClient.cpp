@@ -195,7 +195,8 @@ void WebClient::Finish(Transfer& transfer, int curlCode) {
         request.m_body.clear();
     } else if (code != CURLE_OK) {
         request.m_result = WebRequestResult::ConnectionError;
-        request.m_error = transfer.errorBuffer[0] != '\0' ? std::string(transfer.errorBuffer) : curl_easy_strerror(code);
+        request.m_error =
+            transfer.errorBuffer[0] != '\0' ? std::string(transfer.errorBuffer) : curl_easy_strerror(code);
         if (code == CURLE_OPERATION_TIMEDOUT) request.m_error = "timed out: " + request.m_error;
     } else if (status >= 400) {
         request.m_result = WebRequestResult::ProtocolError;

@@ -6,20 +6,15 @@
 
 namespace engine {
 
-void BoxCollider::SetSize(const glm::vec3& s)
-{
+void BoxCollider::SetSize(const glm::vec3& s) {
     size = s;
     SyncBody();
 }
 
-ShapeDesc BoxCollider::WorldShape(const glm::vec3& worldScale) const
-{
+ShapeDesc BoxCollider::WorldShape(const glm::vec3& worldScale) const {
     return ShapeDesc::Box(glm::abs(size * worldScale) * 0.5f);
 }
 
 } // namespace engine
 
-ENGINE_REFLECT(engine::BoxCollider)
-{
-    Field("size", &engine::BoxCollider::size);
-}
+ENGINE_REFLECT(engine::BoxCollider) { Field("size", &engine::BoxCollider::size); }

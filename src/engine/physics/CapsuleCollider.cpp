@@ -4,27 +4,21 @@
 
 namespace engine {
 
-void CapsuleCollider::SetRadius(float r)
-{
+void CapsuleCollider::SetRadius(float r) {
     radius = r;
     SyncBody();
 }
 
-void CapsuleCollider::SetHeight(float h)
-{
+void CapsuleCollider::SetHeight(float h) {
     height = h;
     SyncBody();
 }
 
-ShapeDesc CapsuleCollider::WorldShape(const glm::vec3& s) const
-{
-    return ShapeDesc::ScaledCapsule(radius, height, s);
-}
+ShapeDesc CapsuleCollider::WorldShape(const glm::vec3& s) const { return ShapeDesc::ScaledCapsule(radius, height, s); }
 
 } // namespace engine
 
-ENGINE_REFLECT(engine::CapsuleCollider)
-{
+ENGINE_REFLECT(engine::CapsuleCollider) {
     Field("radius", &engine::CapsuleCollider::radius);
     Field("height", &engine::CapsuleCollider::height);
 }

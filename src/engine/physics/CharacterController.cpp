@@ -12,31 +12,26 @@
 
 namespace engine {
 
-void CharacterController::SetDetectCollisions(bool on)
-{
+void CharacterController::SetDetectCollisions(bool on) {
     detectCollisions = on;
     SyncBody();
 }
 
-void CharacterController::SetRadius(float r)
-{
+void CharacterController::SetRadius(float r) {
     radius = r;
     SyncBody();
 }
 
-void CharacterController::SetHeight(float h)
-{
+void CharacterController::SetHeight(float h) {
     height = h;
     SyncBody();
 }
 
-ShapeDesc CharacterController::WorldShape(const glm::vec3& s) const
-{
+ShapeDesc CharacterController::WorldShape(const glm::vec3& s) const {
     return ShapeDesc::ScaledCapsule(radius, height, s);
 }
 
-CollisionFlags CharacterController::Move(const glm::vec3& delta)
-{
+CollisionFlags CharacterController::Move(const glm::vec3& delta) {
     if (!IsLive()) {
         if (!m_warnedInactive)
             Log::Warning("CharacterController.Move called on an inactive controller", GetGameObject());
@@ -77,8 +72,7 @@ CollisionFlags CharacterController::Move(const glm::vec3& delta)
 
 } // namespace engine
 
-ENGINE_REFLECT(engine::CharacterController)
-{
+ENGINE_REFLECT(engine::CharacterController) {
     Field("radius", &engine::CharacterController::radius);
     Field("height", &engine::CharacterController::height);
     Field("stepOffset", &engine::CharacterController::stepOffset);

@@ -47,11 +47,11 @@ protected:
     bool BodyEnabled() const override { return detectCollisions; }
 
 private:
-    float radius = 0.5f;       // units, scaled by the larger of the X and Z scales
-    float height = 2.0f;       // full height with caps, units, scaled by Y
-    float stepOffset = 0.3f;   // highest ledge climbed by walking, units
-    float slopeLimit = 45.0f;  // steepest walkable slope, degrees
-    float skinWidth = 0.02f;   // gap kept to surfaces, units
+    float radius = 0.5f;      // units, scaled by the larger of the X and Z scales
+    float height = 2.0f;      // full height with caps, units, scaled by Y
+    float stepOffset = 0.3f;  // highest ledge climbed by walking, units
+    float slopeLimit = 45.0f; // steepest walkable slope, degrees
+    float skinWidth = 0.02f;  // gap kept to surfaces, units
     bool detectCollisions = true;
 
     bool m_grounded = false;

@@ -11,33 +11,28 @@ namespace engine {
 
 namespace {
 
-bool SameShape(const ShapeDesc& a, const ShapeDesc& b)
-{
+bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
     return a.type == b.type && a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height;
 }
 
 } // namespace
 
-void Collider::SetIsTrigger(bool trigger)
-{
+void Collider::SetIsTrigger(bool trigger) {
     isTrigger = trigger;
     SyncBody();
 }
 
-void Collider::SetCenter(const glm::vec3& c)
-{
+void Collider::SetCenter(const glm::vec3& c) {
     center = c;
     SyncBody();
 }
 
-void Collider::SetIsStatic(bool value)
-{
+void Collider::SetIsStatic(bool value) {
     isStatic = value;
     SyncBody();
 }
 
-void Collider::WorldPose(glm::vec3& centre, glm::quat& rotation, ShapeDesc& shape) const
-{
+void Collider::WorldPose(glm::vec3& centre, glm::quat& rotation, ShapeDesc& shape) const {
     const Transform* t = GetTransform();
     const glm::mat4 m = t->LocalToWorld();
     centre = glm::vec3(m * glm::vec4(center, 1.0f));
@@ -46,13 +41,11 @@ void Collider::WorldPose(glm::vec3& centre, glm::quat& rotation, ShapeDesc& shap
     shape = WorldShape(scale);
 }
 
-void Collider::SyncBody()
-{
+void Collider::SyncBody() {
     if (PhysicsSystem* sys = PhysicsSystem::Get()) SyncBody(sys->Bodies());
 }
 
-void Collider::SyncBody(PhysicsWorld& w)
-{
+void Collider::SyncBody(PhysicsWorld& w) {
     if (!m_body.IsSet() || !w.IsAlive(m_body)) return;
     glm::vec3 pos;
     glm::quat rot;
@@ -89,7 +82,7 @@ void Collider::SyncBody(PhysicsWorld& w)
     const int layer = GetGameObject()->Layer();
     if (layer != m_syncedLayer) {
         w.SetLayer(m_body, layer);
-        m_syncedLayer = layer;  // an out-of-range layer is reported once, here
+        m_syncedLayer = layer; // an out-of-range layer is reported once, here
     }
     if (isTrigger != m_syncedTrigger) {
         w.SetTrigger(m_body, isTrigger);
@@ -102,20 +95,17 @@ void Collider::SyncBody(PhysicsWorld& w)
     }
 }
 
-void Collider::OnEnable()
-{
+void Collider::OnEnable() {
     if (PhysicsSystem* sys = PhysicsSystem::Get()) sys->Add(this);
 }
 
-void Collider::OnDisable()
-{
+void Collider::OnDisable() {
     if (PhysicsSystem* sys = PhysicsSystem::Get()) sys->Remove(this);
 }
 
 } // namespace engine
 
-ENGINE_REFLECT(engine::Collider)
-{
+ENGINE_REFLECT(engine::Collider) {
     Field("isTrigger", &engine::Collider::isTrigger);
     Field("center", &engine::Collider::center);
     Field("isStatic", &engine::Collider::isStatic);

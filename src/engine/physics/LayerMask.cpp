@@ -13,40 +13,42 @@ namespace engine {
 
 namespace {
 
-std::array<std::optional<std::string>, 32>& Overrides()
-{
+std::array<std::optional<std::string>, 32>& Overrides() {
     static std::array<std::optional<std::string>, 32> names;
     return names;
 }
 
 } // namespace
 
-std::string LayerMask::LayerToName(int layer)
-{
+std::string LayerMask::LayerToName(int layer) {
     if (layer < 0 || layer >= 32) return {};
     if (const auto& o = Overrides()[static_cast<size_t>(layer)]) return *o;
     const std::string key = "physics.layer." + std::to_string(layer);
     if (Config::Has(key)) return Config::GetString(key);
     switch (layer) {
-    case 0: return "Default";
-    case 1: return "TransparentFX";
-    case 2: return "Ignore Raycast";
-    case 4: return "Water";
-    case 5: return "UI";
-    default: return {};
+        case 0:
+            return "Default";
+        case 1:
+            return "TransparentFX";
+        case 2:
+            return "Ignore Raycast";
+        case 4:
+            return "Water";
+        case 5:
+            return "UI";
+        default:
+            return {};
     }
 }
 
-int LayerMask::NameToLayer(std::string_view name)
-{
+int LayerMask::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
     for (int i = 0; i < 32; ++i)
         if (LayerToName(i) == name) return i;
     return -1;
 }
 
-void LayerMask::SetLayerName(int layer, std::string name)
-{
+void LayerMask::SetLayerName(int layer, std::string name) {
     if (layer < 0 || layer >= 32) {
         Log::Warning("LayerMask: layer " + std::to_string(layer) + " is outside 0..31");
         return;
@@ -54,8 +56,7 @@ void LayerMask::SetLayerName(int layer, std::string name)
     Overrides()[static_cast<size_t>(layer)] = std::move(name);
 }
 
-LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names)
-{
+LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     LayerMask m;
     for (std::string_view n : names) {
         const int layer = NameToLayer(n);
@@ -67,8 +68,7 @@ LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names)
     return m;
 }
 
-bool FieldCodec<LayerMask>::Load(LayerMask& m, const Json& j, LoadContext& ctx)
-{
+bool FieldCodec<LayerMask>::Load(LayerMask& m, const Json& j, LoadContext& ctx) {
     if (j.is_number_integer() || j.is_number_unsigned()) {
         m.value = static_cast<uint32_t>(j.get<int64_t>());
         return true;

@@ -12,16 +12,14 @@ namespace engine {
 
 namespace {
 
-std::optional<bool>& HitTriggersOverride()
-{
+std::optional<bool>& HitTriggersOverride() {
     static std::optional<bool> value;
     return value;
 }
 
 } // namespace
 
-bool Physics::QueriesHitTriggers()
-{
+bool Physics::QueriesHitTriggers() {
     if (HitTriggersOverride()) return *HitTriggersOverride();
     return Config::GetBool("physics.queriesHitTriggers", true);
 }
@@ -29,14 +27,14 @@ bool Physics::QueriesHitTriggers()
 void Physics::SetQueriesHitTriggers(bool hit) { HitTriggersOverride() = hit; }
 
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
-                      uint32_t layerMask, QueryTriggerInteraction triggers)
-{
+                      uint32_t layerMask, QueryTriggerInteraction triggers) {
     hit = RaycastHit{};
     PhysicsSystem* sys = PhysicsSystem::Get();
     if (!sys) return false;
     sys->SyncForQuery();
-    const bool withTriggers = triggers == QueryTriggerInteraction::UseGlobal ? QueriesHitTriggers()
-                                                                              : triggers == QueryTriggerInteraction::Collide;
+    const bool withTriggers = triggers == QueryTriggerInteraction::UseGlobal
+                                  ? QueriesHitTriggers()
+                                  : triggers == QueryTriggerInteraction::Collide;
     const auto found = sys->Bodies().Raycast(origin, direction, maxDistance, layerMask,
                                              withTriggers ? TriggerQuery::Collide : TriggerQuery::Ignore);
     if (!found) return false;
@@ -50,18 +48,15 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
 }
 
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
-                      LayerMask layerMask, QueryTriggerInteraction triggers)
-{
+                      LayerMask layerMask, QueryTriggerInteraction triggers) {
     return Raycast(origin, direction, hit, maxDistance, layerMask.value, triggers);
 }
 
-void Physics::IgnoreLayerCollision(int a, int b, bool ignore)
-{
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (PhysicsSystem* sys = PhysicsSystem::Get()) sys->Bodies().SetLayerCollision(a, b, !ignore);
 }
 
-bool Physics::GetIgnoreLayerCollision(int a, int b)
-{
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
     PhysicsSystem* sys = PhysicsSystem::Get();
     return sys && !sys->Bodies().LayersCollide(a, b);
 }

@@ -18,15 +18,13 @@ namespace {
 
 uint64_t UserDataOf(const Collider* c) { return (static_cast<uint64_t>(c->Serial()) << 32) | c->SlotIndex(); }
 
-Ref<Collider> RefOf(uint64_t user)
-{
+Ref<Collider> RefOf(uint64_t user) {
     return Ref<Collider>::FromRaw(static_cast<uint32_t>(user & 0xFFFFFFFFu), static_cast<uint32_t>(user >> 32));
 }
 
 } // namespace
 
-PhysicsSystem::PhysicsSystem()
-{
+PhysicsSystem::PhysicsSystem() {
     if (Config::Has("physics.fixedDeltaTime")) {
         const float step = Config::GetFloat("physics.fixedDeltaTime", 0.02f);
         if (step > 0.0f)
@@ -36,21 +34,18 @@ PhysicsSystem::PhysicsSystem()
     }
 }
 
-PhysicsSystem* PhysicsSystem::Get()
-{
+PhysicsSystem* PhysicsSystem::Get() {
     World* w = World::TryCurrent();
     return w ? w->GetSystem<PhysicsSystem>() : nullptr;
 }
 
-Collider* PhysicsSystem::ColliderOf(BodyId body) const
-{
+Collider* PhysicsSystem::ColliderOf(BodyId body) const {
     if (!m_world.IsAlive(body)) return nullptr;
     Collider* c = RefOf(m_world.GetUserData(body)).Get();
     return (c && !c->IsDestroying()) ? c : nullptr;
 }
 
-std::vector<Collider*> PhysicsSystem::Colliders() const
-{
+std::vector<Collider*> PhysicsSystem::Colliders() const {
     std::vector<Collider*> out;
     out.reserve(m_colliders.size());
     for (const Ref<Collider>& r : m_colliders)
@@ -58,8 +53,7 @@ std::vector<Collider*> PhysicsSystem::Colliders() const
     return out;
 }
 
-void PhysicsSystem::Add(Collider* c)
-{
+void PhysicsSystem::Add(Collider* c) {
     if (c->m_systemIndex >= 0) return;
     glm::vec3 pos;
     glm::quat rot;
@@ -86,8 +80,7 @@ void PhysicsSystem::Add(Collider* c)
     m_colliders.emplace_back(c);
 }
 
-void PhysicsSystem::Remove(Collider* c)
-{
+void PhysicsSystem::Remove(Collider* c) {
     if (c->m_systemIndex < 0) return;
     const auto i = static_cast<size_t>(c->m_systemIndex);
     m_world.DestroyBody(c->m_body);
@@ -100,26 +93,22 @@ void PhysicsSystem::Remove(Collider* c)
     c->m_systemIndex = -1;
 }
 
-void PhysicsSystem::SyncAll()
-{
+void PhysicsSystem::SyncAll() {
     for (const Ref<Collider>& r : m_colliders)
         if (Collider* c = r.Get()) c->SyncBody(m_world);
     m_synced = true;
 }
 
-void PhysicsSystem::SyncForQuery()
-{
+void PhysicsSystem::SyncForQuery() {
     if (!m_synced) SyncAll();
 }
 
-void PhysicsSystem::BeginFrame()
-{
+void PhysicsSystem::BeginFrame() {
     m_synced = false;
     m_frameStepMs = 0.0;
 }
 
-void PhysicsSystem::FixedStep(float)
-{
+void PhysicsSystem::FixedStep(float) {
     const auto started = std::chrono::steady_clock::now();
     SyncAll();
     // Handlers may add or remove colliders, which must not disturb the list being delivered.
@@ -135,8 +124,7 @@ void PhysicsSystem::FixedStep(float)
     m_frameStepMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
-void PhysicsSystem::Dispatch(Ref<Collider> self, Ref<Collider> other, bool enter)
-{
+void PhysicsSystem::Dispatch(Ref<Collider> self, Ref<Collider> other, bool enter) {
     Collider* s = self.Get();
     if (!s || s->IsDestroying()) return;
     GameObject* go = s->GetGameObject();

@@ -14,24 +14,21 @@
 
 namespace engine {
 
-ShapeDesc ShapeDesc::Box(glm::vec3 halfExtents)
-{
+ShapeDesc ShapeDesc::Box(glm::vec3 halfExtents) {
     ShapeDesc s;
     s.type = ShapeType::Box;
     s.halfExtents = halfExtents;
     return s;
 }
 
-ShapeDesc ShapeDesc::Sphere(float radius)
-{
+ShapeDesc ShapeDesc::Sphere(float radius) {
     ShapeDesc s;
     s.type = ShapeType::Sphere;
     s.radius = radius;
     return s;
 }
 
-ShapeDesc ShapeDesc::Capsule(float radius, float height)
-{
+ShapeDesc ShapeDesc::Capsule(float radius, float height) {
     ShapeDesc s;
     s.type = ShapeType::Capsule;
     s.radius = radius;
@@ -39,8 +36,7 @@ ShapeDesc ShapeDesc::Capsule(float radius, float height)
     return s;
 }
 
-ShapeDesc ShapeDesc::ScaledCapsule(float radius, float height, const glm::vec3& scale)
-{
+ShapeDesc ShapeDesc::ScaledCapsule(float radius, float height, const glm::vec3& scale) {
     const float r = std::abs(radius) * std::max(scale.x, scale.z);
     return Capsule(r, std::max(std::abs(height) * scale.y, 2.0f * r));
 }
@@ -57,8 +53,7 @@ btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion ToBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 
-float SaneSize(float v, const char* what)
-{
+float SaneSize(float v, const char* what) {
     if (!std::isfinite(v) || v < MIN_SIZE) {
         Log::Warning(std::string("PhysicsWorld: ") + what + " " + std::to_string(v) + " is not a usable size; using " +
                      std::to_string(MIN_SIZE));
@@ -67,31 +62,29 @@ float SaneSize(float v, const char* what)
     return v;
 }
 
-std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& desc)
-{
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& desc) {
     switch (desc.type) {
-    case ShapeType::Sphere:
-        return std::make_unique<btSphereShape>(SaneSize(desc.radius, "sphere radius"));
-    case ShapeType::Capsule: {
-        const float r = SaneSize(desc.radius, "capsule radius");
-        const float h = std::isfinite(desc.height) ? desc.height : 2.0f * r;
-        return std::make_unique<btCapsuleShape>(r, std::max(0.0f, h - 2.0f * r));
-    }
-    case ShapeType::Box:
-    default: {
-        const glm::vec3 he{SaneSize(desc.halfExtents.x, "box half extent x"),
-                           SaneSize(desc.halfExtents.y, "box half extent y"),
-                           SaneSize(desc.halfExtents.z, "box half extent z")};
-        auto box = std::make_unique<btBoxShape>(ToBt(he));
-        // The box keeps its outer size; a margin larger than a thin box would turn it inside out.
-        box->setMargin(std::min(BOX_MARGIN, 0.5f * std::min({he.x, he.y, he.z})));
-        return box;
-    }
+        case ShapeType::Sphere:
+            return std::make_unique<btSphereShape>(SaneSize(desc.radius, "sphere radius"));
+        case ShapeType::Capsule: {
+            const float r = SaneSize(desc.radius, "capsule radius");
+            const float h = std::isfinite(desc.height) ? desc.height : 2.0f * r;
+            return std::make_unique<btCapsuleShape>(r, std::max(0.0f, h - 2.0f * r));
+        }
+        case ShapeType::Box:
+        default: {
+            const glm::vec3 he{SaneSize(desc.halfExtents.x, "box half extent x"),
+                               SaneSize(desc.halfExtents.y, "box half extent y"),
+                               SaneSize(desc.halfExtents.z, "box half extent z")};
+            auto box = std::make_unique<btBoxShape>(ToBt(he));
+            // The box keeps its outer size; a margin larger than a thin box would turn it inside out.
+            box->setMargin(std::min(BOX_MARGIN, 0.5f * std::min({he.x, he.y, he.z})));
+            return box;
+        }
     }
 }
 
-int SaneLayer(int layer)
-{
+int SaneLayer(int layer) {
     if (layer < 0 || layer >= PHYSICS_LAYER_COUNT) {
         Log::Warning("PhysicsWorld: layer " + std::to_string(layer) + " is outside 0..31; using 0");
         return 0;
@@ -99,8 +92,7 @@ int SaneLayer(int layer)
     return layer;
 }
 
-glm::vec3 SaneVec(glm::vec3 v)
-{
+glm::vec3 SaneVec(glm::vec3 v) {
     return (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) ? v : glm::vec3(0.0f);
 }
 
@@ -132,8 +124,7 @@ struct PhysicsWorld::Impl {
     // consumer (character moves use sweeps), and skipping them keeps crowds of capsules cheap.
     struct PairFilter : btOverlapFilterCallback {
         const Impl* impl = nullptr;
-        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
-        {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
             const Slot& a = impl->SlotOf(static_cast<btCollisionObject*>(p0->m_clientObject));
             const Slot& b = impl->SlotOf(static_cast<btCollisionObject*>(p1->m_clientObject));
             if (!a.trigger && !b.trigger) return false;
@@ -145,8 +136,7 @@ struct PhysicsWorld::Impl {
     // Bullet's default pools hold 4,096 contact manifolds and pair algorithms, about 3.5 MB
     // touched at start; only trigger pairs reach the narrow phase here, so small pools do, and
     // Bullet allocates past them when a level needs more.
-    static btDefaultCollisionConstructionInfo SmallPools()
-    {
+    static btDefaultCollisionConstructionInfo SmallPools() {
         btDefaultCollisionConstructionInfo info;
         info.m_defaultMaxPersistentManifoldPoolSize = 256;
         info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
@@ -162,11 +152,10 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> freeSlots;
     int liveCount = 0;
     std::array<uint32_t, PHYSICS_LAYER_COUNT> layerMatrix{};
-    std::vector<Pair> pairs;  // overlapping trigger pairs after the last step, sorted
+    std::vector<Pair> pairs; // overlapping trigger pairs after the last step, sorted
     std::vector<TriggerEvent> events;
 
-    Impl()
-    {
+    Impl() {
         layerMatrix.fill(ALL_LAYERS);
         pairFilter.impl = this;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
@@ -177,16 +166,14 @@ struct PhysicsWorld::Impl {
         broadphase.m_prediction = 0.5f;
     }
 
-    ~Impl()
-    {
+    ~Impl() {
         for (Slot& s : slots)
             if (s.alive && s.enabled) world.removeCollisionObject(s.object.get());
     }
 
     const Slot& SlotOf(const btCollisionObject* obj) const { return slots[static_cast<size_t>(obj->getUserIndex())]; }
 
-    Slot* Get(BodyId id)
-    {
+    Slot* Get(BodyId id) {
         if (id.index >= slots.size()) return nullptr;
         Slot& s = slots[id.index];
         return (s.alive && s.generation == id.generation) ? &s : nullptr;
@@ -197,12 +184,11 @@ struct PhysicsWorld::Impl {
 
     BodyId IdOf(uint32_t index) const { return BodyId{index, slots[index].generation}; }
 
-    void Insert(Slot& s)
-    {
+    void Insert(Slot& s) {
         btCollisionObject* obj = s.object.get();
-        int flags = obj->getCollisionFlags() &
-                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        int flags =
+            obj->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
         flags |= s.isStatic ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
         if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         obj->setCollisionFlags(flags);
@@ -215,15 +201,13 @@ struct PhysicsWorld::Impl {
     void Remove(Slot& s) { world.removeCollisionObject(s.object.get()); }
 
     // Layer and trigger changes must refilter the pairs already in the cache.
-    void Reinsert(Slot& s)
-    {
+    void Reinsert(Slot& s) {
         if (!s.enabled) return;
         Remove(s);
         Insert(s);
     }
 
-    bool Accepts(const btCollisionObject* obj, uint32_t ignoreIndex, uint32_t mask, bool hitTriggers) const
-    {
+    bool Accepts(const btCollisionObject* obj, uint32_t ignoreIndex, uint32_t mask, bool hitTriggers) const {
         const auto index = static_cast<uint32_t>(obj->getUserIndex());
         if (index == ignoreIndex) return false;
         const Slot& s = slots[index];
@@ -241,23 +225,18 @@ struct PhysicsWorld::Impl {
     // Surfaces the shape is already leaving or sliding along are skipped, so a character
     // resting against a wall can move away from it.
     SweepHit Sweep(const btConvexShape& shape, glm::vec3 from, glm::vec3 dir, float dist, uint32_t ignoreIndex,
-                   uint32_t mask) const
-    {
+                   uint32_t mask) const {
         struct Callback : btCollisionWorld::ClosestConvexResultCallback {
             const Impl* impl;
             uint32_t ignore;
             uint32_t mask;
             btVector3 dir;
             Callback(const Impl* i, uint32_t ig, uint32_t m, const btVector3& a, const btVector3& b, const btVector3& d)
-                : ClosestConvexResultCallback(a, b), impl(i), ignore(ig), mask(m), dir(d)
-            {
-            }
-            bool needsCollision(btBroadphaseProxy* proxy) const override
-            {
+                : ClosestConvexResultCallback(a, b), impl(i), ignore(ig), mask(m), dir(d) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
                 return impl->Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject), ignore, mask, false);
             }
-            btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
-            {
+            btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
                 const btVector3 n = normalInWorldSpace
                                         ? r.m_hitNormalLocal
                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -283,8 +262,7 @@ struct PhysicsWorld::Impl {
 
     // Pushes the capsule out of solid bodies it already overlaps (something moved into it).
     glm::vec3 Recover(const btConvexShape& shape, glm::vec3 pos, uint32_t ignoreIndex, uint32_t mask,
-                      float skin) const
-    {
+                      float skin) const {
         struct Callback : btCollisionWorld::ContactResultCallback {
             const Impl* impl;
             const btCollisionObject* probe;
@@ -292,13 +270,11 @@ struct PhysicsWorld::Impl {
             uint32_t mask;
             float deepest = 0.0f;
             btVector3 push{0, 0, 0};
-            bool needsCollision(btBroadphaseProxy* proxy) const override
-            {
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
                 return impl->Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject), ignore, mask, false);
             }
             btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                                     const btCollisionObjectWrapper*, int, int) override
-            {
+                                     const btCollisionObjectWrapper*, int, int) override {
                 const float d = cp.getDistance();
                 if (d >= -1.0e-4f || -d <= deepest) return 0.0f;
                 deepest = -d;
@@ -328,8 +304,7 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-BodyId PhysicsWorld::CreateBody(const BodyDesc& desc)
-{
+BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     Impl& d = *m_impl;
     const uint32_t index = TakeSlot(d.slots, d.freeSlots);
     Impl::Slot& s = d.slots[index];
@@ -349,8 +324,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc)
     return BodyId{index, s.generation};
 }
 
-void PhysicsWorld::DestroyBody(BodyId id)
-{
+void PhysicsWorld::DestroyBody(BodyId id) {
     Impl& d = *m_impl;
     Impl::Slot* s = d.Get(id);
     if (!s) return;
@@ -365,22 +339,19 @@ void PhysicsWorld::DestroyBody(BodyId id)
 
 bool PhysicsWorld::IsAlive(BodyId id) const { return m_impl->Get(id) != nullptr; }
 
-void PhysicsWorld::SetTransform(BodyId id, glm::vec3 position, glm::quat rotation)
-{
+void PhysicsWorld::SetTransform(BodyId id, glm::vec3 position, glm::quat rotation) {
     Impl::Slot* s = m_impl->Get(id);
     if (!s) return;
     s->object->setWorldTransform(btTransform(ToBt(rotation), ToBt(SaneVec(position))));
     if (s->enabled) m_impl->world.updateSingleAabb(s->object.get());
 }
 
-glm::vec3 PhysicsWorld::GetPosition(BodyId id) const
-{
+glm::vec3 PhysicsWorld::GetPosition(BodyId id) const {
     const Impl::Slot* s = m_impl->Get(id);
     return s ? ToGlm(s->object->getWorldTransform().getOrigin()) : glm::vec3(0.0f);
 }
 
-void PhysicsWorld::SetShape(BodyId id, const ShapeDesc& shape)
-{
+void PhysicsWorld::SetShape(BodyId id, const ShapeDesc& shape) {
     Impl::Slot* s = m_impl->Get(id);
     if (!s) return;
     if (s->enabled) m_impl->Remove(*s);
@@ -389,8 +360,7 @@ void PhysicsWorld::SetShape(BodyId id, const ShapeDesc& shape)
     if (s->enabled) m_impl->Insert(*s);
 }
 
-void PhysicsWorld::SetLayer(BodyId id, int layer)
-{
+void PhysicsWorld::SetLayer(BodyId id, int layer) {
     Impl::Slot* s = m_impl->Get(id);
     if (!s) return;
     const int l = SaneLayer(layer);
@@ -399,28 +369,24 @@ void PhysicsWorld::SetLayer(BodyId id, int layer)
     m_impl->Reinsert(*s);
 }
 
-int PhysicsWorld::GetLayer(BodyId id) const
-{
+int PhysicsWorld::GetLayer(BodyId id) const {
     const Impl::Slot* s = m_impl->Get(id);
     return s ? s->layer : 0;
 }
 
-void PhysicsWorld::SetTrigger(BodyId id, bool isTrigger)
-{
+void PhysicsWorld::SetTrigger(BodyId id, bool isTrigger) {
     Impl::Slot* s = m_impl->Get(id);
     if (!s || s->trigger == isTrigger) return;
     s->trigger = isTrigger;
     m_impl->Reinsert(*s);
 }
 
-bool PhysicsWorld::IsTrigger(BodyId id) const
-{
+bool PhysicsWorld::IsTrigger(BodyId id) const {
     const Impl::Slot* s = m_impl->Get(id);
     return s && s->trigger;
 }
 
-void PhysicsWorld::SetEnabled(BodyId id, bool enabled)
-{
+void PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
     Impl::Slot* s = m_impl->Get(id);
     if (!s || s->enabled == enabled) return;
     s->enabled = enabled;
@@ -430,27 +396,23 @@ void PhysicsWorld::SetEnabled(BodyId id, bool enabled)
         m_impl->Remove(*s);
 }
 
-bool PhysicsWorld::IsEnabled(BodyId id) const
-{
+bool PhysicsWorld::IsEnabled(BodyId id) const {
     const Impl::Slot* s = m_impl->Get(id);
     return s && s->enabled;
 }
 
-void PhysicsWorld::SetUserData(BodyId id, uint64_t userData)
-{
+void PhysicsWorld::SetUserData(BodyId id, uint64_t userData) {
     if (Impl::Slot* s = m_impl->Get(id)) s->userData = userData;
 }
 
-uint64_t PhysicsWorld::GetUserData(BodyId id) const
-{
+uint64_t PhysicsWorld::GetUserData(BodyId id) const {
     const Impl::Slot* s = m_impl->Get(id);
     return s ? s->userData : 0;
 }
 
 int PhysicsWorld::BodyCount() const { return m_impl->liveCount; }
 
-void PhysicsWorld::SetLayerCollision(int a, int b, bool collide)
-{
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     if (a < 0 || a >= PHYSICS_LAYER_COUNT || b < 0 || b >= PHYSICS_LAYER_COUNT) {
         Log::Warning("PhysicsWorld: layer pair " + std::to_string(a) + "/" + std::to_string(b) + " is outside 0..31");
         return;
@@ -469,21 +431,18 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide)
         if (s.alive && (s.layer == a || s.layer == b)) d.Reinsert(s);
 }
 
-bool PhysicsWorld::LayersCollide(int a, int b) const
-{
+bool PhysicsWorld::LayersCollide(int a, int b) const {
     if (a < 0 || a >= PHYSICS_LAYER_COUNT || b < 0 || b >= PHYSICS_LAYER_COUNT) return false;
     return m_impl->LayersCollide(a, b);
 }
 
-uint32_t PhysicsWorld::CollisionMask(int layer) const
-{
+uint32_t PhysicsWorld::CollisionMask(int layer) const {
     if (layer < 0 || layer >= PHYSICS_LAYER_COUNT) return 0;
     return m_impl->layerMatrix[static_cast<size_t>(layer)];
 }
 
 std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                            uint32_t layerMask, TriggerQuery triggers) const
-{
+                                            uint32_t layerMask, TriggerQuery triggers) const {
     const float len = glm::length(direction);
     if (!(len > 1.0e-12f) || !(maxDistance > 0.0f) || !std::isfinite(len) || SaneVec(origin) != origin)
         return std::nullopt;
@@ -497,16 +456,11 @@ std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 directio
         uint32_t mask;
         bool hitTriggers;
         Callback(const Impl* i, uint32_t m, bool t, const btVector3& a, const btVector3& b)
-            : ClosestRayResultCallback(a, b), impl(i), mask(m), hitTriggers(t)
-        {
+            : ClosestRayResultCallback(a, b), impl(i), mask(m), hitTriggers(t) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return impl->Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject), UINT32_MAX, mask, hitTriggers);
         }
-        bool needsCollision(btBroadphaseProxy* proxy) const override
-        {
-            return impl->Accepts(static_cast<btCollisionObject*>(proxy->m_clientObject), UINT32_MAX, mask,
-                                 hitTriggers);
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
-        {
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             // A ray leaving a shape it started in reports that shape at fraction 0; it is not a hit.
             if (r.m_hitFraction <= 0.0f) return m_closestHitFraction;
             return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -536,17 +490,18 @@ class CapsuleMove {
 public:
     CapsuleMove(const Sweeps& world, float radius, float height, float skin, float slopeLimitDegrees, uint32_t ignore,
                 uint32_t mask)
-        : m_world(world), m_capsule(radius, height - 2.0f * radius), m_skin(skin),
-          m_cosSlope(std::cos(glm::radians(std::clamp(slopeLimitDegrees, 0.0f, 90.0f)))), m_ignore(ignore), m_mask(mask)
-    {
-    }
+        : m_world(world),
+          m_capsule(radius, height - 2.0f * radius),
+          m_skin(skin),
+          m_cosSlope(std::cos(glm::radians(std::clamp(slopeLimitDegrees, 0.0f, 90.0f)))),
+          m_ignore(ignore),
+          m_mask(mask) {}
 
     // Out of any overlap the capsule starts in.
     glm::vec3 Recover(glm::vec3 pos) const { return m_world.Recover(m_capsule, pos, m_ignore, m_mask, m_skin); }
 
     // The whole move from start: lift by `lift`, slide sideways, rise, settle down.
-    glm::vec3 Attempt(glm::vec3 start, glm::vec3 delta, float lift, uint32_t& flags) const
-    {
+    glm::vec3 Attempt(glm::vec3 start, glm::vec3 delta, float lift, uint32_t& flags) const {
         glm::vec3 pos = start;
         lift = Lift(pos, lift);
         Slide(pos, {delta.x, 0.0f, delta.z}, true, flags);
@@ -558,21 +513,18 @@ public:
 private:
     static constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 
-    uint32_t Classify(glm::vec3 n) const
-    {
+    uint32_t Classify(glm::vec3 n) const {
         if (n.y >= m_cosSlope) return COLLIDED_BELOW;
         if (n.y <= -m_cosSlope) return COLLIDED_ABOVE;
         return COLLIDED_SIDES;
     }
 
-    auto Sweep(glm::vec3 from, glm::vec3 dir, float dist) const
-    {
+    auto Sweep(glm::vec3 from, glm::vec3 dir, float dist) const {
         return m_world.Sweep(m_capsule, from, dir, dist, m_ignore, m_mask);
     }
 
     // Up by at most `lift` (less under a ceiling); returns how far it went.
-    float Lift(glm::vec3& pos, float lift) const
-    {
+    float Lift(glm::vec3& pos, float lift) const {
         if (lift <= 0.0f) return 0.0f;
         const auto hit = Sweep(pos, kUp, lift + m_skin);
         lift = hit.hit ? std::clamp(hit.distance - m_skin, 0.0f, lift) : lift;
@@ -582,8 +534,7 @@ private:
 
     // Collide-and-slide along `move`. Walls (anything too steep to stand on) only ever push
     // sideways when `flattenWalls`, so running into a wall never lifts or sinks the character.
-    void Slide(glm::vec3& pos, glm::vec3 move, bool flattenWalls, uint32_t& flags) const
-    {
+    void Slide(glm::vec3& pos, glm::vec3 move, bool flattenWalls, uint32_t& flags) const {
         glm::vec3 firstNormal{0.0f};
         for (int i = 0; i < SLIDE_ITERATIONS; ++i) {
             const float len = glm::length(move);
@@ -621,8 +572,7 @@ private:
     }
 
     // Up by the move's rise, stopping under a ceiling.
-    void Rise(glm::vec3& pos, float vertical, uint32_t& flags) const
-    {
+    void Rise(glm::vec3& pos, float vertical, uint32_t& flags) const {
         if (vertical <= 0.0f) return;
         const auto hit = Sweep(pos, kUp, vertical + m_skin);
         if (hit.hit) {
@@ -635,8 +585,7 @@ private:
 
     // Down: undo the lift and apply the fall. A falling move probes a little further so a
     // character resting a skin above the ground still reads as grounded.
-    void Settle(glm::vec3& pos, float down, bool falling, uint32_t& flags) const
-    {
+    void Settle(glm::vec3& pos, float down, bool falling, uint32_t& flags) const {
         const float probe = falling ? 2.0f * m_skin : 0.0f;
         for (int i = 0; i < SLIDE_ITERATIONS && down + probe > 1.0e-6f; ++i) {
             const auto hit = Sweep(pos, -kUp, down + probe + m_skin);
@@ -673,8 +622,7 @@ private:
 } // namespace
 
 CharacterMoveResult PhysicsWorld::MoveCharacter(BodyId self, glm::vec3 position, glm::vec3 delta,
-                                                const CharacterMoveSettings& settings) const
-{
+                                                const CharacterMoveSettings& settings) const {
     const Impl& d = *m_impl;
     delta = SaneVec(delta);
     const float radius = std::max(settings.radius, MIN_SIZE);
@@ -700,8 +648,7 @@ CharacterMoveResult PhysicsWorld::MoveCharacter(BodyId self, glm::vec3 position,
     return result;
 }
 
-const std::vector<TriggerEvent>& PhysicsWorld::Step()
-{
+const std::vector<TriggerEvent>& PhysicsWorld::Step() {
     Impl& d = *m_impl;
     d.world.computeOverlappingPairs();
     d.dispatcher.dispatchAllCollisionPairs(d.broadphase.getOverlappingPairCache(), d.world.getDispatchInfo(),
@@ -714,7 +661,8 @@ const std::vector<TriggerEvent>& PhysicsWorld::Step()
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = d.dispatcher.getManifoldByIndexInternal(i);
         bool touching = false;
-        for (int c = 0; c < m->getNumContacts() && !touching; ++c) touching = m->getContactPoint(c).getDistance() < 0.0f;
+        for (int c = 0; c < m->getNumContacts() && !touching; ++c)
+            touching = m->getContactPoint(c).getDistance() < 0.0f;
         if (!touching) continue;
         auto ia = static_cast<uint32_t>(m->getBody0()->getUserIndex());
         auto ib = static_cast<uint32_t>(m->getBody1()->getUserIndex());
@@ -739,8 +687,7 @@ const std::vector<TriggerEvent>& PhysicsWorld::Step()
     return d.events;
 }
 
-std::vector<BodyId> PhysicsWorld::Overlaps(BodyId trigger) const
-{
+std::vector<BodyId> PhysicsWorld::Overlaps(BodyId trigger) const {
     std::vector<BodyId> out;
     for (const Impl::Pair& p : m_impl->pairs) {
         if (p.a == trigger) out.push_back(p.b);

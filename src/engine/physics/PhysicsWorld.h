@@ -35,9 +35,9 @@ enum class ShapeType { Box, Sphere, Capsule };
 // full height including both caps (never less than 2 * radius).
 struct ShapeDesc {
     ShapeType type = ShapeType::Box;
-    glm::vec3 halfExtents{0.5f};  // Box only
-    float radius = 0.5f;          // Sphere and Capsule
-    float height = 2.0f;          // Capsule only
+    glm::vec3 halfExtents{0.5f}; // Box only
+    float radius = 0.5f;         // Sphere and Capsule
+    float height = 2.0f;         // Capsule only
 
     // A box with the given half extents.
     static ShapeDesc Box(glm::vec3 halfExtents);
@@ -53,13 +53,13 @@ struct ShapeDesc {
 // Everything a body is made from; validated by CreateBody.
 struct BodyDesc {
     ShapeDesc shape;
-    glm::vec3 position{0.0f};  // world position of the shape's centre
+    glm::vec3 position{0.0f}; // world position of the shape's centre
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    int layer = 0;             // 0..31
-    bool isTrigger = false;    // reports overlaps, blocks nothing
-    bool isStatic = false;     // level geometry: never moves, never reports against other static bodies
-    bool enabled = true;       // false: not in the world (no hits, no overlaps)
-    uint64_t userData = 0;     // opaque value handed back with hits and trigger events
+    int layer = 0;          // 0..31
+    bool isTrigger = false; // reports overlaps, blocks nothing
+    bool isStatic = false;  // level geometry: never moves, never reports against other static bodies
+    bool enabled = true;    // false: not in the world (no hits, no overlaps)
+    uint64_t userData = 0;  // opaque value handed back with hits and trigger events
 };
 
 // What a ray cast hit.
@@ -91,16 +91,16 @@ enum CollisionFlag : uint32_t { COLLIDED_NONE = 0, COLLIDED_SIDES = 1, COLLIDED_
 // The capsule and tunables of one character move.
 struct CharacterMoveSettings {
     float radius = 0.5f;
-    float height = 2.0f;            // full height, caps included
-    float stepOffset = 0.3f;        // highest ledge climbed without jumping, units
-    float slopeLimit = 45.0f;       // steepest walkable ground, degrees from level
-    float skinWidth = 0.02f;        // gap kept to every surface, units
-    uint32_t layerMask = ALL_LAYERS;  // layers the capsule collides with
+    float height = 2.0f;             // full height, caps included
+    float stepOffset = 0.3f;         // highest ledge climbed without jumping, units
+    float slopeLimit = 45.0f;        // steepest walkable ground, degrees from level
+    float skinWidth = 0.02f;         // gap kept to every surface, units
+    uint32_t layerMask = ALL_LAYERS; // layers the capsule collides with
 };
 
 // Outcome of one character move.
 struct CharacterMoveResult {
-    glm::vec3 position{0.0f};  // new capsule centre
+    glm::vec3 position{0.0f}; // new capsule centre
     uint32_t flags = COLLIDED_NONE;
     // True when the move ended standing on something below the capsule.
     bool Grounded() const { return (flags & COLLIDED_BELOW) != 0; }
@@ -150,8 +150,7 @@ public:
     // Closest hit along a ray (direction need not be unit length) within maxDistance on the
     // layers of `layerMask`. A ray that starts inside a shape does not hit that shape.
     std::optional<RayHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                  uint32_t layerMask = ALL_LAYERS,
-                                  TriggerQuery triggers = TriggerQuery::Collide) const;
+                                  uint32_t layerMask = ALL_LAYERS, TriggerQuery triggers = TriggerQuery::Collide) const;
 
     // Moves a capsule centred at `position` by `delta` with collide-and-slide against solid
     // bodies (triggers are passed through), climbing ledges up to the step offset. `self` is

@@ -17,8 +17,7 @@ constexpr int kSize = 128;
 // Coverage 0..1 of a pixel from a signed distance in pixels (negative inside).
 float Cover(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
 
-std::shared_ptr<Texture> Make(const std::function<float(float x, float y)>& alpha)
-{
+std::shared_ptr<Texture> Make(const std::function<float(float x, float y)>& alpha) {
     std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
@@ -36,14 +35,12 @@ const float kPixel = 2.0f / kSize; // one pixel in sprite units
 
 } // namespace
 
-std::shared_ptr<Texture> BuiltinSprite(const std::string& name)
-{
+std::shared_ptr<Texture> BuiltinSprite(const std::string& name) {
     static std::map<std::string, std::shared_ptr<Texture>> cache;
     std::string key = name;
     if (key.rfind(BUILTIN_SPRITE_PREFIX, 0) == 0)
         key = key.substr(std::char_traits<char>::length(BUILTIN_SPRITE_PREFIX));
-    if (auto it = cache.find(key); it != cache.end())
-        return it->second;
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
 
     std::shared_ptr<Texture> sprite;
     if (key == "circle") {

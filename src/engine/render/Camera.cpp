@@ -19,8 +19,7 @@ ENGINE_REFLECT(engine::Camera) {
 namespace engine {
 
 namespace {
-Projection ProjectionOf(const Camera& c)
-{
+Projection ProjectionOf(const Camera& c) {
     Projection p;
     p.fieldOfView = c.FieldOfView();
     p.nearClip = c.NearClipPlane();
@@ -29,38 +28,31 @@ Projection ProjectionOf(const Camera& c)
 }
 } // namespace
 
-Camera* Camera::Main()
-{
+Camera* Camera::Main() {
     World* world = World::TryCurrent();
-    if (!world)
-        return nullptr;
+    if (!world) return nullptr;
     const auto cameras = world->FindAllComponents<Camera>();
     for (Camera* c : cameras)
-        if (c->GetGameObject()->HasTag("MainCamera"))
-            return c;
+        if (c->GetGameObject()->HasTag("MainCamera")) return c;
     return cameras.empty() ? nullptr : cameras.front();
 }
 
-glm::vec3 Camera::ProjectToScreen(const glm::vec3& world) const
-{
+glm::vec3 Camera::ProjectToScreen(const glm::vec3& world) const {
     const Transform* t = GetTransform();
     return ProjectionOf(*this).WorldToScreen(world, t->Position(), t->Rotation(), Screen::Size());
 }
 
-void Camera::RayThroughScreenPoint(glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) const
-{
+void Camera::RayThroughScreenPoint(glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) const {
     const Transform* t = GetTransform();
     ProjectionOf(*this).RayThroughScreenPoint(screen, t->Position(), t->Rotation(), Screen::Size(), origin, direction);
 }
 
-glm::mat4 Camera::ViewMatrix() const
-{
+glm::mat4 Camera::ViewMatrix() const {
     const Transform* t = GetTransform();
     return Projection::View(t->Position(), t->Rotation());
 }
 
-glm::mat4 Camera::ProjectionMatrix(glm::vec2 size) const
-{
+glm::mat4 Camera::ProjectionMatrix(glm::vec2 size) const {
     return ProjectionOf(*this).Matrix(size.x / std::max(1.0f, size.y));
 }
 

@@ -15,15 +15,12 @@ namespace {
 constexpr const char* kLitGlow = "_LitGlow";
 constexpr const char* kIdleGlow = "_IdleGlow";
 
-void SetLit(Animator& animator, bool lit)
-{
+void SetLit(Animator& animator, bool lit) {
     for (MeshRenderer* renderer : animator.GetGameObject()->FindComponentsBelow<MeshRenderer>(true)) {
         const auto& shared = renderer->CommonMaterial();
-        if (!shared || !shared->HasFloat(kLitGlow))
-            continue;
+        if (!shared || !shared->HasFloat(kLitGlow)) continue;
         Material* own = renderer->GetMaterial();
-        if (!own->HasFloat(kIdleGlow))
-            own->SetFloat(kIdleGlow, own->GetFloat(Material::GLOW_INTENSITY));
+        if (!own->HasFloat(kIdleGlow)) own->SetFloat(kIdleGlow, own->GetFloat(Material::GLOW_INTENSITY));
         own->SetFloat(Material::GLOW_INTENSITY, own->GetFloat(lit ? kLitGlow : kIdleGlow));
     }
 }

@@ -21,8 +21,7 @@ int g_ttfUsers = 0;
 
 } // namespace
 
-std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& path, int faceIndex, std::string* error)
-{
+std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& path, int faceIndex, std::string* error) {
     if (g_ttfUsers == 0 && TTF_Init() != 0) {
         if (error) *error = std::string("SDL_ttf could not start: ") + TTF_GetError();
         return nullptr;
@@ -32,41 +31,35 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& path, int faceIn
     self->m_path = path;
     self->m_face = faceIndex;
     if (!self->FontAt(24)) {
-        if (error) *error = std::string("cannot open font ") + path + " face " + std::to_string(faceIndex) + ": " + TTF_GetError();
+        if (error)
+            *error =
+                std::string("cannot open font ") + path + " face " + std::to_string(faceIndex) + ": " + TTF_GetError();
         return nullptr;
     }
     return self;
 }
 
-GlyphAtlas::~GlyphAtlas()
-{
-    for (auto& [size, font] : m_fonts)
-        TTF_CloseFont(static_cast<TTF_Font*>(font));
-    if (--g_ttfUsers == 0)
-        TTF_Quit();
+GlyphAtlas::~GlyphAtlas() {
+    for (auto& [size, font] : m_fonts) TTF_CloseFont(static_cast<TTF_Font*>(font));
+    if (--g_ttfUsers == 0) TTF_Quit();
 }
 
-void* GlyphAtlas::FontAt(int pixelSize)
-{
+void* GlyphAtlas::FontAt(int pixelSize) {
     auto it = m_fonts.find(pixelSize);
-    if (it != m_fonts.end())
-        return it->second;
+    if (it != m_fonts.end()) return it->second;
     TTF_Font* font = TTF_OpenFontIndex(m_path.c_str(), pixelSize, m_face);
-    if (!font)
-        return nullptr;
+    if (!font) return nullptr;
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     m_fonts.emplace(pixelSize, font);
     return font;
 }
 
-bool GlyphAtlas::HasGlyph(char32_t codepoint)
-{
+bool GlyphAtlas::HasGlyph(char32_t codepoint) {
     auto* font = static_cast<TTF_Font*>(FontAt(24));
     return font && TTF_GlyphIsProvided32(font, Uint32(codepoint));
 }
 
-FontMetrics GlyphAtlas::Metrics(int pixelSize)
-{
+FontMetrics GlyphAtlas::Metrics(int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 256);
     FontMetrics m;
     if (auto* font = static_cast<TTF_Font*>(FontAt(pixelSize))) {
@@ -77,13 +70,10 @@ FontMetrics GlyphAtlas::Metrics(int pixelSize)
     return m;
 }
 
-const Glyph* GlyphAtlas::PackImage(const std::string& key, const Texture& image)
-{
-    if (auto it = m_images.find(key); it != m_images.end())
-        return &it->second;
+const Glyph* GlyphAtlas::PackImage(const std::string& key, const Texture& image) {
+    if (auto it = m_images.find(key); it != m_images.end()) return &it->second;
     int page = 0, x = 0, y = 0;
-    if (!Pack(image.Width(), image.Height(), page, x, y))
-        return nullptr;
+    if (!Pack(image.Width(), image.Height(), page, x, y)) return nullptr;
     m_pages[size_t(page)]->Update(x, y, image.Width(), image.Height(), image.Pixels().data());
     Glyph g;
     const float s = 1.0f / float(PAGE_SIZE);
@@ -93,8 +83,7 @@ const Glyph* GlyphAtlas::PackImage(const std::string& key, const Texture& image)
     return &m_images.emplace(key, g).first->second;
 }
 
-void GlyphAtlas::Clear()
-{
+void GlyphAtlas::Clear() {
     m_images.clear();
     m_glyphs.clear();
     m_missing.clear();
@@ -102,8 +91,7 @@ void GlyphAtlas::Clear()
     m_pages.clear();
 }
 
-void GlyphAtlas::AddPage()
-{
+void GlyphAtlas::AddPage() {
     m_pages.push_back(Texture::FromPixels(PAGE_SIZE, PAGE_SIZE, {}));
     m_shelfX = m_shelfY = m_shelfHeight = 0;
     if (m_pages.size() == 1) {
@@ -115,31 +103,25 @@ void GlyphAtlas::AddPage()
     }
 }
 
-const std::shared_ptr<Texture>& GlyphAtlas::FirstPage()
-{
-    if (m_pages.empty())
-        AddPage();
+const std::shared_ptr<Texture>& GlyphAtlas::FirstPage() {
+    if (m_pages.empty()) AddPage();
     return m_pages[0];
 }
 
-glm::vec4 GlyphAtlas::WhiteUV() const
-{
+glm::vec4 GlyphAtlas::WhiteUV() const {
     const float c = float(kWhiteBlock) * 0.5f / float(PAGE_SIZE);
     return {c, c, c, c};
 }
 
-bool GlyphAtlas::Pack(int w, int h, int& page, int& x, int& y)
-{
-    if (w + kPadding > PAGE_SIZE || h + kPadding > PAGE_SIZE)
-        return false;
+bool GlyphAtlas::Pack(int w, int h, int& page, int& x, int& y) {
+    if (w + kPadding > PAGE_SIZE || h + kPadding > PAGE_SIZE) return false;
     if (m_shelfX + w + kPadding > PAGE_SIZE) {
         m_shelfX = 0;
         m_shelfY += m_shelfHeight;
         m_shelfHeight = 0;
     }
     // A full page keeps its glyphs (they are in use); new ones go to a fresh page.
-    if (m_pages.empty() || m_shelfY + h + kPadding > PAGE_SIZE)
-        AddPage();
+    if (m_pages.empty() || m_shelfY + h + kPadding > PAGE_SIZE) AddPage();
     page = int(m_pages.size()) - 1;
     x = m_shelfX;
     y = m_shelfY;
@@ -148,14 +130,11 @@ bool GlyphAtlas::Pack(int w, int h, int& page, int& x, int& y)
     return true;
 }
 
-const Glyph* GlyphAtlas::GetGlyph(char32_t codepoint, int pixelSize)
-{
+const Glyph* GlyphAtlas::GetGlyph(char32_t codepoint, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 256);
     const uint64_t key = Key(codepoint, pixelSize);
-    if (auto it = m_glyphs.find(key); it != m_glyphs.end())
-        return &it->second;
-    if (m_missing.count(key))
-        return nullptr;
+    if (auto it = m_glyphs.find(key); it != m_glyphs.end()) return &it->second;
+    if (m_missing.count(key)) return nullptr;
     auto* font = static_cast<TTF_Font*>(FontAt(pixelSize));
     if (!font || !TTF_GlyphIsProvided32(font, Uint32(codepoint))) {
         m_missing.emplace(key, true);

@@ -22,11 +22,11 @@ inline constexpr const char* DEFAULT_FONT_PATH = "/usr/share/fonts/truetype/wqy/
 inline constexpr const char* GAME_FONT_RESOURCE = "Fonts/GameFont.ttf";
 
 struct Glyph {
-    int page = 0;          // atlas page holding the bitmap
-    glm::vec4 uv{0.0f};    // u0, v0 (top-left), u1, v1 (bottom-right) on that page
-    glm::ivec2 size{0};    // bitmap size in pixels (0 for blanks such as spaces)
-    glm::ivec2 offset{0};  // bitmap top-left relative to the pen, y down from the line's top (ascent)
-    int advance = 0;       // pen movement in pixels
+    int page = 0;         // atlas page holding the bitmap
+    glm::vec4 uv{0.0f};   // u0, v0 (top-left), u1, v1 (bottom-right) on that page
+    glm::ivec2 size{0};   // bitmap size in pixels (0 for blanks such as spaces)
+    glm::ivec2 offset{0}; // bitmap top-left relative to the pen, y down from the line's top (ascent)
+    int advance = 0;      // pen movement in pixels
 };
 
 struct FontMetrics {

@@ -28,8 +28,7 @@ namespace engine {
 namespace {
 // Value of sorted keys at t; get(k) reads a key's value, time(k) its time.
 template <class Keys, class Get>
-auto Sample(const Keys& keys, float t, GradientMode mode, Get get)
-{
+auto Sample(const Keys& keys, float t, GradientMode mode, Get get) {
     std::vector<size_t> order(keys.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].time < keys[b].time; });
@@ -51,13 +50,13 @@ auto Sample(const Keys& keys, float t, GradientMode mode, Get get)
 }
 } // namespace
 
-glm::vec4 Gradient::Evaluate(float t) const
-{
+glm::vec4 Gradient::Evaluate(float t) const {
     t = std::clamp(t, 0.0f, 1.0f);
     const glm::vec3 rgb = colorKeys.empty()
                               ? glm::vec3(1.0f)
                               : Sample(colorKeys, t, mode, [](const GradientColorKey& k) { return k.color; });
-    const float a = alphaKeys.empty() ? 1.0f : Sample(alphaKeys, t, mode, [](const GradientAlphaKey& k) { return k.alpha; });
+    const float a =
+        alphaKeys.empty() ? 1.0f : Sample(alphaKeys, t, mode, [](const GradientAlphaKey& k) { return k.alpha; });
     return {rgb, a};
 }
 

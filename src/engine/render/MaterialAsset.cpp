@@ -18,17 +18,13 @@ ENGINE_REFLECT(engine::MaterialAsset) {
 namespace engine {
 
 // Shared with MeshRenderer: images by resource path, loaded once.
-std::shared_ptr<Texture> LoadTextureResource(const std::string& path)
-{
+std::shared_ptr<Texture> LoadTextureResource(const std::string& path) {
     static std::map<std::string, std::shared_ptr<Texture>> cache;
-    if (path.empty())
-        return nullptr;
-    if (auto it = cache.find(path); it != cache.end())
-        return it->second;
+    if (path.empty()) return nullptr;
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
     for (const char* ext : {".png", ".jpg", ".tga"}) {
         const std::string file = Resources::Locate("Resources/" + path + ext);
-        if (file.empty())
-            continue;
+        if (file.empty()) continue;
         std::string error;
         auto texture = Texture::LoadFile(file, &error);
         if (!texture)
@@ -41,15 +37,13 @@ std::shared_ptr<Texture> LoadTextureResource(const std::string& path)
     return cache[path] = nullptr;
 }
 
-const std::shared_ptr<Material>& MaterialAsset::Get()
-{
+const std::shared_ptr<Material>& MaterialAsset::Get() {
     if (!m_material) {
         m_material = std::make_shared<Material>(color);
         m_material->SetName(ResourcePath());
         m_material->SetUnlit(unlit);
         m_material->SetMainTexture(LoadTextureResource(texture));
-        for (const auto& [name, value] : floats)
-            m_material->SetFloat(name, value);
+        for (const auto& [name, value] : floats) m_material->SetFloat(name, value);
     }
     return m_material;
 }

@@ -22,7 +22,7 @@ public:
 
 private:
     glm::vec4 color{1.0f};
-    std::string texture;                 // resource path of an image ("Textures/Rock"), or empty
+    std::string texture; // resource path of an image ("Textures/Rock"), or empty
     bool unlit = false;
     std::map<std::string, float> floats; // named parameters, "_GlowIntensity" among them
 

@@ -8,33 +8,26 @@
 
 namespace engine {
 
-std::shared_ptr<Mesh> Mesh::Create(MeshData data)
-{
-    if (data.boundsMin == data.boundsMax)
-        data.ComputeBounds();
+std::shared_ptr<Mesh> Mesh::Create(MeshData data) {
+    if (data.boundsMin == data.boundsMax) data.ComputeBounds();
     return std::shared_ptr<Mesh>(new Mesh(std::move(data)));
 }
 
-const std::shared_ptr<Mesh>& Mesh::Primitive(PrimitiveShape shape)
-{
+const std::shared_ptr<Mesh>& Mesh::Primitive(PrimitiveShape shape) {
     static std::array<std::shared_ptr<Mesh>, 6> cache;
     auto& slot = cache[size_t(shape)];
-    if (!slot)
-        slot = Create(MeshData::Primitive(shape));
+    if (!slot) slot = Create(MeshData::Primitive(shape));
     return slot;
 }
 
-Mesh::~Mesh()
-{
-    if (m_context != detail::GLContextGeneration())
-        return;
+Mesh::~Mesh() {
+    if (m_context != detail::GLContextGeneration()) return;
     if (m_vao) glDeleteVertexArrays(1, &m_vao);
     if (m_vbo) glDeleteBuffers(1, &m_vbo);
     if (m_ibo) glDeleteBuffers(1, &m_ibo);
 }
 
-void Mesh::Bind(unsigned instanceBuffer)
-{
+void Mesh::Bind(unsigned instanceBuffer) {
     if (m_context != detail::GLContextGeneration()) {
         m_vao = m_vbo = m_ibo = m_boundInstances = 0;
         m_context = detail::GLContextGeneration();
@@ -48,16 +41,20 @@ void Mesh::Bind(unsigned instanceBuffer)
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_data.vertices.size() * sizeof(MeshVertex)), m_data.vertices.data(),
                      GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         glEnableVertexAttribArray(9);
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_data.indices.size() * sizeof(uint32_t)), m_data.indices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_data.indices.size() * sizeof(uint32_t)),
+                     m_data.indices.data(), GL_STATIC_DRAW);
     } else {
         glBindVertexArray(m_vao);
     }
@@ -67,8 +64,9 @@ void Mesh::Bind(unsigned instanceBuffer)
         for (int column = 0; column < 4; ++column) {
             const GLuint loc = GLuint(3 + column);
             glEnableVertexAttribArray(loc);
-            glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(detail::InstanceData),
-                                  reinterpret_cast<void*>(offsetof(detail::InstanceData, model) + sizeof(float) * 4 * size_t(column)));
+            glVertexAttribPointer(
+                loc, 4, GL_FLOAT, GL_FALSE, sizeof(detail::InstanceData),
+                reinterpret_cast<void*>(offsetof(detail::InstanceData, model) + sizeof(float) * 4 * size_t(column)));
             glVertexAttribDivisor(loc, 1);
         }
         glEnableVertexAttribArray(7);

@@ -27,20 +27,16 @@ std::shared_ptr<Texture> LoadTextureResource(const std::string& path);
 
 namespace {
 // glTF models by resource path, loaded once; a missing one is remembered as empty.
-const std::vector<std::shared_ptr<Mesh>>& LoadModel(const std::string& path, const std::string& who)
-{
+const std::vector<std::shared_ptr<Mesh>>& LoadModel(const std::string& path, const std::string& who) {
     static std::map<std::string, std::vector<std::shared_ptr<Mesh>>> cache;
-    if (auto it = cache.find(path); it != cache.end())
-        return it->second;
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
     auto& parts = cache[path];
     for (const char* ext : {".glb", ".gltf"}) {
         const std::string file = Resources::Locate("Resources/" + path + ext);
-        if (file.empty())
-            continue;
+        if (file.empty()) continue;
         std::string error;
         parts = Mesh::LoadGltf(file, &error);
-        if (parts.empty())
-            Log::Warning(error + " (" + who + ")");
+        if (parts.empty()) Log::Warning(error + " (" + who + ")");
         return parts;
     }
     Log::Warning("MeshRenderer on " + who + ": no shape or model named \"" + path + "\"");
@@ -48,25 +44,17 @@ const std::vector<std::shared_ptr<Mesh>>& LoadModel(const std::string& path, con
 }
 } // namespace
 
-void MeshRenderer::Awake()
-{
-    LoadMesh();
+void MeshRenderer::Awake() { LoadMesh(); }
+
+void MeshRenderer::OnEnable() {
+    if (auto* system = World::Current().GetSystem<RenderSystem>()) system->Add(this);
 }
 
-void MeshRenderer::OnEnable()
-{
-    if (auto* system = World::Current().GetSystem<RenderSystem>())
-        system->Add(this);
+void MeshRenderer::OnDisable() {
+    if (auto* system = World::Current().GetSystem<RenderSystem>()) system->Remove(this);
 }
 
-void MeshRenderer::OnDisable()
-{
-    if (auto* system = World::Current().GetSystem<RenderSystem>())
-        system->Remove(this);
-}
-
-void MeshRenderer::LoadMesh()
-{
+void MeshRenderer::LoadMesh() {
     m_meshLoaded = true;
     m_meshes.clear();
     PrimitiveShape shape;
@@ -76,21 +64,17 @@ void MeshRenderer::LoadMesh()
         m_meshes = LoadModel(mesh, GetGameObject()->Path());
 }
 
-const std::vector<std::shared_ptr<Mesh>>& MeshRenderer::Meshes()
-{
-    if (!m_meshLoaded)
-        LoadMesh();
+const std::vector<std::shared_ptr<Mesh>>& MeshRenderer::Meshes() {
+    if (!m_meshLoaded) LoadMesh();
     return m_meshes;
 }
 
-void MeshRenderer::SetMesh(const std::string& name)
-{
+void MeshRenderer::SetMesh(const std::string& name) {
     mesh = name;
     LoadMesh();
 }
 
-void MeshRenderer::BuildMaterial()
-{
+void MeshRenderer::BuildMaterial() {
     if (material) {
         m_shared = material->Get();
         return;
@@ -98,30 +82,23 @@ void MeshRenderer::BuildMaterial()
     m_shared = std::make_shared<Material>(color);
     m_shared->SetUnlit(unlit);
     m_shared->SetMainTexture(LoadTextureResource(texture));
-    for (const auto& [name, value] : floats)
-        m_shared->SetFloat(name, value);
+    for (const auto& [name, value] : floats) m_shared->SetFloat(name, value);
 }
 
-const std::shared_ptr<Material>& MeshRenderer::CommonMaterial()
-{
-    if (m_own)
-        return m_own;
-    if (!m_shared)
-        BuildMaterial();
+const std::shared_ptr<Material>& MeshRenderer::CommonMaterial() {
+    if (m_own) return m_own;
+    if (!m_shared) BuildMaterial();
     return m_shared;
 }
 
-void MeshRenderer::SetCommonMaterial(std::shared_ptr<Material> newMaterial)
-{
+void MeshRenderer::SetCommonMaterial(std::shared_ptr<Material> newMaterial) {
     m_shared = std::move(newMaterial);
     m_own.reset();
 }
 
-Material* MeshRenderer::GetMaterial()
-{
+Material* MeshRenderer::GetMaterial() {
     if (!m_own) {
-        if (!m_shared)
-            BuildMaterial();
+        if (!m_shared) BuildMaterial();
         m_own = std::make_shared<Material>(*m_shared);
     }
     return m_own.get();

@@ -45,9 +45,9 @@ private:
     std::string mesh = "Box";
     std::shared_ptr<MaterialAsset> material; // a material asset, or empty for the inline fields
     glm::vec4 color{1.0f};
-    std::string texture;                     // resource path of an image, or empty
+    std::string texture; // resource path of an image, or empty
     bool unlit = false;
-    std::map<std::string, float> floats;     // named parameters ("_GlowIntensity")
+    std::map<std::string, float> floats; // named parameters ("_GlowIntensity")
 
     std::vector<std::shared_ptr<Mesh>> m_meshes;
     bool m_meshLoaded = false;

@@ -19,26 +19,22 @@ ENGINE_REFLECT(engine::MotionBob) {
 namespace engine {
 
 namespace {
-glm::vec3 Anchor(GameObject& go)
-{
+glm::vec3 Anchor(GameObject& go) {
     GameObject* parent = go.Parent();
     return parent ? parent->GetTransform()->Position() : go.GetTransform()->Position();
 }
 } // namespace
 
-void MotionBob::Start()
-{
+void MotionBob::Start() {
     m_base = GetTransform()->LocalPosition();
     m_baseEuler = GetTransform()->LocalEulerAngles();
     m_last = Anchor(*GetGameObject());
     m_started = true;
 }
 
-void MotionBob::LateUpdate()
-{
+void MotionBob::LateUpdate() {
     const float dt = Time::DeltaTime();
-    if (!m_started || dt <= 0.0f)
-        return;
+    if (!m_started || dt <= 0.0f) return;
     const glm::vec3 now = Anchor(*GetGameObject());
     const glm::vec3 moved = now - m_last;
     m_last = now;

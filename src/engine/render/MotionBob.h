@@ -21,10 +21,10 @@ public:
     float Offset() const { return m_offset; }
 
 private:
-    float stride = 1.1f;     // world units per step
-    float height = 0.08f;    // bob height at full speed
-    float sway = 4.0f;       // roll in degrees at full speed
-    float fullSpeed = 3.5f;  // speed of the full bob
+    float stride = 1.1f;    // world units per step
+    float height = 0.08f;   // bob height at full speed
+    float sway = 4.0f;      // roll in degrees at full speed
+    float fullSpeed = 3.5f; // speed of the full bob
 
     glm::vec3 m_base{0.0f};
     glm::vec3 m_baseEuler{0.0f};

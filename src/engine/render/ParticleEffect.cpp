@@ -33,24 +33,18 @@ ENGINE_REFLECT(engine::ParticleEffect) {
 
 namespace engine {
 
-void ParticleEffect::OnEnable()
-{
+void ParticleEffect::OnEnable() {
     m_sim.SetSettings(settings);
-    if (auto* system = World::Current().GetSystem<RenderSystem>())
-        system->Add(this);
-    if (playOnAwake)
-        Play();
+    if (auto* system = World::Current().GetSystem<RenderSystem>()) system->Add(this);
+    if (playOnAwake) Play();
 }
 
-void ParticleEffect::OnDisable()
-{
-    if (auto* system = World::Current().GetSystem<RenderSystem>())
-        system->Remove(this);
+void ParticleEffect::OnDisable() {
+    if (auto* system = World::Current().GetSystem<RenderSystem>()) system->Remove(this);
     m_sim.Stop(true);
 }
 
-void ParticleEffect::Play()
-{
+void ParticleEffect::Play() {
     m_sim.SetSettings(settings);
     m_sim.Play();
 }
@@ -59,8 +53,7 @@ void ParticleEffect::Stop() { m_sim.Stop(false); }
 
 void ParticleEffect::Clear() { m_sim.Stop(true); }
 
-void ParticleEffect::Simulate(float dt)
-{
+void ParticleEffect::Simulate(float dt) {
     const Transform* t = GetTransform();
     m_sim.Update(dt, t->Position(), t->Rotation());
 }

@@ -8,10 +8,10 @@
 
 namespace engine {
 
-ParticleSimulation::ParticleSimulation(const ParticleSettings& settings) : m_settings(settings), m_rng(settings.seed | 1u) {}
+ParticleSimulation::ParticleSimulation(const ParticleSettings& settings)
+    : m_settings(settings), m_rng(settings.seed | 1u) {}
 
-float ParticleSimulation::Random01()
-{
+float ParticleSimulation::Random01() {
     // xorshift32: cheap, and deterministic per emitter so screenshots repeat.
     m_rng ^= m_rng << 13;
     m_rng ^= m_rng >> 17;
@@ -19,8 +19,7 @@ float ParticleSimulation::Random01()
     return float(m_rng >> 8) / float(1u << 24);
 }
 
-void ParticleSimulation::Play()
-{
+void ParticleSimulation::Play() {
     m_rng = m_settings.seed | 1u;
     m_emitting = true;
     m_burstPending = true;
@@ -28,16 +27,13 @@ void ParticleSimulation::Play()
     m_rateCarry = 0.0f;
 }
 
-void ParticleSimulation::Stop(bool clear)
-{
+void ParticleSimulation::Stop(bool clear) {
     m_emitting = false;
     m_burstPending = false;
-    if (clear)
-        m_particles.clear();
+    if (clear) m_particles.clear();
 }
 
-void ParticleSimulation::Emit(int count, const glm::vec3& position, const glm::quat& rotation)
-{
+void ParticleSimulation::Emit(int count, const glm::vec3& position, const glm::quat& rotation) {
     const auto room = std::max(0, m_settings.maxParticles - int(m_particles.size()));
     count = std::min(count, room);
     const glm::vec3 up = rotation * glm::vec3(0, 1, 0);
@@ -46,27 +42,27 @@ void ParticleSimulation::Emit(int count, const glm::vec3& position, const glm::q
         p.lifetime = std::max(0.01f, m_settings.startLifetime);
         glm::vec3 offset(0.0f), direction(0, 1, 0);
         switch (m_settings.shape) {
-        case ParticleShape::Sphere: {
-            const float z = Random01() * 2.0f - 1.0f;
-            const float a = Random01() * glm::two_pi<float>();
-            const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
-            direction = {r * std::cos(a), z, r * std::sin(a)};
-            offset = direction * (m_settings.shapeSize.x * std::cbrt(Random01()));
-            break;
-        }
-        case ParticleShape::Box:
-            offset = rotation * ((glm::vec3(Random01(), Random01(), Random01()) - 0.5f) * m_settings.shapeSize);
-            direction = up;
-            break;
-        case ParticleShape::Cone: {
-            const float a = Random01() * glm::two_pi<float>();
-            const float spread = glm::radians(m_settings.coneAngle) * Random01();
-            const glm::vec3 local(std::sin(spread) * std::cos(a), std::cos(spread), std::sin(spread) * std::sin(a));
-            direction = rotation * local;
-            const float r = m_settings.shapeSize.x * std::sqrt(Random01());
-            offset = rotation * glm::vec3(r * std::cos(a), 0.0f, r * std::sin(a));
-            break;
-        }
+            case ParticleShape::Sphere: {
+                const float z = Random01() * 2.0f - 1.0f;
+                const float a = Random01() * glm::two_pi<float>();
+                const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+                direction = {r * std::cos(a), z, r * std::sin(a)};
+                offset = direction * (m_settings.shapeSize.x * std::cbrt(Random01()));
+                break;
+            }
+            case ParticleShape::Box:
+                offset = rotation * ((glm::vec3(Random01(), Random01(), Random01()) - 0.5f) * m_settings.shapeSize);
+                direction = up;
+                break;
+            case ParticleShape::Cone: {
+                const float a = Random01() * glm::two_pi<float>();
+                const float spread = glm::radians(m_settings.coneAngle) * Random01();
+                const glm::vec3 local(std::sin(spread) * std::cos(a), std::cos(spread), std::sin(spread) * std::sin(a));
+                direction = rotation * local;
+                const float r = m_settings.shapeSize.x * std::sqrt(Random01());
+                offset = rotation * glm::vec3(r * std::cos(a), 0.0f, r * std::sin(a));
+                break;
+            }
         }
         p.position = position + offset;
         p.velocity = direction * m_settings.startSpeed;
@@ -74,10 +70,8 @@ void ParticleSimulation::Emit(int count, const glm::vec3& position, const glm::q
     }
 }
 
-void ParticleSimulation::Update(float dt, const glm::vec3& position, const glm::quat& rotation)
-{
-    if (dt < 0.0f)
-        dt = 0.0f;
+void ParticleSimulation::Update(float dt, const glm::vec3& position, const glm::quat& rotation) {
+    if (dt < 0.0f) dt = 0.0f;
     for (Particle& p : m_particles) {
         p.age += dt;
         p.velocity.y -= m_settings.gravity * dt;
@@ -85,8 +79,7 @@ void ParticleSimulation::Update(float dt, const glm::vec3& position, const glm::
     }
     std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.lifetime; });
 
-    if (!m_emitting)
-        return;
+    if (!m_emitting) return;
     if (m_burstPending) {
         m_burstPending = false;
         Emit(m_settings.burstCount, position, rotation);
@@ -106,14 +99,12 @@ void ParticleSimulation::Update(float dt, const glm::vec3& position, const glm::
     }
 }
 
-glm::vec4 ParticleSimulation::ColorOf(const Particle& p) const
-{
+glm::vec4 ParticleSimulation::ColorOf(const Particle& p) const {
     const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
     return glm::mix(m_settings.startColor, m_settings.endColor, t);
 }
 
-float ParticleSimulation::SizeOf(const Particle& p) const
-{
+float ParticleSimulation::SizeOf(const Particle& p) const {
     const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
     return m_settings.startSize * glm::mix(1.0f, m_settings.endSizeScale, t);
 }

@@ -21,22 +21,22 @@ enum class ParticleShape {
 };
 
 struct ParticleSettings {
-    float duration = 1.0f;       // seconds one cycle of emission lasts
-    bool looping = false;        // start again after `duration` (false: play once)
-    float emissionRate = 0.0f;   // particles per second while emitting
-    int burstCount = 20;         // particles emitted at once when a cycle starts
-    int maxParticles = 500;      // alive at once; further ones are not emitted
-    float startLifetime = 1.0f;  // seconds
-    float startSpeed = 3.0f;     // world units per second
-    float startSize = 0.3f;      // world units, billboard width
-    float endSizeScale = 1.0f;   // size at the end of life, times startSize
-    float gravity = 0.0f;        // world units per second squared, downwards
-    glm::vec4 startColor{1.0f};  // colour at birth
+    float duration = 1.0f;                      // seconds one cycle of emission lasts
+    bool looping = false;                       // start again after `duration` (false: play once)
+    float emissionRate = 0.0f;                  // particles per second while emitting
+    int burstCount = 20;                        // particles emitted at once when a cycle starts
+    int maxParticles = 500;                     // alive at once; further ones are not emitted
+    float startLifetime = 1.0f;                 // seconds
+    float startSpeed = 3.0f;                    // world units per second
+    float startSize = 0.3f;                     // world units, billboard width
+    float endSizeScale = 1.0f;                  // size at the end of life, times startSize
+    float gravity = 0.0f;                       // world units per second squared, downwards
+    glm::vec4 startColor{1.0f};                 // colour at birth
     glm::vec4 endColor{1.0f, 1.0f, 1.0f, 0.0f}; // colour at death (blended linearly over life)
     ParticleShape shape = ParticleShape::Sphere;
-    glm::vec3 shapeSize{0.5f};   // see ParticleShape
-    float coneAngle = 25.0f;     // degrees
-    uint32_t seed = 1;           // the same seed gives the same particles
+    glm::vec3 shapeSize{0.5f}; // see ParticleShape
+    float coneAngle = 25.0f;   // degrees
+    uint32_t seed = 1;         // the same seed gives the same particles
 
     // Reflected (ParticleEffect's fields in content); last, as it ends in private:.
     ENGINE_RECORD(ParticleSettings)

@@ -19,8 +19,7 @@ namespace engine {
 
 void PointLight::OnEnable() { m_enabledAt = Time::GameTime(); }
 
-glm::vec3 PointLight::EffectiveColor()
-{
+glm::vec3 PointLight::EffectiveColor() {
     float k = intensity;
     if (flash > 0.0f) {
         const float t = float(Time::GameTime() - m_enabledAt) / flash;

@@ -29,9 +29,9 @@ public:
 private:
     glm::vec3 color{1.0f, 0.85f, 0.6f};
     float intensity = 1.0f;
-    float range = 8.0f;                 // world units
-    float flash = 0.0f;                 // seconds of fade after enabling; 0: steady
-    Ref<MeshRenderer> glowSource;       // follow this renderer's glow (optional)
+    float range = 8.0f;           // world units
+    float flash = 0.0f;           // seconds of fade after enabling; 0: steady
+    Ref<MeshRenderer> glowSource; // follow this renderer's glow (optional)
 
     double m_enabledAt = 0.0;
 };

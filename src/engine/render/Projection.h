@@ -25,7 +25,7 @@ struct Projection {
                             glm::vec2 screenSize) const;
     // The world-space ray through a screen position: origin on the near plane, unit direction.
     void RayThroughScreenPoint(glm::vec2 screen, const glm::vec3& cameraPos, const glm::quat& cameraRot,
-                          glm::vec2 screenSize, glm::vec3& origin, glm::vec3& direction) const;
+                               glm::vec2 screenSize, glm::vec3& origin, glm::vec3& direction) const;
 };
 
 } // namespace engine

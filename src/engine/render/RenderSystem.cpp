@@ -60,83 +60,106 @@ ENGINE_SYSTEM(RenderSystem, INPUT_SYSTEM_ORDER - 10);
 
 namespace {
 
-std::optional<Key> MapKey(SDL_Keycode code)
-{
+std::optional<Key> MapKey(SDL_Keycode code) {
     if (code >= SDLK_a && code <= SDLK_z) return Key(int(Key::A) + (code - SDLK_a));
     if (code >= SDLK_0 && code <= SDLK_9) return Key(int(Key::Num0) + (code - SDLK_0));
     if (code >= SDLK_F1 && code <= SDLK_F12) return Key(int(Key::F1) + (code - SDLK_F1));
     switch (code) {
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_RETURN: return Key::Enter;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_RSHIFT: return Key::RightShift;
-    case SDLK_LCTRL: return Key::LeftCtrl;
-    case SDLK_RCTRL: return Key::RightCtrl;
-    case SDLK_LALT: return Key::LeftAlt;
-    case SDLK_RALT: return Key::RightAlt;
-    default: return std::nullopt;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+            return Key::Enter;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftCtrl;
+        case SDLK_RCTRL:
+            return Key::RightCtrl;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        default:
+            return std::nullopt;
     }
 }
 
-std::optional<GamepadButton> MapButton(int button)
-{
+std::optional<GamepadButton> MapButton(int button) {
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return GamepadButton::South;
-    case SDL_CONTROLLER_BUTTON_B: return GamepadButton::East;
-    case SDL_CONTROLLER_BUTTON_X: return GamepadButton::West;
-    case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::North;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStick;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStick;
-    case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
-    case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Select;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DPadUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DPadDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DPadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DPadRight;
-    default: return std::nullopt;
+        case SDL_CONTROLLER_BUTTON_A:
+            return GamepadButton::South;
+        case SDL_CONTROLLER_BUTTON_B:
+            return GamepadButton::East;
+        case SDL_CONTROLLER_BUTTON_X:
+            return GamepadButton::West;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return GamepadButton::North;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return GamepadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return GamepadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return GamepadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return GamepadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_START:
+            return GamepadButton::Start;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return GamepadButton::Select;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return GamepadButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return GamepadButton::DPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return GamepadButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return GamepadButton::DPadRight;
+        default:
+            return std::nullopt;
     }
 }
 
-glm::ivec2 ConfiguredSize()
-{
+glm::ivec2 ConfiguredSize() {
     const bool portrait = Config::GetBool("window.portrait", false);
-    return {Config::GetInt("window.width", portrait ? 720 : 1280), Config::GetInt("window.height", portrait ? 1280 : 720)};
+    return {Config::GetInt("window.width", portrait ? 720 : 1280),
+            Config::GetInt("window.height", portrait ? 1280 : 720)};
 }
 
 // Sprites by content path ("Resources/UI/Crosshair.png", the extension may be left out).
-std::shared_ptr<Texture> SpriteTexture(const std::string& sprite)
-{
+std::shared_ptr<Texture> SpriteTexture(const std::string& sprite) {
     static std::map<std::string, std::shared_ptr<Texture>> cache;
-    if (auto it = cache.find(sprite); it != cache.end())
-        return it->second;
+    if (auto it = cache.find(sprite); it != cache.end()) return it->second;
     if (sprite.rfind(BUILTIN_SPRITE_PREFIX, 0) == 0) {
         auto builtin = BuiltinSprite(sprite);
-        if (!builtin)
-            Log::Warning("no built-in sprite \"" + sprite + "\" (circle, ring, rounded, crosshair, glow)");
+        if (!builtin) Log::Warning("no built-in sprite \"" + sprite + "\" (circle, ring, rounded, crosshair, glow)");
         return cache[sprite] = builtin;
     }
     std::string file = Resources::Locate(sprite);
-    if (file.empty())
-        file = Resources::Locate(sprite + ".png");
-    if (file.empty())
-        file = Resources::Locate("Resources/" + sprite + ".png");
+    if (file.empty()) file = Resources::Locate(sprite + ".png");
+    if (file.empty()) file = Resources::Locate("Resources/" + sprite + ".png");
     std::shared_ptr<Texture> texture;
     if (file.empty()) {
         Log::Warning("no image file for sprite \"" + sprite + "\"");
     } else {
         std::string error;
         texture = Texture::LoadFile(file, &error);
-        if (!texture)
-            Log::Warning(error);
+        if (!texture) Log::Warning(error);
     }
     return cache[sprite] = texture;
 }
@@ -164,17 +187,15 @@ struct RenderSystem::Impl {
         bool operator==(const LayoutKey& o) const = default;
     };
     struct KeyHash {
-        size_t operator()(const LayoutKey& k) const
-        {
-            return std::hash<std::string>()(k.text) ^ (size_t(k.size) * 0x9E3779B97F4A7C15ull) ^ (size_t(k.width) << 20) ^
-                   (size_t(k.height) << 40) ^ size_t(k.alignment * 7 + k.wrap);
+        size_t operator()(const LayoutKey& k) const {
+            return std::hash<std::string>()(k.text) ^ (size_t(k.size) * 0x9E3779B97F4A7C15ull) ^
+                   (size_t(k.width) << 20) ^ (size_t(k.height) << 40) ^ size_t(k.alignment * 7 + k.wrap);
         }
     };
     std::unordered_map<LayoutKey, TextLayoutResult, KeyHash> layouts;
 };
 
-RenderSystem::RenderSystem() : m_impl(std::make_unique<Impl>())
-{
+RenderSystem::RenderSystem() : m_impl(std::make_unique<Impl>()) {
     const glm::ivec2 size = ConfiguredSize();
     Screen::SetSize(size.x, size.y);
     if (!Application::Headless()) {
@@ -187,10 +208,8 @@ RenderSystem::RenderSystem() : m_impl(std::make_unique<Impl>())
     }
 }
 
-RenderSystem::~RenderSystem()
-{
-    if (m_impl->gamepad)
-        SDL_GameControllerClose(m_impl->gamepad);
+RenderSystem::~RenderSystem() {
+    if (m_impl->gamepad) SDL_GameControllerClose(m_impl->gamepad);
     // GL objects go before their context.
     m_impl.reset();
     m_font.reset();
@@ -198,10 +217,8 @@ RenderSystem::~RenderSystem()
     m_window.reset();
 }
 
-bool RenderSystem::EnsureWindow(bool visible, std::string& error)
-{
-    if (m_renderer)
-        return true;
+bool RenderSystem::EnsureWindow(bool visible, std::string& error) {
+    if (m_renderer) return true;
     if (m_windowFailed) {
         error = "the window could not be opened before";
         return false;
@@ -215,8 +232,7 @@ bool RenderSystem::EnsureWindow(bool visible, std::string& error)
     settings.vsync = visible && Config::GetBool("window.vsync", true);
     settings.resizable = visible;
     m_window = Window::Open(settings, &error);
-    if (m_window)
-        m_renderer = Renderer::Create(&error);
+    if (m_window) m_renderer = Renderer::Create(&error);
     if (!m_renderer) {
         m_window.reset();
         m_windowFailed = true;
@@ -226,40 +242,33 @@ bool RenderSystem::EnsureWindow(bool visible, std::string& error)
     if (visible) {
         const glm::ivec2 logical = m_window->Size();
         Screen::SetSize(logical.x, logical.y);
-        Log::Info("window " + std::to_string(logical.x) + "x" + std::to_string(logical.y) + " on " + m_window->VideoDriver() +
-                  ", " + m_window->GLRenderer());
+        Log::Info("window " + std::to_string(logical.x) + "x" + std::to_string(logical.y) + " on " +
+                  m_window->VideoDriver() + ", " + m_window->GLRenderer());
     }
     return true;
 }
 
-GlyphAtlas* RenderSystem::Font()
-{
+GlyphAtlas* RenderSystem::Font() {
     if (!m_font && !m_fontTried) {
         m_fontTried = true;
         // The content's own font; the system font where the content has none.
         std::string path = Config::GetString("render.font", "");
-        if (path.empty())
-            path = Resources::Locate(GAME_FONT_RESOURCE);
-        if (path.empty())
-            path = DEFAULT_FONT_PATH;
+        if (path.empty()) path = Resources::Locate(GAME_FONT_RESOURCE);
+        if (path.empty()) path = DEFAULT_FONT_PATH;
         std::string error;
         m_font = GlyphAtlas::Open(path, Config::GetInt("render.fontFace", 0), &error);
-        if (!m_font)
-            Log::Error("no font, text will not show: " + error);
+        if (!m_font) Log::Error("no font, text will not show: " + error);
     }
     return m_font.get();
 }
 
 namespace {
 template <class T>
-void AddOnce(std::vector<Ref<T>>& list, T* item)
-{
-    if (std::find(list.begin(), list.end(), item) == list.end())
-        list.emplace_back(item);
+void AddOnce(std::vector<Ref<T>>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.emplace_back(item);
 }
 template <class T>
-void RemoveWithTheGone(std::vector<Ref<T>>& list, T* item)
-{
+void RemoveWithTheGone(std::vector<Ref<T>>& list, T* item) {
     std::erase_if(list, [item](const Ref<T>& r) { return !r || r == item; });
 }
 } // namespace
@@ -269,94 +278,104 @@ void RenderSystem::Remove(MeshRenderer* renderer) { RemoveWithTheGone(m_meshes, 
 void RenderSystem::Add(ParticleEffect* effect) { AddOnce(m_effects, effect); }
 void RenderSystem::Remove(ParticleEffect* effect) { RemoveWithTheGone(m_effects, effect); }
 
-void RenderSystem::Finish()
-{
-    if (m_renderer)
-        glFinish();
+void RenderSystem::Finish() {
+    if (m_renderer) glFinish();
 }
 
 const RenderStats& RenderSystem::Stats() const { return m_impl->lastStats; }
 
-void RenderSystem::BeginFrame()
-{
-    if (m_window && m_visible)
-        PollEvents();
+void RenderSystem::BeginFrame() {
+    if (m_window && m_visible) PollEvents();
 }
 
-void RenderSystem::PollEvents()
-{
+void RenderSystem::PollEvents() {
     Impl& impl = *m_impl;
     const float height = float(Screen::Height());
     auto flip = [&](float x, float y) { return glm::vec2(x, height - y); };
     m_window->PollEvents([&](const SDL_Event& e) {
         switch (e.type) {
-        case SDL_QUIT:
-            Application::Quit(0);
-            break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                const glm::ivec2 logical = m_window->Size();
-                Screen::SetSize(logical.x, logical.y);
+            case SDL_QUIT:
+                Application::Quit(0);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        const glm::ivec2 logical = m_window->Size();
+                        Screen::SetSize(logical.x, logical.y);
+                        break;
+                    }
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        Application::SetMinimised(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        Application::SetMinimised(false);
+                        break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        Application::SetMinimised(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        Application::SetFocused(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        Application::SetFocused(false);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (!e.key.repeat)
+                    if (auto key = MapKey(e.key.keysym.sym)) Input::FeedKey(*key, e.type == SDL_KEYDOWN);
+                break;
+            case SDL_MOUSEMOTION:
+                Input::FeedMouseMove(flip(float(e.motion.x), float(e.motion.y)),
+                                     {float(e.motion.xrel), -float(e.motion.yrel)});
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                Input::FeedMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN,
+                                       flip(float(e.button.x), float(e.button.y)));
                 break;
             }
-            case SDL_WINDOWEVENT_MINIMIZED: Application::SetMinimised(true); break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-            case SDL_WINDOWEVENT_SHOWN: Application::SetMinimised(false); break;
-            case SDL_WINDOWEVENT_HIDDEN: Application::SetMinimised(true); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocused(true); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocused(false); break;
-            default: break;
+            case SDL_MOUSEWHEEL:
+                Input::FeedScroll({float(e.wheel.x), float(e.wheel.y)});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
+                                           : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                                    : PointerPhase::Move;
+                // SDL gives fingers as 0..1 of the window, y down.
+                const glm::vec2 pos(e.tfinger.x * float(Screen::Width()), (1.0f - e.tfinger.y) * height);
+                Input::FeedTouch(int(e.tfinger.fingerId & 0x7fffffff), phase, pos);
+                break;
             }
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (!e.key.repeat)
-                if (auto key = MapKey(e.key.keysym.sym))
-                    Input::FeedKey(*key, e.type == SDL_KEYDOWN);
-            break;
-        case SDL_MOUSEMOTION:
-            Input::FeedMouseMove(flip(float(e.motion.x), float(e.motion.y)), {float(e.motion.xrel), -float(e.motion.yrel)});
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-            Input::FeedMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, flip(float(e.button.x), float(e.button.y)));
-            break;
-        }
-        case SDL_MOUSEWHEEL:
-            Input::FeedScroll({float(e.wheel.x), float(e.wheel.y)});
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
-                                       : e.type == SDL_FINGERUP ? PointerPhase::Up
-                                                                : PointerPhase::Move;
-            // SDL gives fingers as 0..1 of the window, y down.
-            const glm::vec2 pos(e.tfinger.x * float(Screen::Width()), (1.0f - e.tfinger.y) * height);
-            Input::FeedTouch(int(e.tfinger.fingerId & 0x7fffffff), phase, pos);
-            break;
-        }
-        case SDL_CONTROLLERDEVICEADDED:
-            if (!impl.gamepad && (impl.gamepad = SDL_GameControllerOpen(e.cdevice.which)))
-                Input::FeedGamepadConnected(true);
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            if (impl.gamepad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(impl.gamepad)) == e.cdevice.which) {
-                SDL_GameControllerClose(impl.gamepad);
-                impl.gamepad = nullptr;
-                Input::FeedGamepadConnected(false);
-            }
-            break;
-        default:
-            break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (!impl.gamepad && (impl.gamepad = SDL_GameControllerOpen(e.cdevice.which)))
+                    Input::FeedGamepadConnected(true);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (impl.gamepad &&
+                    SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(impl.gamepad)) == e.cdevice.which) {
+                    SDL_GameControllerClose(impl.gamepad);
+                    impl.gamepad = nullptr;
+                    Input::FeedGamepadConnected(false);
+                }
+                break;
+            default:
+                break;
         }
     });
     if (impl.gamepad) {
         GamepadState state;
-        auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(impl.gamepad, a)) / 32767.0f; };
+        auto axis = [&](SDL_GameControllerAxis a) {
+            return float(SDL_GameControllerGetAxis(impl.gamepad, a)) / 32767.0f;
+        };
         state.leftStick = {axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)};
         state.rightStick = {axis(SDL_CONTROLLER_AXIS_RIGHTX), -axis(SDL_CONTROLLER_AXIS_RIGHTY)};
         state.leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
@@ -377,24 +396,18 @@ void RenderSystem::PollEvents()
     }
 }
 
-void RenderSystem::Animate(float dt)
-{
+void RenderSystem::Animate(float dt) {
     // Effects play in game time, headless too (gameplay asks whether they still play).
     // A copy: an effect may stop and leave the list while it plays.
     const std::vector<Ref<ParticleEffect>> effects = m_effects;
     for (const Ref<ParticleEffect>& handle : effects)
-        if (ParticleEffect* effect = handle.Get())
-            effect->Simulate(dt);
+        if (ParticleEffect* effect = handle.Get()) effect->Simulate(dt);
     std::erase_if(m_effects, [](const Ref<ParticleEffect>& r) { return !r; });
 }
 
-void RenderSystem::RequestScreenshot(const std::string& path)
-{
-    m_captures.push_back({path, 0, {}});
-}
+void RenderSystem::RequestScreenshot(const std::string& path) { m_captures.push_back({path, 0, {}}); }
 
-int RenderSystem::ScreenshotState(const std::string& path, std::string& error) const
-{
+int RenderSystem::ScreenshotState(const std::string& path, std::string& error) const {
     for (auto it = m_captures.rbegin(); it != m_captures.rend(); ++it)
         if (it->path == path) {
             error = it->error;
@@ -404,10 +417,8 @@ int RenderSystem::ScreenshotState(const std::string& path, std::string& error) c
     return -1;
 }
 
-bool RenderSystem::CaptureNow(const std::string& path, std::string& error)
-{
-    if (!EnsureWindow(false, error))
-        return false;
+bool RenderSystem::CaptureNow(const std::string& path, std::string& error) {
+    if (!EnsureWindow(false, error)) return false;
     DrawFrame();
     std::vector<uint8_t> pixels;
     int w = 0, h = 0;
@@ -415,21 +426,17 @@ bool RenderSystem::CaptureNow(const std::string& path, std::string& error)
         error = "nothing was drawn";
         return false;
     }
-    if (!WritePng(path, w, h, pixels, &error))
-        return false;
+    if (!WritePng(path, w, h, pixels, &error)) return false;
     Log::Info("screenshot " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
     return true;
 }
 
-void RenderSystem::Render()
-{
+void RenderSystem::Render() {
     bool pending = false;
-    for (const Capture& c : m_captures)
-        pending = pending || c.state == 0;
+    for (const Capture& c : m_captures) pending = pending || c.state == 0;
     if (pending) {
         for (Capture& c : m_captures)
-            if (c.state == 0)
-                c.state = CaptureNow(c.path, c.error) ? 1 : -1;
+            if (c.state == 0) c.state = CaptureNow(c.path, c.error) ? 1 : -1;
     } else if (m_visible) {
         DrawFrame();
     }
@@ -439,20 +446,15 @@ void RenderSystem::Render()
     }
 }
 
-void RenderSystem::Shutdown()
-{
+void RenderSystem::Shutdown() {
     const std::string path = Config::GetString("screenshot", "");
-    if (path.empty())
-        return;
+    if (path.empty()) return;
     std::string error;
-    if (!CaptureNow(path, error))
-        Log::Error("screenshot " + path + " failed: " + error);
+    if (!CaptureNow(path, error)) Log::Error("screenshot " + path + " failed: " + error);
 }
 
-void RenderSystem::DrawFrame()
-{
-    if (!m_renderer)
-        return;
+void RenderSystem::DrawFrame() {
+    if (!m_renderer) return;
     const glm::ivec2 logical(Screen::Width(), Screen::Height());
     // A hidden capture window has exactly the screen's size; a visible one may be high-DPI.
     const glm::ivec2 size = m_visible ? m_window->DrawableSize() : logical;
@@ -462,8 +464,7 @@ void RenderSystem::DrawFrame()
     m_impl->lastStats = m_renderer->Stats();
 }
 
-void RenderSystem::DrawScene(glm::ivec2 size)
-{
+void RenderSystem::DrawScene(glm::ivec2 size) {
     Impl& impl = *m_impl;
     World& world = World::Current();
     std::vector<Camera*> cameras = world.FindAllComponents<Camera>();
@@ -494,8 +495,7 @@ void RenderSystem::DrawScene(glm::ivec2 size)
 
     const glm::vec4 clear = cameras.empty() ? glm::vec4(lighting.fogColor, 1.0f) : cameras.front()->BackgroundColor();
     m_renderer->BeginFrame(size, clear);
-    if (cameras.empty())
-        return;
+    if (cameras.empty()) return;
 
     impl.particles.clear();
     for (const Ref<ParticleEffect>& handle : m_effects)
@@ -507,66 +507,56 @@ void RenderSystem::DrawScene(glm::ivec2 size)
     lighting.pointLights.clear();
     for (PointLight* light : world.FindAllComponents<PointLight>()) {
         const glm::vec3 color = light->EffectiveColor();
-        if (color.r + color.g + color.b <= 0.001f || light->Range() <= 0.0f)
-            continue;
+        if (color.r + color.g + color.b <= 0.001f || light->Range() <= 0.0f) continue;
         lighting.pointLights.push_back({light->GetTransform()->Position(), color, light->Range()});
     }
-    std::sort(lighting.pointLights.begin(), lighting.pointLights.end(), [&](const PointLightDraw& a, const PointLightDraw& b) {
-        return glm::distance(a.position, eyeMain) - a.range < glm::distance(b.position, eyeMain) - b.range;
-    });
+    std::sort(lighting.pointLights.begin(), lighting.pointLights.end(),
+              [&](const PointLightDraw& a, const PointLightDraw& b) {
+                  return glm::distance(a.position, eyeMain) - a.range < glm::distance(b.position, eyeMain) - b.range;
+              });
 
     bool first = true;
     for (Camera* camera : cameras) {
         lighting.sky = camera->ClearFlags() == CameraClearFlags::Skybox;
-        if (!first && camera->ClearFlags() != CameraClearFlags::Nothing)
-            m_renderer->ClearDepth();
+        if (!first && camera->ClearFlags() != CameraClearFlags::Nothing) m_renderer->ClearDepth();
         first = false;
         impl.draws.clear();
         for (const Ref<MeshRenderer>& handle : m_meshes) {
             MeshRenderer* renderer = handle.Get();
-            if (!renderer)
-                continue;
+            if (!renderer) continue;
             GameObject* go = renderer->GetGameObject();
-            if (!(camera->CullingMask() & (1 << (go->Layer() & 31))))
-                continue;
+            if (!(camera->CullingMask() & (1 << (go->Layer() & 31)))) continue;
             const glm::mat4 model = go->GetTransform()->LocalToWorld();
             const Material* material = renderer->CommonMaterial().get();
-            for (const auto& mesh : renderer->Meshes())
-                impl.draws.push_back({mesh.get(), material, model});
+            for (const auto& mesh : renderer->Meshes()) impl.draws.push_back({mesh.get(), material, model});
         }
         const glm::vec3 eye = camera->GetTransform()->Position();
-        m_renderer->DrawScene(camera->ViewMatrix(), camera->ProjectionMatrix(glm::vec2(size)), eye, lighting, impl.draws,
-                              impl.particles);
+        m_renderer->DrawScene(camera->ViewMatrix(), camera->ProjectionMatrix(glm::vec2(size)), eye, lighting,
+                              impl.draws, impl.particles);
     }
 }
 
-void RenderSystem::DrawUI(glm::ivec2 size)
-{
+void RenderSystem::DrawUI(glm::ivec2 size) {
     m_impl->batcher.Clear();
-    for (Canvas* layer : UILayers())
-        DrawUITree(*layer->GetGameObject(), *layer);
+    for (Canvas* layer : UILayers()) DrawUITree(*layer->GetGameObject(), *layer);
     m_renderer->DrawUI(m_impl->batcher);
 }
 
-std::vector<Canvas*> RenderSystem::UILayers()
-{
+std::vector<Canvas*> RenderSystem::UILayers() {
     // Canvases that draw on their own: roots, and nested ones that override the sorting.
     std::vector<Canvas*> layers;
     for (Canvas* canvas : World::Current().FindAllComponents<Canvas>()) {
         GameObject* parent = canvas->GetGameObject()->Parent();
-        if (!parent || canvas->OverrideSorting() || !parent->FindComponentAbove<Canvas>())
-            layers.push_back(canvas);
+        if (!parent || canvas->OverrideSorting() || !parent->FindComponentAbove<Canvas>()) layers.push_back(canvas);
     }
     std::stable_sort(layers.begin(), layers.end(),
                      [](Canvas* a, Canvas* b) { return a->EffectiveSortingOrder() < b->EffectiveSortingOrder(); });
     return layers;
 }
 
-void RenderSystem::DrawUITree(GameObject& go, Canvas& layer)
-{
+void RenderSystem::DrawUITree(GameObject& go, Canvas& layer) {
     // Depth-first in hierarchy order: later siblings draw over earlier ones.
-    if (!go.ActiveInTree())
-        return;
+    if (!go.ActiveInTree()) return;
     if (auto* nested = go.GetComponent<Canvas>(); nested && nested != &layer && nested->OverrideSorting())
         return; // drawn as its own layer
     if (auto* rt = go.GetComponent<RectTransform>()) {
@@ -575,23 +565,19 @@ void RenderSystem::DrawUITree(GameObject& go, Canvas& layer)
         const ScreenRect r = UIScreen::Rect(*rt);
         const glm::vec4 rect(r.min.x * dpi, r.min.y * dpi, r.max.x * dpi, r.max.y * dpi);
         if (alpha > 0.0f) {
-            if (auto* image = go.GetComponent<Image>(); image && image->IsLive())
-                AddUIImage(go, *image, rect, alpha);
+            if (auto* image = go.GetComponent<Image>(); image && image->IsLive()) AddUIImage(go, *image, rect, alpha);
             if (auto* text = go.GetComponent<Text>(); text && text->IsLive() && !text->text.empty())
                 AddUIText(go, *text, rect, alpha);
         }
     }
-    for (GameObject* child : go.Children())
-        DrawUITree(*child, layer);
+    for (GameObject* child : go.Children()) DrawUITree(*child, layer);
 }
 
-void RenderSystem::AddUIImage(GameObject& go, const Image& image, const glm::vec4& rect, float alpha)
-{
+void RenderSystem::AddUIImage(GameObject& go, const Image& image, const glm::vec4& rect, float alpha) {
     GlyphAtlas* font = Font();
     std::shared_ptr<Texture> texture;
     glm::vec4 uv(0, 0, 1, 1);
-    if (!image.sprite.empty())
-        texture = SpriteTexture(image.sprite);
+    if (!image.sprite.empty()) texture = SpriteTexture(image.sprite);
     // Built-in shapes live in the glyph pages, so buttons and labels share a batch.
     if (texture && font && image.sprite.rfind(BUILTIN_SPRITE_PREFIX, 0) == 0)
         if (const Glyph* packed = font->PackImage(image.sprite, *texture)) {
@@ -615,12 +601,10 @@ void RenderSystem::AddUIImage(GameObject& go, const Image& image, const glm::vec
     EmitUIMesh(go, texture, alpha);
 }
 
-void RenderSystem::AddUIText(GameObject& go, const Text& text, const glm::vec4& rect, float alpha)
-{
+void RenderSystem::AddUIText(GameObject& go, const Text& text, const glm::vec4& rect, float alpha) {
     Impl& impl = *m_impl;
     GlyphAtlas* font = Font();
-    if (!font)
-        return;
+    if (!font) return;
     const float scale = UIScreen::ScaleFactor(go) * impl.dpi;
     TextStyle style;
     style.pixelSize = std::max(4, int(std::lround(float(text.fontSize) * scale)));
@@ -630,8 +614,7 @@ void RenderSystem::AddUIText(GameObject& go, const Text& text, const glm::vec4& 
     Impl::LayoutKey key{text.text, style.pixelSize, w, h, int(style.alignment), style.wrap};
     auto it = impl.layouts.find(key);
     if (it == impl.layouts.end()) {
-        if (impl.layouts.size() > 2048)
-            impl.layouts.clear();
+        if (impl.layouts.size() > 2048) impl.layouts.clear();
         it = impl.layouts.emplace(key, LayoutText(*font, text.text, style, {0, 0, float(w), float(h)})).first;
     }
     const glm::u8vec4 color = ToColor32(text.color);
@@ -641,18 +624,15 @@ void RenderSystem::AddUIText(GameObject& go, const Text& text, const glm::vec4& 
         for (const GlyphQuad& q : it->second.quads)
             if (q.page == page)
                 impl.mesh.AddQuad({q.rect.x + at.x, q.rect.y + at.y, q.rect.z + at.x, q.rect.w + at.y}, q.uv, color);
-        if (impl.mesh.VertexCount() > 0)
-            EmitUIMesh(go, font->Page(page), alpha);
+        if (impl.mesh.VertexCount() > 0) EmitUIMesh(go, font->Page(page), alpha);
     }
 }
 
-void RenderSystem::EmitUIMesh(GameObject& go, const std::shared_ptr<Texture>& texture, float alpha)
-{
+void RenderSystem::EmitUIMesh(GameObject& go, const std::shared_ptr<Texture>& texture, float alpha) {
     Impl& impl = *m_impl;
     impl.effects = go.GetComponents<MeshEffect>();
     for (MeshEffect* effect : impl.effects)
-        if (effect->IsLive())
-            effect->ModifyMesh(impl.mesh);
+        if (effect->IsLive()) effect->ModifyMesh(impl.mesh);
     impl.mesh.MultiplyAlpha(alpha);
     impl.batcher.Add(impl.mesh, texture);
 }

@@ -248,8 +248,7 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* body, std::string& error)
-{
+GLuint Compile(GLenum type, const char* body, std::string& error) {
     const GLuint shader = glCreateShader(type);
     const char* parts[2] = {kHeader, body};
     glShaderSource(shader, 2, parts, nullptr);
@@ -266,12 +265,10 @@ GLuint Compile(GLenum type, const char* body, std::string& error)
     return shader;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error)
-{
+GLuint Link(const char* vs, const char* fs, std::string& error) {
     const GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
     const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!v || !f)
-        return 0;
+    if (!v || !f) return 0;
     const GLuint program = glCreateProgram();
     glAttachShader(program, v);
     glAttachShader(program, f);
@@ -326,10 +323,8 @@ struct Renderer::Impl {
 
     GLint Uniform(GLuint program, const char* name) const { return glGetUniformLocation(program, name); }
 
-    void EnsureFramebuffer(glm::ivec2 size)
-    {
-        if (fbo && fboSize == size)
-            return;
+    void EnsureFramebuffer(glm::ivec2 size) {
+        if (fbo && fboSize == size) return;
         if (!fbo) {
             glGenFramebuffers(1, &fbo);
             glGenRenderbuffers(1, &colorRb);
@@ -346,8 +341,7 @@ struct Renderer::Impl {
     }
 };
 
-std::unique_ptr<Renderer> Renderer::Create(std::string* error)
-{
+std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
     std::unique_ptr<Renderer> self(new Renderer());
     self->m_impl = std::make_unique<Impl>();
     Impl& impl = *self->m_impl;
@@ -366,7 +360,8 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error)
     // The moon's shadow map: depth only, compared in the lookup (filtered 2 x 2 by GL).
     glGenTextures(1, &impl.shadowTex);
     glBindTexture(GL_TEXTURE_2D, impl.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -387,11 +382,14 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error)
     glBindVertexArray(impl.particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, impl.particleVbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
 
     glGenVertexArrays(1, &impl.uiVao);
     glGenBuffers(1, &impl.uiVbo);
@@ -400,19 +398,19 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error)
     glBindBuffer(GL_ARRAY_BUFFER, impl.uiVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, impl.uiIbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
     glBindVertexArray(0);
     return self;
 }
 
-Renderer::~Renderer()
-{
-    if (!m_impl)
-        return;
+Renderer::~Renderer() {
+    if (!m_impl) return;
     Impl& impl = *m_impl;
     glDeleteProgram(impl.sceneProgram);
     glDeleteProgram(impl.particleProgram);
@@ -435,8 +433,7 @@ Renderer::~Renderer()
     }
 }
 
-void Renderer::BeginFrame(glm::ivec2 size, const glm::vec4& clearColor)
-{
+void Renderer::BeginFrame(glm::ivec2 size, const glm::vec4& clearColor) {
     m_size = glm::max(size, glm::ivec2(1));
     m_stats = {};
     m_impl->EnsureFramebuffer(m_size);
@@ -448,24 +445,21 @@ void Renderer::BeginFrame(glm::ivec2 size, const glm::vec4& clearColor)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Renderer::ClearDepth()
-{
+void Renderer::ClearDepth() {
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, const glm::vec3& cameraPosition,
                          const SceneLighting& lighting, const std::vector<MeshDraw>& meshes,
-                         const std::vector<const ParticleSimulation*>& particles)
-{
+                         const std::vector<const ParticleSimulation*>& particles) {
     Impl& impl = *m_impl;
     const glm::mat4 viewProj = projection * view;
 
     impl.opaque.clear();
     impl.transparent.clear();
     for (const MeshDraw& draw : meshes) {
-        if (!draw.mesh || !draw.material || draw.mesh->IndexCount() == 0)
-            continue;
+        if (!draw.mesh || !draw.material || draw.mesh->IndexCount() == 0) continue;
         Texture* texture = draw.material->MainTexture() ? draw.material->MainTexture().get() : Texture::White().get();
         const glm::vec3 at(draw.model[3]);
         Impl::Item item{draw.mesh, texture, draw.material, &draw.model, glm::distance(at, cameraPosition)};
@@ -474,7 +468,8 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
     }
     // Same mesh, texture and shading: one instanced draw (colour and glow travel per instance).
     auto key = [](const Impl::Item& i) { return std::make_tuple(i.mesh, i.texture, i.material->Unlit()); };
-    std::sort(impl.opaque.begin(), impl.opaque.end(), [&](const Impl::Item& a, const Impl::Item& b) { return key(a) < key(b); });
+    std::sort(impl.opaque.begin(), impl.opaque.end(),
+              [&](const Impl::Item& a, const Impl::Item& b) { return key(a) < key(b); });
     std::sort(impl.transparent.begin(), impl.transparent.end(),
               [](const Impl::Item& a, const Impl::Item& b) { return a.depth > b.depth; });
 
@@ -489,21 +484,21 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
             impl.instances.push_back(d);
         }
         glBindBuffer(GL_ARRAY_BUFFER, impl.instanceBuffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(impl.instances.size() * sizeof(detail::InstanceData)), impl.instances.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(impl.instances.size() * sizeof(detail::InstanceData)),
+                     impl.instances.data(), GL_STREAM_DRAW);
         items[first].mesh->Bind(impl.instanceBuffer);
     };
     auto forEachRun = [&](const auto& fn) {
         for (size_t first = 0; first < impl.opaque.size();) {
             size_t last = first + 1;
-            while (last < impl.opaque.size() && key(impl.opaque[last]) == key(impl.opaque[first]))
-                ++last;
+            while (last < impl.opaque.size() && key(impl.opaque[last]) == key(impl.opaque[first])) ++last;
             fn(first, last);
             first = last;
         }
     };
 
-    const glm::vec3 toLight = -glm::normalize(glm::length(lighting.lightDirection) > 0 ? lighting.lightDirection : glm::vec3(0, -1, 0));
+    const glm::vec3 toLight =
+        -glm::normalize(glm::length(lighting.lightDirection) > 0 ? lighting.lightDirection : glm::vec3(0, -1, 0));
     const bool shadows = lighting.shadows && glm::length(lighting.lightColor) > 0.001f;
     glm::mat4 shadowMatrix(0.0f);
     glEnable(GL_DEPTH_TEST);
@@ -518,10 +513,12 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
         const float texel = 2.0f * kShadowRadius / float(kShadowSize);
         centre.x = std::floor(centre.x / texel) * texel;
         centre.y = std::floor(centre.y / texel) * texel;
-        const glm::mat4 lightProj = glm::ortho(centre.x - kShadowRadius, centre.x + kShadowRadius, centre.y - kShadowRadius,
-                                               centre.y + kShadowRadius, -centre.z - 80.0f, -centre.z + 80.0f);
+        const glm::mat4 lightProj =
+            glm::ortho(centre.x - kShadowRadius, centre.x + kShadowRadius, centre.y - kShadowRadius,
+                       centre.y + kShadowRadius, -centre.z - 80.0f, -centre.z + 80.0f);
         const glm::mat4 lightViewProj = lightProj * lightView;
-        shadowMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * lightViewProj;
+        shadowMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                       lightViewProj;
 
         GLint previousFbo = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
@@ -534,18 +531,17 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
         glUseProgram(impl.shadowProgram);
-        glUniformMatrix4fv(impl.Uniform(impl.shadowProgram, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniformMatrix4fv(impl.Uniform(impl.shadowProgram, "uLightViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(lightViewProj));
         forEachRun([&](size_t first, size_t last) {
-            if (impl.opaque[first].material->Unlit())
-                return; // markers and effects cast no shadow
+            if (impl.opaque[first].material->Unlit()) return; // markers and effects cast no shadow
             // nor do surfaces that nothing stands under (the ground): their map pixels are wasted
             impl.casters.clear();
             for (size_t i = first; i < last; ++i)
                 if (!impl.opaque[i].material->HasFloat(Material::CAST_SHADOWS) ||
                     impl.opaque[i].material->GetFloat(Material::CAST_SHADOWS) > 0.0f)
                     impl.casters.push_back(impl.opaque[i]);
-            if (impl.casters.empty())
-                return;
+            if (impl.casters.empty()) return;
             fillInstances(impl.casters, 0, impl.casters.size());
             glDrawElementsInstanced(GL_TRIANGLES, impl.casters[0].mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
                                     GLsizei(impl.casters.size()));
@@ -637,25 +633,23 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (size_t i = 0; i < impl.transparent.size(); ++i)
-        drawRun(impl.transparent, i, i + 1);
+    for (size_t i = 0; i < impl.transparent.size(); ++i) drawRun(impl.transparent, i, i + 1);
 
     // Particles: every emitter's billboards in one additive draw.
     impl.particleVertices.clear();
     const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
     const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
     for (const ParticleSimulation* sim : particles) {
-        if (!sim)
-            continue;
+        if (!sim) continue;
         for (const Particle& p : sim->Particles()) {
             const glm::vec4 c = sim->ColorOf(p);
             const float h = sim->SizeOf(p) * 0.5f;
             const glm::vec3 r = right * h, u = up * h;
-            const ParticleVertex corners[4] = {
-                {p.position - r - u, {-1, -1}, c}, {p.position + r - u, {1, -1}, c},
-                {p.position + r + u, {1, 1}, c}, {p.position - r + u, {-1, 1}, c}};
-            for (int k : {0, 1, 2, 0, 2, 3})
-                impl.particleVertices.push_back(corners[k]);
+            const ParticleVertex corners[4] = {{p.position - r - u, {-1, -1}, c},
+                                               {p.position + r - u, {1, -1}, c},
+                                               {p.position + r + u, {1, 1}, c},
+                                               {p.position - r + u, {-1, 1}, c}};
+            for (int k : {0, 1, 2, 0, 2, 3}) impl.particleVertices.push_back(corners[k]);
             ++m_stats.particles;
         }
     }
@@ -677,10 +671,8 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
     glBindVertexArray(0);
 }
 
-void Renderer::DrawUI(const UIBatcher& batcher)
-{
-    if (batcher.Batches().empty())
-        return;
+void Renderer::DrawUI(const UIBatcher& batcher) {
+    if (batcher.Batches().empty()) return;
     Impl& impl = *m_impl;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -694,8 +686,8 @@ void Renderer::DrawUI(const UIBatcher& batcher)
     glBindBuffer(GL_ARRAY_BUFFER, impl.uiVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batcher.Vertices().size() * sizeof(UIVertex)), batcher.Vertices().data(),
                  GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batcher.Indices().size() * sizeof(uint32_t)), batcher.Indices().data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batcher.Indices().size() * sizeof(uint32_t)),
+                 batcher.Indices().data(), GL_STREAM_DRAW);
     for (const UIBatcher::Batch& batch : batcher.Batches()) {
         glBindTexture(GL_TEXTURE_2D, batch.texture->GLHandle());
         glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount), GL_UNSIGNED_INT,
@@ -707,11 +699,9 @@ void Renderer::DrawUI(const UIBatcher& batcher)
     glDisable(GL_BLEND);
 }
 
-void Renderer::Present()
-{
+void Renderer::Present() {
     Impl& impl = *m_impl;
-    if (!impl.presentable)
-        return;
+    if (!impl.presentable) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // Surfaceless contexts (the offscreen driver) have no window framebuffer to copy to.
@@ -723,10 +713,8 @@ void Renderer::Present()
     glBindFramebuffer(GL_FRAMEBUFFER, impl.fbo);
 }
 
-bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const
-{
-    if (!m_impl->framed)
-        return false;
+bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    if (!m_impl->framed) return false;
     width = m_size.x;
     height = m_size.y;
     rgba.resize(size_t(width) * size_t(height) * 4);
@@ -744,13 +732,11 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) c
         std::memcpy(b, tmp.data(), row);
     }
     // The frame is opaque whatever the UI's alpha writes left in the buffer.
-    for (size_t i = 3; i < rgba.size(); i += 4)
-        rgba[i] = 255;
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     return true;
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* error)
-{
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* error) {
     if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) {
         if (error) *error = "no pixels to write";
         return false;

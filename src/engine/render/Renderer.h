@@ -29,13 +29,13 @@ struct PointLightDraw {
 // The one directional light, the ambient light, point lights, the fog and the sky of a scene.
 struct SceneLighting {
     static constexpr int MAX_POINT_LIGHTS = 4;
-    glm::vec3 ambient{0.35f};                 // added to every lit surface
+    glm::vec3 ambient{0.35f};                    // added to every lit surface
     glm::vec3 lightDirection{0.3f, -1.0f, 0.4f}; // the way the light travels (world space)
-    glm::vec3 lightColor{1.0f};               // colour times intensity
+    glm::vec3 lightColor{1.0f};                  // colour times intensity
     bool fog = false;
     glm::vec3 fogColor{0.05f, 0.06f, 0.1f};
-    float fogStart = 10.0f;                   // world units: clear up to here...
-    float fogEnd = 60.0f;                     // ...fully fogged from here
+    float fogStart = 10.0f; // world units: clear up to here...
+    float fogEnd = 60.0f;   // ...fully fogged from here
     // The directional light casts shadows from opaque lit meshes (one map around the camera).
     bool shadows = true;
     // Draw the night sky behind everything (else the clear colour shows).
@@ -55,11 +55,11 @@ struct MeshDraw {
 struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
-    int meshes = 0;    // mesh draws submitted (before batching)
+    int meshes = 0; // mesh draws submitted (before batching)
     int particles = 0;
     int shadowDrawCalls = 0; // of drawCalls, those that drew the shadow map
     int shadowCasters = 0;   // mesh draws in the shadow map
-    int pointLights = 0;   // point lights that lit the frame
+    int pointLights = 0;     // point lights that lit the frame
 };
 
 class Renderer {

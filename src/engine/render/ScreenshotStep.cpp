@@ -9,8 +9,7 @@
 
 namespace {
 
-engine::StepStatus Screenshot(engine::StepContext& c)
-{
+engine::StepStatus Screenshot(engine::StepContext& c) {
     if (!c.arg.is_string() || c.arg.get<std::string>().empty()) {
         c.error = "\"screenshot\" takes the PNG file to write";
         return engine::StepStatus::Failed;
@@ -24,18 +23,19 @@ engine::StepStatus Screenshot(engine::StepContext& c)
     if (c.frames == 0) {
         std::error_code ec;
         const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-        if (!parent.empty())
-            std::filesystem::create_directories(parent, ec);
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
         system->RequestScreenshot(path);
         return engine::StepStatus::Running;
     }
     std::string error;
     switch (system->ScreenshotState(path, error)) {
-    case 0: return engine::StepStatus::Running;
-    case 1: return engine::StepStatus::Done;
-    default:
-        c.error = "expected screenshot " + path + ", found: " + error;
-        return engine::StepStatus::Failed;
+        case 0:
+            return engine::StepStatus::Running;
+        case 1:
+            return engine::StepStatus::Done;
+        default:
+            c.error = "expected screenshot " + path + ", found: " + error;
+            return engine::StepStatus::Failed;
     }
 }
 

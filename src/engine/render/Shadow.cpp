@@ -16,10 +16,8 @@ ENGINE_REFLECT(engine::Outline) {}
 
 namespace engine {
 
-void Shadow::AddCopies(UIMesh& mesh, const glm::vec2* offsets, int count) const
-{
-    if (!IsLive() || mesh.VertexCount() == 0)
-        return;
+void Shadow::AddCopies(UIMesh& mesh, const glm::vec2* offsets, int count) const {
+    if (!IsLive() || mesh.VertexCount() == 0) return;
     UIMesh out;
     const glm::u8vec4 tint = ToColor32(effectColor);
     for (int k = 0; k <= count; ++k) {
@@ -30,8 +28,7 @@ void Shadow::AddCopies(UIMesh& mesh, const glm::vec2* offsets, int count) const
             if (!original) {
                 c.position += offsets[k];
                 c.color = tint;
-                if (useGraphicAlpha)
-                    c.color.a = uint8_t(std::lround(float(tint.a) * float(v.color.a) / 255.0f));
+                if (useGraphicAlpha) c.color.a = uint8_t(std::lround(float(tint.a) * float(v.color.a) / 255.0f));
             }
             out.AddVertex(c);
         }
@@ -42,14 +39,12 @@ void Shadow::AddCopies(UIMesh& mesh, const glm::vec2* offsets, int count) const
     mesh = std::move(out);
 }
 
-void Shadow::ModifyMesh(UIMesh& mesh)
-{
+void Shadow::ModifyMesh(UIMesh& mesh) {
     const glm::vec2 offset = effectDistance * UIScreen::ScaleFactor(*GetGameObject());
     AddCopies(mesh, &offset, 1);
 }
 
-void Outline::ModifyMesh(UIMesh& mesh)
-{
+void Outline::ModifyMesh(UIMesh& mesh) {
     const glm::vec2 d = effectDistance * UIScreen::ScaleFactor(*GetGameObject());
     const glm::vec2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
     AddCopies(mesh, offsets, 4);

@@ -7,8 +7,7 @@
 
 namespace engine {
 
-std::u32string DecodeUtf8(std::string_view text)
-{
+std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
     size_t i = 0;
@@ -16,10 +15,19 @@ std::u32string DecodeUtf8(std::string_view text)
         const auto c = static_cast<unsigned char>(text[i]);
         int extra = -1;
         char32_t cp = 0;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        }
         bool ok = extra >= 0 && i + size_t(extra) < text.size();
         for (int k = 1; ok && k <= extra; ++k) {
             const auto cc = static_cast<unsigned char>(text[i + size_t(k)]);
@@ -40,16 +48,14 @@ std::u32string DecodeUtf8(std::string_view text)
 
 namespace {
 
-bool IsWide(char32_t c)
-{
+bool IsWide(char32_t c) {
     // CJK ideographs, kana, full-width forms and CJK punctuation break anywhere.
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
            (c >= 0x3000 && c <= 0x303F);
 }
 
 // Punctuation that must not start a line (it stays with the character before it).
-bool NoLineStart(char32_t c)
-{
+bool NoLineStart(char32_t c) {
     static const std::u32string closing = U"，。、：；！？）》」』】,.:;!?)";
     return closing.find(c) != std::u32string::npos;
 }
@@ -62,8 +68,7 @@ struct Line {
 
 } // namespace
 
-TextLayoutResult LayoutText(GlyphAtlas& atlas, std::string_view text, const TextStyle& style, const glm::vec4& rect)
-{
+TextLayoutResult LayoutText(GlyphAtlas& atlas, std::string_view text, const TextStyle& style, const glm::vec4& rect) {
     TextLayoutResult result;
     const std::u32string chars = DecodeUtf8(text);
     const int size = std::clamp(style.pixelSize, 4, 256);
@@ -71,11 +76,9 @@ TextLayoutResult LayoutText(GlyphAtlas& atlas, std::string_view text, const Text
 
     std::vector<const Glyph*> glyphs(chars.size(), nullptr);
     for (size_t i = 0; i < chars.size(); ++i) {
-        if (chars[i] == U'\n' || chars[i] == U'\r')
-            continue;
+        if (chars[i] == U'\n' || chars[i] == U'\r') continue;
         glyphs[i] = atlas.GetGlyph(chars[i], size);
-        if (!glyphs[i])
-            ++result.missingGlyphs;
+        if (!glyphs[i]) ++result.missingGlyphs;
     }
     auto advance = [&](size_t i) { return glyphs[i] ? glyphs[i]->advance : 0; };
 
@@ -86,10 +89,8 @@ TextLayoutResult LayoutText(GlyphAtlas& atlas, std::string_view text, const Text
         Line line;
         line.begin = begin;
         line.end = end;
-        while (line.end > begin && chars[line.end - 1] == U' ')
-            --line.end;
-        for (size_t k = begin; k < line.end; ++k)
-            line.width += advance(k);
+        while (line.end > begin && chars[line.end - 1] == U' ') --line.end;
+        for (size_t k = begin; k < line.end; ++k) line.width += advance(k);
         lines.push_back(line);
     };
     size_t begin = 0;
@@ -112,11 +113,9 @@ TextLayoutResult LayoutText(GlyphAtlas& atlas, std::string_view text, const Text
             pushLine(begin, cut);
             begin = cut;
             // Spaces at the start of a wrapped line vanish.
-            while (begin < i && chars[begin] == U' ')
-                ++begin;
+            while (begin < i && chars[begin] == U' ') ++begin;
             width = 0;
-            for (size_t k = begin; k < i; ++k)
-                width += advance(k);
+            for (size_t k = begin; k < i; ++k) width += advance(k);
             lastBreak = std::u32string::npos;
         }
         width += w;
@@ -143,8 +142,7 @@ TextLayoutResult LayoutText(GlyphAtlas& atlas, std::string_view text, const Text
         const float lineTop = top - float(lineHeight) * float(l);
         for (size_t i = line.begin; i < line.end; ++i) {
             const Glyph* g = glyphs[i];
-            if (!g)
-                continue;
+            if (!g) continue;
             if (g->size.x > 0) {
                 GlyphQuad q;
                 const float x0 = float(pen + g->offset.x);

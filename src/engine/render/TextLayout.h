@@ -15,16 +15,22 @@ class GlyphAtlas;
 
 // Where the text block sits in its rectangle, in the order UI authors know.
 enum class TextAlignment {
-    UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
-    MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
-    LowerLeft = 6, LowerCenter = 7, LowerRight = 8,
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
 };
 
 struct TextStyle {
-    int pixelSize = 24;                 // glyph size in screen pixels
+    int pixelSize = 24; // glyph size in screen pixels
     TextAlignment alignment = TextAlignment::UpperLeft;
-    bool wrap = true;                   // break lines wider than the rectangle
-    float lineSpacing = 1.0f;           // times the font's line skip
+    bool wrap = true;         // break lines wider than the rectangle
+    float lineSpacing = 1.0f; // times the font's line skip
 };
 
 struct GlyphQuad {

@@ -9,8 +9,7 @@
 
 namespace engine {
 
-std::shared_ptr<Texture> Texture::LoadFile(const std::string& path, std::string* error)
-{
+std::shared_ptr<Texture> Texture::LoadFile(const std::string& path, std::string* error) {
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
@@ -22,8 +21,7 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& path, std::string*
     return FromPixels(w, h, std::move(pixels));
 }
 
-std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba)
-{
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba) {
     std::shared_ptr<Texture> self(new Texture());
     self->m_width = std::max(1, width);
     self->m_height = std::max(1, height);
@@ -33,30 +31,25 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
     return self;
 }
 
-const std::shared_ptr<Texture>& Texture::White()
-{
+const std::shared_ptr<Texture>& Texture::White() {
     static const std::shared_ptr<Texture> white = FromPixels(1, 1, {255, 255, 255, 255});
     return white;
 }
 
-Texture::~Texture()
-{
+Texture::~Texture() {
     // The GL context may already be gone at process exit; GL ignores deletes without one.
-    if (m_handle && m_context == detail::GLContextGeneration())
-        glDeleteTextures(1, &m_handle);
+    if (m_handle && m_context == detail::GLContextGeneration()) glDeleteTextures(1, &m_handle);
 }
 
-void Texture::Update(int x, int y, int width, int height, const uint8_t* rgba)
-{
+void Texture::Update(int x, int y, int width, int height, const uint8_t* rgba) {
     x = std::clamp(x, 0, m_width);
     y = std::clamp(y, 0, m_height);
     width = std::min(width, m_width - x);
     height = std::min(height, m_height - y);
-    if (width <= 0 || height <= 0)
-        return;
+    if (width <= 0 || height <= 0) return;
     for (int row = 0; row < height; ++row)
-        std::memcpy(&m_pixels[(size_t(y + row) * size_t(m_width) + size_t(x)) * 4], rgba + size_t(row) * size_t(width) * 4,
-                    size_t(width) * 4);
+        std::memcpy(&m_pixels[(size_t(y + row) * size_t(m_width) + size_t(x)) * 4],
+                    rgba + size_t(row) * size_t(width) * 4, size_t(width) * 4);
     if (!m_dirty) {
         m_dirtyTop = y;
         m_dirtyBottom = y + height;
@@ -67,8 +60,7 @@ void Texture::Update(int x, int y, int width, int height, const uint8_t* rgba)
     m_dirty = true;
 }
 
-unsigned Texture::GLHandle()
-{
+unsigned Texture::GLHandle() {
     if (m_handle && m_context != detail::GLContextGeneration()) {
         // Made in a context that is gone: make it again, whole.
         m_handle = 0;
@@ -76,8 +68,7 @@ unsigned Texture::GLHandle()
         m_dirtyTop = 0;
         m_dirtyBottom = m_height;
     }
-    if (m_handle && !m_dirty)
-        return m_handle;
+    if (m_handle && !m_dirty) return m_handle;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (!m_handle) {
         glGenTextures(1, &m_handle);

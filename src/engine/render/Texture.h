@@ -27,10 +27,16 @@ public:
     // Replaces a region of the pixels (x, y from the top left); the GL copy follows on next use.
     void Update(int x, int y, int width, int height, const uint8_t* rgba);
     // Bilinear filtering (true, default) or nearest.
-    void SetFiltering(bool linear) { m_linear = linear; m_dirty = true; }
+    void SetFiltering(bool linear) {
+        m_linear = linear;
+        m_dirty = true;
+    }
     // A surface texture (ground, stone, wood): repeats across the surface and is drawn with
     // mipmaps, so it does not shimmer in the distance. UI images stay clamped, without.
-    void SetSurface(bool surface) { m_surface = surface; m_dirty = true; }
+    void SetSurface(bool surface) {
+        m_surface = surface;
+        m_dirty = true;
+    }
     bool Surface() const { return m_surface; }
 
     // The GL texture, made or refreshed now; needs a current GL context.

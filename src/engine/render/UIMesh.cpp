@@ -7,22 +7,18 @@
 
 namespace engine {
 
-glm::u8vec4 ToColor32(const glm::vec4& color)
-{
+glm::u8vec4 ToColor32(const glm::vec4& color) {
     auto channel = [](float v) { return uint8_t(std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
 }
 
-void UIMesh::GetVertexStream(std::vector<UIVertex>& out) const
-{
+void UIMesh::GetVertexStream(std::vector<UIVertex>& out) const {
     out.clear();
     out.reserve(m_indices.size());
-    for (uint32_t i : m_indices)
-        out.push_back(m_vertices[i]);
+    for (uint32_t i : m_indices) out.push_back(m_vertices[i]);
 }
 
-void UIMesh::AddQuad(const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 color)
-{
+void UIMesh::AddQuad(const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 color) {
     const auto base = uint32_t(m_vertices.size());
     m_vertices.push_back({{rect.x, rect.y}, {uv.x, uv.w}, color});
     m_vertices.push_back({{rect.x, rect.w}, {uv.x, uv.y}, color});
@@ -33,15 +29,13 @@ void UIMesh::AddQuad(const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 col
 }
 
 void UIMesh::AddImage(const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 color, ImageFill method, float amount,
-                      int origin, bool clockwise)
-{
+                      int origin, bool clockwise) {
     amount = std::clamp(amount, 0.0f, 1.0f);
     if (method == ImageFill::None) {
         AddQuad(rect, uv, color);
         return;
     }
-    if (amount <= 0.0f)
-        return;
+    if (amount <= 0.0f) return;
     // Texture coords follow positions linearly over the rect.
     auto uvAt = [&](float x, float y) {
         const float tx = rect.z > rect.x ? (x - rect.x) / (rect.z - rect.x) : 0.0f;
@@ -52,12 +46,16 @@ void UIMesh::AddImage(const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 co
         glm::vec4 r = rect;
         if (method == ImageFill::Horizontal) {
             const float w = (rect.z - rect.x) * amount;
-            if (origin == 1) r.x = rect.z - w;
-            else r.z = rect.x + w;
+            if (origin == 1)
+                r.x = rect.z - w;
+            else
+                r.z = rect.x + w;
         } else {
             const float h = (rect.w - rect.y) * amount;
-            if (origin == 1) r.y = rect.w - h;
-            else r.w = rect.y + h;
+            if (origin == 1)
+                r.y = rect.w - h;
+            else
+                r.w = rect.y + h;
         }
         const glm::vec2 a = uvAt(r.x, r.w), b = uvAt(r.z, r.y);
         AddQuad(r, {a.x, a.y, b.x, b.y}, color);
@@ -79,17 +77,18 @@ void UIMesh::AddImage(const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 co
     std::vector<float> angles{start};
     // Corner directions lying strictly inside the sweep, in sweep order.
     const float cornerBase = std::atan2(half.y, half.x);
-    const float corners[4] = {cornerBase, glm::pi<float>() - cornerBase, glm::pi<float>() + cornerBase, glm::two_pi<float>() - cornerBase};
+    const float corners[4] = {cornerBase, glm::pi<float>() - cornerBase, glm::pi<float>() + cornerBase,
+                              glm::two_pi<float>() - cornerBase};
     std::vector<float> inside;
     for (float c : corners) {
         for (int turn = -1; turn <= 1; ++turn) {
             const float a = c + glm::two_pi<float>() * float(turn);
             const float rel = (a - start) / sweep;
-            if (rel > 1e-5f && rel < 1.0f - 1e-5f)
-                inside.push_back(a);
+            if (rel > 1e-5f && rel < 1.0f - 1e-5f) inside.push_back(a);
         }
     }
-    std::sort(inside.begin(), inside.end(), [&](float a, float b) { return (a - start) / sweep < (b - start) / sweep; });
+    std::sort(inside.begin(), inside.end(),
+              [&](float a, float b) { return (a - start) / sweep < (b - start) / sweep; });
     angles.insert(angles.end(), inside.begin(), inside.end());
     angles.push_back(start + sweep);
 
@@ -99,17 +98,13 @@ void UIMesh::AddImage(const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 co
         const glm::vec2 p = rim(a);
         m_vertices.push_back({p, uvAt(p.x, p.y), color});
     }
-    for (uint32_t k = 0; k + 1 < angles.size(); ++k)
-        AddTriangle(base, base + 1 + k, base + 2 + k);
+    for (uint32_t k = 0; k + 1 < angles.size(); ++k) AddTriangle(base, base + 1 + k, base + 2 + k);
 }
 
-void UIMesh::MultiplyAlpha(float alpha)
-{
+void UIMesh::MultiplyAlpha(float alpha) {
     alpha = std::clamp(alpha, 0.0f, 1.0f);
-    if (alpha >= 1.0f)
-        return;
-    for (UIVertex& v : m_vertices)
-        v.color.a = uint8_t(std::lround(float(v.color.a) * alpha));
+    if (alpha >= 1.0f) return;
+    for (UIVertex& v : m_vertices) v.color.a = uint8_t(std::lround(float(v.color.a) * alpha));
 }
 
 } // namespace engine

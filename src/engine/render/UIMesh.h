@@ -26,7 +26,10 @@ enum class ImageFill {
 
 class UIMesh {
 public:
-    void Clear() { m_vertices.clear(); m_indices.clear(); }
+    void Clear() {
+        m_vertices.clear();
+        m_indices.clear();
+    }
     int VertexCount() const { return int(m_vertices.size()); }
     void AddVertex(const UIVertex& v) { m_vertices.push_back(v); }
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c) { m_indices.insert(m_indices.end(), {a, b, c}); }

@@ -12,14 +12,12 @@ namespace {
 SDL_Window* AsWindow(void* p) { return static_cast<SDL_Window*>(p); }
 } // namespace
 
-uint64_t& detail::GLContextGeneration()
-{
+uint64_t& detail::GLContextGeneration() {
     static uint64_t generation = 0;
     return generation;
 }
 
-bool Window::DisplayAvailable()
-{
+bool Window::DisplayAvailable() {
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
@@ -27,19 +25,16 @@ bool Window::DisplayAvailable()
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
-std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string* error)
-{
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string* error) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
         if (error) *error = why + ": " + SDL_GetError();
         return nullptr;
     };
     // SDL's dummy driver cannot make GL windows; offscreen can (EGL surfaceless).
-    if (!DisplayAvailable())
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (!DisplayAvailable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return fail("SDL video could not start");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL video could not start");
     // Gamepads are optional: a machine without the subsystem still gets a window.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
@@ -61,20 +56,18 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     self->m_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       settings.width, settings.height, flags);
     if (!self->m_window)
-        return fail("SDL could not open a " + std::to_string(settings.width) + "x" + std::to_string(settings.height) + " window");
+        return fail("SDL could not open a " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
+                    " window");
     self->m_context = SDL_GL_CreateContext(AsWindow(self->m_window));
-    if (!self->m_context)
-        return fail("no OpenGL 3.3 core context");
+    if (!self->m_context) return fail("no OpenGL 3.3 core context");
     SDL_GL_MakeCurrent(AsWindow(self->m_window), self->m_context);
     ++detail::GLContextGeneration();
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
     return self;
 }
 
-Window::~Window()
-{
-    if (m_pointerLocked)
-        SDL_SetRelativeMouseMode(SDL_FALSE);
+Window::~Window() {
+    if (m_pointerLocked) SDL_SetRelativeMouseMode(SDL_FALSE);
     if (m_context) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
         // Nothing made in it may be used or freed any more.
@@ -84,49 +77,40 @@ Window::~Window()
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
-glm::ivec2 Window::Size() const
-{
+glm::ivec2 Window::Size() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(AsWindow(m_window), &w, &h);
     return {w, h};
 }
 
-glm::ivec2 Window::DrawableSize() const
-{
+glm::ivec2 Window::DrawableSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(AsWindow(m_window), &w, &h);
     return {w, h};
 }
 
-std::string Window::VideoDriver() const
-{
+std::string Window::VideoDriver() const {
     const char* name = SDL_GetCurrentVideoDriver();
     return name ? name : "";
 }
 
-std::string Window::GLRenderer() const
-{
+std::string Window::GLRenderer() const {
     const GLubyte* name = glGetString(GL_RENDERER);
     return name ? reinterpret_cast<const char*>(name) : "";
 }
 
 void Window::Swap() { SDL_GL_SwapWindow(AsWindow(m_window)); }
 
-void Window::SetPointerLocked(bool locked)
-{
-    if (SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE) == 0)
-        m_pointerLocked = locked;
+void Window::SetPointerLocked(bool locked) {
+    if (SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE) == 0) m_pointerLocked = locked;
     SDL_ShowCursor(locked ? SDL_DISABLE : SDL_ENABLE);
 }
 
-bool Window::PollEvents(const std::function<void(const SDL_Event&)>& handler)
-{
+bool Window::PollEvents(const std::function<void(const SDL_Event&)>& handler) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT)
-            m_quit = true;
-        if (handler)
-            handler(event);
+        if (event.type == SDL_QUIT) m_quit = true;
+        if (handler) handler(event);
     }
     return !m_quit;
 }

@@ -15,12 +15,12 @@ namespace engine {
 // What the window is opened with; defaults are the landscape phone layout.
 struct WindowSettings {
     std::string title = "NightChase";
-    int width = 1280;         // logical pixels
-    int height = 720;         // logical pixels
+    int width = 1280; // logical pixels
+    int height = 720; // logical pixels
     bool resizable = true;
-    bool highDpi = true;      // ask for a drawable at the display's pixel density
+    bool highDpi = true; // ask for a drawable at the display's pixel density
     bool vsync = true;
-    bool hidden = false;      // no window on screen (tests, benchmarks): rendering still works
+    bool hidden = false; // no window on screen (tests, benchmarks): rendering still works
 };
 
 class Window {

@@ -25,7 +25,8 @@ std::optional<int64_t> ShiftSeconds(const Json& arg) {
 ENGINE_SCENARIO_STEP("clock", [](StepContext& c) {
     const std::optional<int64_t> seconds = ShiftSeconds(c.arg);
     if (!seconds) {
-        c.error = "\"clock\" takes whole seconds to move the clock by, such as \"+3600\" or \"-600\", found " + c.arg.dump();
+        c.error =
+            "\"clock\" takes whole seconds to move the clock by, such as \"+3600\" or \"-600\", found " + c.arg.dump();
         return StepStatus::Failed;
     }
     Clock::Shift(*seconds);
@@ -41,8 +42,10 @@ ENGINE_SCENARIO_STEP("setting", [](StepContext& c) {
     // Check every value first, so a bad step stores nothing.
     for (auto it = c.arg.begin(); it != c.arg.end(); ++it) {
         const Json& v = it.value();
-        const bool fitsInt = v.is_boolean() || (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
-                                                                       : v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
+        const bool fitsInt =
+            v.is_boolean() || (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
+                                                      : v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
+                                                            v.get<int64_t>() <= INT32_MAX);
         if (!fitsInt && !v.is_number_float() && !v.is_string()) {
             c.error = "\"setting\" stores 32-bit integers, floats and strings; '" + it.key() + "' is " + v.dump();
             return StepStatus::Failed;
@@ -50,10 +53,14 @@ ENGINE_SCENARIO_STEP("setting", [](StepContext& c) {
     }
     for (auto it = c.arg.begin(); it != c.arg.end(); ++it) {
         const Json& v = it.value();
-        if (v.is_boolean()) Settings::SetInt(it.key(), v.get<bool>() ? 1 : 0);
-        else if (v.is_number_integer()) Settings::SetInt(it.key(), v.get<int>());
-        else if (v.is_number_float()) Settings::SetFloat(it.key(), v.get<float>());
-        else Settings::SetString(it.key(), v.get<std::string>());
+        if (v.is_boolean())
+            Settings::SetInt(it.key(), v.get<bool>() ? 1 : 0);
+        else if (v.is_number_integer())
+            Settings::SetInt(it.key(), v.get<int>());
+        else if (v.is_number_float())
+            Settings::SetFloat(it.key(), v.get<float>());
+        else
+            Settings::SetString(it.key(), v.get<std::string>());
     }
     return StepStatus::Done;
 });

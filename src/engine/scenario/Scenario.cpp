@@ -54,7 +54,8 @@ public:
 
 bool SameValue(const Json& expected, const Json& found) {
     if (expected.is_number() && found.is_number())
-        return std::fabs(expected.get<double>() - found.get<double>()) <= 1e-4 * std::max(1.0, std::fabs(expected.get<double>()));
+        return std::fabs(expected.get<double>() - found.get<double>()) <=
+               1e-4 * std::max(1.0, std::fabs(expected.get<double>()));
     return expected == found;
 }
 
@@ -148,82 +149,106 @@ std::string NeedsFileName(const Json& arg, const Json&) {
     return arg.is_string() && !arg.get<std::string>().empty() ? "" : "\"dump\" takes a file name";
 }
 std::string NeedsExitCode(const Json& arg, const Json&) {
-    return arg.is_number_integer() && arg.get<int64_t>() >= 0 && arg.get<int64_t>() <= 255 ? "" : "\"quit\" takes an exit code (0-255)";
+    return arg.is_number_integer() && arg.get<int64_t>() >= 0 && arg.get<int64_t>() <= 255
+               ? ""
+               : "\"quit\" takes an exit code (0-255)";
 }
 std::string NeedsOperation(const Json& arg, const Json& step) {
-    if (!arg.is_string() || arg.get<std::string>().find('.') == std::string::npos) return "\"call\" takes \"Class.Operation\"";
+    if (!arg.is_string() || arg.get<std::string>().find('.') == std::string::npos)
+        return "\"call\" takes \"Class.Operation\"";
     if (step.contains("args") && !step["args"].is_array()) return "\"args\" must be an array";
     return "";
 }
 
-ENGINE_SCENARIO_STEP("wait", [](StepContext& c) {
-    if (!c.arg.is_number()) {
-        c.error = "\"wait\" takes game seconds";
+ENGINE_SCENARIO_STEP(
+    "wait",
+    [](StepContext& c) {
+        if (!c.arg.is_number()) {
+            c.error = "\"wait\" takes game seconds";
+            return StepStatus::Failed;
+        }
+        return Time::GameTime() - c.startTime + 1e-9 >= c.arg.get<double>() ? StepStatus::Done : StepStatus::Running;
+    },
+    NeedsSeconds);
+
+ENGINE_SCENARIO_STEP(
+    "frames",
+    [](StepContext& c) {
+        if (!c.arg.is_number_integer()) {
+            c.error = "\"frames\" takes a frame count";
+            return StepStatus::Failed;
+        }
+        return c.frames >= c.arg.get<int>() ? StepStatus::Done : StepStatus::Running;
+    },
+    NeedsFrameCount);
+
+ENGINE_SCENARIO_STEP(
+    "expect",
+    [](StepContext& c) {
+        std::string mismatch;
+        if (ScenarioConditions::Check(c.arg, mismatch)) return StepStatus::Done;
+        c.error = mismatch;
         return StepStatus::Failed;
-    }
-    return Time::GameTime() - c.startTime + 1e-9 >= c.arg.get<double>() ? StepStatus::Done : StepStatus::Running;
-}, NeedsSeconds);
+    },
+    NeedsCondition);
 
-ENGINE_SCENARIO_STEP("frames", [](StepContext& c) {
-    if (!c.arg.is_number_integer()) {
-        c.error = "\"frames\" takes a frame count";
-        return StepStatus::Failed;
-    }
-    return c.frames >= c.arg.get<int>() ? StepStatus::Done : StepStatus::Running;
-}, NeedsFrameCount);
+ENGINE_SCENARIO_STEP(
+    "until",
+    [](StepContext& c) {
+        std::string mismatch;
+        if (ScenarioConditions::Check(c.arg, mismatch)) return StepStatus::Done;
+        const double timeout = Seconds(c.step.value("timeout", Json(10.0)), 10.0);
+        if (Time::UnscaledTime() - c.startUnscaled > timeout) {
+            c.error = "timed out after " + std::to_string(timeout) + " s: " + mismatch;
+            return StepStatus::Failed;
+        }
+        return StepStatus::Running;
+    },
+    NeedsCondition);
 
-ENGINE_SCENARIO_STEP("expect", [](StepContext& c) {
-    std::string mismatch;
-    if (ScenarioConditions::Check(c.arg, mismatch)) return StepStatus::Done;
-    c.error = mismatch;
-    return StepStatus::Failed;
-}, NeedsCondition);
+ENGINE_SCENARIO_STEP(
+    "dump",
+    [](StepContext& c) {
+        if (!c.arg.is_string() || !ScenarioDump::WriteFile(c.arg.get<std::string>())) {
+            c.error = "cannot write dump " + c.arg.dump();
+            return StepStatus::Failed;
+        }
+        return StepStatus::Done;
+    },
+    NeedsFileName);
 
-ENGINE_SCENARIO_STEP("until", [](StepContext& c) {
-    std::string mismatch;
-    if (ScenarioConditions::Check(c.arg, mismatch)) return StepStatus::Done;
-    const double timeout = Seconds(c.step.value("timeout", Json(10.0)), 10.0);
-    if (Time::UnscaledTime() - c.startUnscaled > timeout) {
-        c.error = "timed out after " + std::to_string(timeout) + " s: " + mismatch;
-        return StepStatus::Failed;
-    }
-    return StepStatus::Running;
-}, NeedsCondition);
-
-ENGINE_SCENARIO_STEP("dump", [](StepContext& c) {
-    if (!c.arg.is_string() || !ScenarioDump::WriteFile(c.arg.get<std::string>())) {
-        c.error = "cannot write dump " + c.arg.dump();
-        return StepStatus::Failed;
-    }
-    return StepStatus::Done;
-}, NeedsFileName);
-
-ENGINE_SCENARIO_STEP("quit", [](StepContext& c) {
-    Application::Quit(c.arg.is_number_integer() ? c.arg.get<int>() : 0);
-    return StepStatus::Done;
-}, NeedsExitCode);
+ENGINE_SCENARIO_STEP(
+    "quit",
+    [](StepContext& c) {
+        Application::Quit(c.arg.is_number_integer() ? c.arg.get<int>() : 0);
+        return StepStatus::Done;
+    },
+    NeedsExitCode);
 
 // {"call": "Class.Operation", "args": [...]}: calls a reflected operation of the first live
 // component of Class (for flows no button leads to yet).
-ENGINE_SCENARIO_STEP("call", [](StepContext& c) {
-    const std::string target = c.arg.is_string() ? c.arg.get<std::string>() : "";
-    const size_t dot = target.rfind('.');
-    if (dot == std::string::npos) {
-        c.error = "\"call\" takes \"Class.Operation\"";
-        return StepStatus::Failed;
-    }
-    Component* comp = FirstLiveComponent(target.substr(0, dot));
-    if (!comp) {
-        c.error = "expected a live " + target.substr(0, dot) + ", found none";
-        return StepStatus::Failed;
-    }
-    const MethodInfo* m = comp->GetType().FindMethod(target.substr(dot + 1));
-    if (!m || !m->call(comp, c.step.value("args", Json::array()))) {
-        c.error = "cannot call " + target + " with " + c.step.value("args", Json::array()).dump();
-        return StepStatus::Failed;
-    }
-    return StepStatus::Done;
-}, NeedsOperation);
+ENGINE_SCENARIO_STEP(
+    "call",
+    [](StepContext& c) {
+        const std::string target = c.arg.is_string() ? c.arg.get<std::string>() : "";
+        const size_t dot = target.rfind('.');
+        if (dot == std::string::npos) {
+            c.error = "\"call\" takes \"Class.Operation\"";
+            return StepStatus::Failed;
+        }
+        Component* comp = FirstLiveComponent(target.substr(0, dot));
+        if (!comp) {
+            c.error = "expected a live " + target.substr(0, dot) + ", found none";
+            return StepStatus::Failed;
+        }
+        const MethodInfo* m = comp->GetType().FindMethod(target.substr(dot + 1));
+        if (!m || !m->call(comp, c.step.value("args", Json::array()))) {
+            c.error = "cannot call " + target + " with " + c.step.value("args", Json::array()).dump();
+            return StepStatus::Failed;
+        }
+        return StepStatus::Done;
+    },
+    NeedsOperation);
 
 // ---- built-in conditions ---------------------------------------------------------
 
@@ -262,7 +287,9 @@ std::string StepChecks::Numbers(const Json& step, const char* key, size_t n) {
 std::string StepChecks::Number(const Json& step, const char* key, double min) {
     const auto it = step.find(key);
     if (it == step.end()) return {};
-    return it->is_number() && it->get<double>() >= min ? "" : "\"" + std::string(key) + "\" takes a number of at least " + std::to_string(static_cast<int>(min));
+    return it->is_number() && it->get<double>() >= min
+               ? ""
+               : "\"" + std::string(key) + "\" takes a number of at least " + std::to_string(static_cast<int>(min));
 }
 
 void ScenarioSteps::Register(const std::string& key, StepHandler handler, StepCheck check) {
@@ -299,8 +326,7 @@ void ScenarioConditions::Register(const std::string& prefix, ConditionReader rea
 Component* FirstLiveComponent(const std::string& className) {
     const TypeInfo* type = TypeRegistry::Find(className);
     if (!type || type->kind != TypeKind::Component) return nullptr;
-    for (Component* c : World::Current().FindAllComponents(*type))
-        return c;
+    for (Component* c : World::Current().FindAllComponents(*type)) return c;
     return nullptr;
 }
 
@@ -451,7 +477,8 @@ bool ScenarioRunner::Load(const std::string& path) {
     TheScript() = Script{};
     std::error_code ec;
     if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxScriptBytes) {
-        Log::Error("scenario " + path + ": " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(kMaxScriptBytes));
+        Log::Error("scenario " + path + ": " + std::to_string(size) + " bytes, more than the limit of " +
+                   std::to_string(kMaxScriptBytes));
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -469,12 +496,14 @@ bool ScenarioRunner::LoadText(const std::string& text, const std::string& path) 
     s = Script{};
     s.path = path;
     auto refuse = [&](int lineNo, const std::string& why, const std::string& column = "") {
-        Log::Error("scenario " + path + ":" + std::to_string(lineNo) + (column.empty() ? "" : ":" + column) + ": " + why);
+        Log::Error("scenario " + path + ":" + std::to_string(lineNo) + (column.empty() ? "" : ":" + column) + ": " +
+                   why);
         s = Script{};
         return false;
     };
     if (text.size() > kMaxScriptBytes)
-        return refuse(1, std::to_string(text.size()) + " bytes, more than the limit of " + std::to_string(kMaxScriptBytes));
+        return refuse(
+            1, std::to_string(text.size()) + " bytes, more than the limit of " + std::to_string(kMaxScriptBytes));
     std::istringstream in(text);
     std::string line;
     int n = 0;

@@ -23,14 +23,14 @@ class Component;
 enum class StepStatus { Done, Running, Failed };
 
 struct StepContext {
-    const Json& step;   // the whole step object
-    const Json& arg;    // the value under the step's key
-    int line;           // line number in the script
-    int frames;         // frames this step has run before (0 on its first frame)
-    double startTime;   // game time when it began
+    const Json& step;     // the whole step object
+    const Json& arg;      // the value under the step's key
+    int line;             // line number in the script
+    int frames;           // frames this step has run before (0 on its first frame)
+    double startTime;     // game time when it began
     double startUnscaled; // unscaled time when it began (time-outs count it, so a pause cannot hang a run)
-    Json& state;        // scratch space kept across frames of this step
-    std::string error;  // set with Failed: "expected …, found …"
+    Json& state;          // scratch space kept across frames of this step
+    std::string error;    // set with Failed: "expected …, found …"
 };
 
 using StepHandler = std::function<StepStatus(StepContext&)>;
@@ -103,7 +103,9 @@ public:
 
 namespace detail {
 struct StepRegistrar {
-    StepRegistrar(const char* key, StepHandler h, StepCheck check = {}) { ScenarioSteps::Register(key, std::move(h), std::move(check)); }
+    StepRegistrar(const char* key, StepHandler h, StepCheck check = {}) {
+        ScenarioSteps::Register(key, std::move(h), std::move(check));
+    }
 };
 } // namespace detail
 

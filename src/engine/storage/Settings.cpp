@@ -27,7 +27,7 @@ struct Store {
     // Writes that found the store locked, in key order; nullopt is a delete. Reads see them.
     std::map<std::string, std::optional<Settings::Value>> pending;
     bool deleteAllPending = false;
-    std::string path;                              // file of the open database
+    std::string path; // file of the open database
     bool warned = false;
     bool lockWarned = false;
     bool readWarned = false;
@@ -111,8 +111,10 @@ void Put(const std::string& key, const std::optional<Settings::Value>& v) {
     Store& s = S();
     if (!s.db) {
         MemoryOnly();
-        if (v) s.memory[key] = *v;
-        else s.memory.erase(key);
+        if (v)
+            s.memory[key] = *v;
+        else
+            s.memory.erase(key);
         return;
     }
     // Earlier values still waiting go first, so the order of sets holds.
@@ -128,7 +130,8 @@ void Put(const std::string& key, const std::optional<Settings::Value>& v) {
     s.pending[key] = v;
     if (!s.lockWarned) {
         s.lockWarned = true;
-        Log::Warning("settings store: locked by another process; values are kept in memory and written when it is free");
+        Log::Warning(
+            "settings store: locked by another process; values are kept in memory and written when it is free");
     }
 }
 
@@ -137,7 +140,8 @@ Settings::Value ColumnValue(sqlite3_stmt* st, int kindColumn) {
     if (kind == 0) return static_cast<int64_t>(sqlite3_column_int64(st, kindColumn + 1));
     if (kind == 1) return sqlite3_column_double(st, kindColumn + 1);
     const unsigned char* t = sqlite3_column_text(st, kindColumn + 1);
-    return std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_column_bytes(st, kindColumn + 1)));
+    return std::string(t ? reinterpret_cast<const char*>(t) : "",
+                       static_cast<size_t>(sqlite3_column_bytes(st, kindColumn + 1)));
 }
 
 std::optional<Settings::Value> Get(const std::string& key) {
@@ -167,7 +171,8 @@ void Finalize() {
 // Opens the database file and prepares it; the SQLite result code, with the reason.
 int OpenDatabase(const std::string& path, std::string& error) {
     Store& s = S();
-    if (int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (int rc = sqlite3_open_v2(path.c_str(), &s.db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
         rc != SQLITE_OK) {
         error = "cannot open " + path + ": " + (s.db ? sqlite3_errmsg(s.db) : "out of memory");
         return rc;
@@ -175,8 +180,9 @@ int OpenDatabase(const std::string& path, std::string& error) {
     sqlite3_busy_timeout(s.db, kOpenCloseBusyMs);
     // WAL with synchronous=FULL: every commit is synced to the disk before it returns, so a
     // power cut loses nothing that was set (NORMAL would only survive a killed process).
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
-                            "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"}) {
+    for (const char* sql :
+         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+          "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"}) {
         if (const int rc = Exec(sql, &error); rc != SQLITE_OK) return rc;
     }
     // A damaged page may not show until it is read: check the whole (small) store once.
@@ -204,9 +210,12 @@ int OpenDatabase(const std::string& path, std::string& error) {
     }
     sqlite3_finalize(check);
     if (rc != SQLITE_OK) return rc;
-    const char* upsert = "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, value=excluded.value";
+    const char* upsert =
+        "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, "
+        "value=excluded.value";
     if ((rc = sqlite3_prepare_v2(s.db, upsert, -1, &s.upsert, nullptr)) != SQLITE_OK ||
-        (rc = sqlite3_prepare_v2(s.db, "SELECT kind, value FROM settings WHERE key=?1", -1, &s.select, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v2(s.db, "SELECT kind, value FROM settings WHERE key=?1", -1, &s.select, nullptr)) !=
+            SQLITE_OK ||
         (rc = sqlite3_prepare_v2(s.db, "DELETE FROM settings WHERE key=?1", -1, &s.remove, nullptr)) != SQLITE_OK) {
         error = std::string("cannot prepare statements: ") + sqlite3_errmsg(s.db);
         return rc;
@@ -312,8 +321,10 @@ std::optional<Settings::Value> Settings::Read(const std::string& key, std::strin
     sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     std::optional<Value> out;
     const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) out = ColumnValue(st, 0);
-    else if (rc != SQLITE_DONE && error) *error = sqlite3_errmsg(s.db);
+    if (rc == SQLITE_ROW)
+        out = ColumnValue(st, 0);
+    else if (rc != SQLITE_DONE && error)
+        *error = sqlite3_errmsg(s.db);
     sqlite3_reset(st);
     return out;
 }
@@ -352,7 +363,8 @@ void Settings::DeleteAll() {
     FlushPending();
     if (s.deleteAllPending && !s.lockWarned) {
         s.lockWarned = true;
-        Log::Warning("settings store: locked by another process; values are kept in memory and written when it is free");
+        Log::Warning(
+            "settings store: locked by another process; values are kept in memory and written when it is free");
     }
 }
 
@@ -398,16 +410,20 @@ std::map<std::string, Settings::Value> Settings::All() {
     if (!s.db) return s.memory;
     std::map<std::string, Value> out;
     sqlite3_stmt* st = nullptr;
-    if (!s.deleteAllPending && sqlite3_prepare_v2(s.db, "SELECT key, kind, value FROM settings ORDER BY key", -1, &st, nullptr) == SQLITE_OK) {
+    if (!s.deleteAllPending &&
+        sqlite3_prepare_v2(s.db, "SELECT key, kind, value FROM settings ORDER BY key", -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
-            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                            static_cast<size_t>(sqlite3_column_bytes(st, 0)));
             out[key] = ColumnValue(st, 1);
         }
     }
     sqlite3_finalize(st);
     for (const auto& [k, v] : s.pending) {
-        if (v) out[k] = *v;
-        else out.erase(k);
+        if (v)
+            out[k] = *v;
+        else
+            out.erase(k);
     }
     return out;
 }

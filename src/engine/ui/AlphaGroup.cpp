@@ -29,7 +29,7 @@ void ForEachGroup(const GameObject& element, F&& f) {
     }
 }
 
-}  // namespace
+} // namespace
 
 float AlphaGroup::EffectiveAlpha(const GameObject& element) {
     float a = 1.0f;
@@ -52,4 +52,4 @@ bool AlphaGroup::BlocksRaycasts(const GameObject& element) {
     return blocks;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -12,7 +12,7 @@ class AlphaGroup : public Component {
 public:
     float alpha = 1.0f;              // 0..1, multiplies the subtree's colours
     bool interactable = true;        // false: buttons and toggles below ignore the pointer
-    bool blocksPointer = true;      // false: the pointer passes through the subtree
+    bool blocksPointer = true;       // false: the pointer passes through the subtree
     bool ignoresOuterGroups = false; // true: groups above this one no longer apply
 
     // Product of the alphas of the enabled groups over element (itself included), 0..1.
@@ -23,4 +23,4 @@ public:
     static bool BlocksRaycasts(const GameObject& element);
 };
 
-}  // namespace engine
+} // namespace engine

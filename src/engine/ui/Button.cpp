@@ -34,4 +34,4 @@ void Button::OnPointerUp(const PointerEventData&) { m_pressed = false; }
 
 void Button::OnPointerClick(const PointerEventData&) { Click(); }
 
-}  // namespace engine
+} // namespace engine

@@ -39,4 +39,4 @@ private:
     bool m_pressed = false;
 };
 
-}  // namespace engine
+} // namespace engine

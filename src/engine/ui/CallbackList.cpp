@@ -22,7 +22,7 @@ bool CallOn(Component* c, const MethodInfo& m, const Json& arg) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 void CallbackList::Invoke(const Json& value) const {
     // Copy: a call may edit the list's owner.
@@ -57,15 +57,16 @@ void CallbackList::Invoke(const Json& value) const {
         for (const auto& c : go->Components())
             if (!c->IsDestroying()) targets.push_back(c.get());
         for (Component* c : targets) {
-            if (!call.component.empty() && c->GetType().name != call.component && c->GetType().fullName != call.component)
+            if (!call.component.empty() && c->GetType().name != call.component &&
+                c->GetType().fullName != call.component)
                 continue;
             const MethodInfo* m = c->GetType().FindMethod(call.operation);
             if (!m) continue;
             bool ok = false;
             World::Current().SafeCall(c, call.operation.c_str(), [&] { ok = CallOn(c, *m, arg); });
             if (!ok)
-                Log::Warning("callback '" + call.operation + "' on '" + go->Path() + "' skipped: argument " + arg.dump() +
-                             " does not fit");
+                Log::Warning("callback '" + call.operation + "' on '" + go->Path() + "' skipped: argument " +
+                             arg.dump() + " does not fit");
             called = called || ok;
         }
         if (!called && targets.size() > 0) {
@@ -77,4 +78,4 @@ void CallbackList::Invoke(const Json& value) const {
     }
 }
 
-}  // namespace engine
+} // namespace engine

@@ -19,9 +19,9 @@ struct Callback {
     ENGINE_RECORD(Callback)
 public:
     Ref<GameObject> target;
-    std::string component;  // type name; empty: every component of target that has the operation
+    std::string component; // type name; empty: every component of target that has the operation
     std::string operation;
-    std::string argument;   // JSON of the fixed argument; empty: none
+    std::string argument; // JSON of the fixed argument; empty: none
 };
 
 struct CallbackList {
@@ -34,4 +34,4 @@ public:
     bool Empty() const { return calls.empty(); }
 };
 
-}  // namespace engine
+} // namespace engine

@@ -39,4 +39,4 @@ void CanvasScaler::SetScaleFactor(float factor) {
     scaleFactor = factor;
 }
 
-}  // namespace engine
+} // namespace engine

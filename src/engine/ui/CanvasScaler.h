@@ -25,4 +25,4 @@ public:
     float matchWidthOrHeight = 0.5f;                 // ScaleWithScreenSize, 0..1
 };
 
-}  // namespace engine
+} // namespace engine

@@ -28,7 +28,7 @@ void Deliver(const Ref<GameObject>& target, F&& f) {
     }
 }
 
-}  // namespace
+} // namespace
 
 GameObject* EventSystem::RaycastTopmost(glm::vec2 screen) {
     World* world = World::TryCurrent();
@@ -92,9 +92,11 @@ void EventSystem::Process(const PointerEvent& event) {
             state.drag = FindHandler<DragHandler>(hit);
             m_pointers[event.pointerId] = state;
 
-            PointerEventData data{event.pointerId, event.position, glm::vec2(0.0f), event.position,
+            PointerEventData data{event.pointerId, event.position, glm::vec2(0.0f),     event.position,
                                   state.press,     state.drag,     Ref<GameObject>(hit)};
-            if (down) Deliver<PointerDownHandler>(Ref<GameObject>(down), [&](PointerDownHandler& h) { h.OnPointerDown(data); });
+            if (down)
+                Deliver<PointerDownHandler>(Ref<GameObject>(down),
+                                            [&](PointerDownHandler& h) { h.OnPointerDown(data); });
             break;
         }
         case PointerPhase::Move: {
@@ -104,9 +106,9 @@ void EventSystem::Process(const PointerEvent& event) {
             const glm::vec2 delta = event.position - state.lastPosition;
             state.lastPosition = event.position;
             if (delta == glm::vec2(0.0f) || !state.drag.Get()) return;
-            PointerEventData data{event.pointerId, event.position, delta, state.pressPosition,
+            PointerEventData data{event.pointerId, event.position, delta,  state.pressPosition,
                                   state.press,     state.drag,     nullptr};
-            const Ref<GameObject> drag = state.drag;  // the handler may end this pointer
+            const Ref<GameObject> drag = state.drag; // the handler may end this pointer
             Deliver<DragHandler>(drag, [&](DragHandler& h) { h.OnDrag(data); });
             break;
         }
@@ -118,10 +120,11 @@ void EventSystem::Process(const PointerEvent& event) {
             m_pointers.erase(it);
             const glm::vec2 delta = event.position - state.lastPosition;
             GameObject* hit = event.phase == PointerPhase::Up ? RaycastTopmost(event.position) : nullptr;
-            PointerEventData data{event.pointerId, event.position, delta, state.pressPosition,
-                                  state.press,     state.drag,     Ref<GameObject>(hit)};
+            PointerEventData data{event.pointerId, event.position,      delta, state.pressPosition, state.press,
+                                  state.drag,      Ref<GameObject>(hit)};
             Deliver<PointerUpHandler>(state.press, [&](PointerUpHandler& h) { h.OnPointerUp(data); });
-            if (event.phase == PointerPhase::Up && state.click.Get() && FindHandler<PointerClickHandler>(hit) == state.click.Get())
+            if (event.phase == PointerPhase::Up && state.click.Get() &&
+                FindHandler<PointerClickHandler>(hit) == state.click.Get())
                 Deliver<PointerClickHandler>(state.click, [&](PointerClickHandler& h) { h.OnPointerClick(data); });
             break;
         }
@@ -130,4 +133,4 @@ void EventSystem::Process(const PointerEvent& event) {
 
 ENGINE_SYSTEM(EventSystem, EVENT_SYSTEM_ORDER);
 
-}  // namespace engine
+} // namespace engine

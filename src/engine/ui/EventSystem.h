@@ -60,9 +60,9 @@ namespace detail {
 // Enabled, live components of handler type H on one object.
 template <class H>
 std::vector<H*> HandlersOn(GameObject& go);
-}  // namespace detail
+} // namespace detail
 
-}  // namespace engine
+} // namespace engine
 
 #include "engine/core/GameObject.h"
 
@@ -78,7 +78,7 @@ std::vector<H*> HandlersOn(GameObject& go) {
             if (H* h = dynamic_cast<H*>(c.get())) out.push_back(h);
     return out;
 }
-}  // namespace detail
+} // namespace detail
 
 template <class H>
 GameObject* EventSystem::FindHandler(GameObject* from) {
@@ -87,4 +87,4 @@ GameObject* EventSystem::FindHandler(GameObject* from) {
     return nullptr;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -22,4 +22,4 @@ float Image::FillAmount() const { return std::isnan(fillAmount) ? 0.0f : std::cl
 
 void Image::SetFillAmount(float amount) { fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
 
-}  // namespace engine
+} // namespace engine

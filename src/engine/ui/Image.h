@@ -22,13 +22,13 @@ public:
     const glm::vec4& Color() const { return color; }
     void SetColor(const glm::vec4& c) { color = c; }
 
-    glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};  // RGBA 0..1, multiplied by the texture
-    std::string sprite;                       // image file under content/ ("" plain colour)
+    glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f}; // RGBA 0..1, multiplied by the texture
+    std::string sprite;                      // image file under content/ ("" plain colour)
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
     float fillAmount = 1.0f;
-    bool fillClockwise = true;                // Radial360: the direction the fill grows in
-    bool pointerTarget = true;                // the pointer hits this image
+    bool fillClockwise = true; // Radial360: the direction the fill grows in
+    bool pointerTarget = true; // the pointer hits this image
 };
 
-}  // namespace engine
+} // namespace engine

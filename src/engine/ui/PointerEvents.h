@@ -49,4 +49,4 @@ public:
     virtual void OnPointerClick(const PointerEventData& eventData) = 0;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -39,4 +39,4 @@ void Toggle::ShowGraphic() {
     if (GameObject* g = graphic.Get()) g->SetActive(isOn);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -34,4 +34,4 @@ private:
     void ShowGraphic();
 };
 
-}  // namespace engine
+} // namespace engine

@@ -41,4 +41,4 @@ glm::vec2 UIScreen::ScreenToLocal(const RectTransform& rect, glm::vec2 screen) {
     return (screen - PivotPosition(rect)) / ScaleFactor(*rect.GetGameObject());
 }
 
-}  // namespace engine
+} // namespace engine

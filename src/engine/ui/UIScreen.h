@@ -30,4 +30,4 @@ public:
     static glm::vec2 ScreenToLocal(const RectTransform& rect, glm::vec2 screen);
 };
 
-}  // namespace engine
+} // namespace engine

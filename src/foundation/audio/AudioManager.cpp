@@ -32,8 +32,7 @@ engine::Ref<AudioManager> s_instance;
 
 AudioManager* AudioManager::Instance() { return s_instance.Get(); }
 
-void AudioManager::Awake()
-{
+void AudioManager::Awake() {
     if (AudioManager* other = s_instance.Get(); other && other != this) {
         engine::World::Current().Destroy(GetGameObject());
         return;
@@ -45,8 +44,7 @@ void AudioManager::Awake()
 
     engine::GameObject* parent = engine::World::Current().CreateGameObject("SFXParent", GetTransform());
     sfxParent = parent->GetTransform();
-    for (int i = 0; i < initialPoolSize; ++i)
-        audioSourcePool.push_back(CreatePooledSource());
+    for (int i = 0; i < initialPoolSize; ++i) audioSourcePool.push_back(CreatePooledSource());
 
     if (!musicSource) {
         engine::GameObject* music = engine::World::Current().CreateGameObject("MusicSource", GetTransform());
@@ -67,33 +65,25 @@ void AudioManager::Awake()
     m_listening = true;
 }
 
-void AudioManager::OnDestroy()
-{
-    if (m_listening)
-        engine::Button::AnyClicked().Remove(engine::MakeDelegate<&AudioManager::OnAnyClick>(this));
+void AudioManager::OnDestroy() {
+    if (m_listening) engine::Button::AnyClicked().Remove(engine::MakeDelegate<&AudioManager::OnAnyClick>(this));
     m_listening = false;
-    if (s_instance.Get() == this)
-        s_instance = nullptr;
+    if (s_instance.Get() == this) s_instance = nullptr;
 }
 
-std::string AudioManager::MusicForScene(int buildIndex)
-{
-    if (buildIndex == 1)
-        return MENU_MUSIC;
+std::string AudioManager::MusicForScene(int buildIndex) {
+    if (buildIndex == 1) return MENU_MUSIC;
     return buildIndex >= 2 ? LEVEL_MUSIC : "";
 }
 
-void AudioManager::Update()
-{
+void AudioManager::Update() {
     // The music follows the scene: the menu's loop, the levels' loop, a cross-fade between.
     const int scene = engine::SceneManager::ActiveSceneIndex();
-    if (scene == m_musicScene)
-        return;
+    if (scene == m_musicScene) return;
     const std::string before = m_musicScene < 0 ? "" : MusicForScene(m_musicScene);
     m_musicScene = scene;
     const std::string music = MusicForScene(scene);
-    if (music == before)
-        return;
+    if (music == before) return;
     if (music.empty())
         StopMusic(1.0f);
     else
@@ -104,46 +94,37 @@ void AudioManager::OnAnyClick(engine::Button&) { PlaySFX(CLICK_SOUND); }
 
 float AudioManager::EffectVolume(float volume) const { return EffectiveMaster() * sfxVolume * volume; }
 
-void AudioManager::SetMuted(bool muted)
-{
+void AudioManager::SetMuted(bool muted) {
     m_muted = muted;
     engine::Settings::SetInt(MUTED_KEY, muted ? 1 : 0);
     ApplyMusicVolume();
 }
 
-
-engine::AudioSource* AudioManager::CreatePooledSource()
-{
+engine::AudioSource* AudioManager::CreatePooledSource() {
     engine::GameObject* go = engine::World::Current().CreateGameObject("PooledAudioSource", sfxParent.Get());
     auto* source = go->AddComponent<engine::AudioSource>();
     source->SetPlayOnAwake(false);
     return source;
 }
 
-int AudioManager::PooledSourceCount() const
-{
+int AudioManager::PooledSourceCount() const {
     const engine::Transform* parent = sfxParent.Get();
-    if (!parent)
-        return 0;
+    if (!parent) return 0;
     int count = 0;
     for (int i = 0; i < parent->ChildCount(); ++i)
         count += parent->GetChild(i)->GetGameObject()->GetComponent<engine::AudioSource>() != nullptr;
     return count;
 }
 
-void AudioManager::ReturnToPool(engine::AudioSource* source)
-{
-    if (!source)
-        return;
+void AudioManager::ReturnToPool(engine::AudioSource* source) {
+    if (!source) return;
     source->Stop();
     source->SetClip(nullptr);
     audioSourcePool.push_back(source);
 }
 
-std::shared_ptr<engine::AudioClip> AudioManager::GetAudioClip(const std::string& clipName)
-{
-    if (auto it = audioClips.find(clipName); it != audioClips.end())
-        return it->second;
+std::shared_ptr<engine::AudioClip> AudioManager::GetAudioClip(const std::string& clipName) {
+    if (auto it = audioClips.find(clipName); it != audioClips.end()) return it->second;
     const std::string path = std::string(AUDIO_RESOURCES_PATH) + clipName;
     auto clip = engine::AudioClip::Load(path);
     if (!clip) {
@@ -154,19 +135,15 @@ std::shared_ptr<engine::AudioClip> AudioManager::GetAudioClip(const std::string&
     return clip;
 }
 
-void AudioManager::PlaySFX(const std::string& clipName, float volume, float delay, float duration, bool fadeOut)
-{
+void AudioManager::PlaySFX(const std::string& clipName, float volume, float delay, float duration, bool fadeOut) {
     auto clip = GetAudioClip(clipName);
-    if (!clip)
-        return;
+    if (!clip) return;
     StartRoutine(PlaySFXRoutine(std::move(clip), volume, delay, duration, fadeOut));
 }
 
 engine::Routine AudioManager::PlaySFXRoutine(std::shared_ptr<engine::AudioClip> clip, float volume, float delay,
-                                             float duration, bool fadeOut)
-{
-    if (delay > 0.0f)
-        co_await engine::WaitForSeconds(delay);
+                                             float duration, bool fadeOut) {
+    if (delay > 0.0f) co_await engine::WaitForSeconds(delay);
 
     // Sources are held by handle: one destroyed meanwhile is skipped, never touched.
     engine::AudioSource* source = nullptr;
@@ -174,8 +151,7 @@ engine::Routine AudioManager::PlaySFXRoutine(std::shared_ptr<engine::AudioClip> 
         source = audioSourcePool.front().Get();
         audioSourcePool.pop_front();
     }
-    if (!source)
-        source = CreatePooledSource();
+    if (!source) source = CreatePooledSource();
     const engine::Ref<engine::AudioSource> handle(source);
 
     source->SetClip(clip);
@@ -187,8 +163,7 @@ engine::Routine AudioManager::PlaySFXRoutine(std::shared_ptr<engine::AudioClip> 
         float timer = 0.0f;
         while (timer < duration) {
             timer += engine::Time::DeltaTime();
-            if (auto* s = handle.Get())
-                s->SetVolume(startVolume * (1.0f - std::min(1.0f, timer / duration)));
+            if (auto* s = handle.Get()) s->SetVolume(startVolume * (1.0f - std::min(1.0f, timer / duration)));
             co_await engine::NextFrame();
         }
     } else if (duration > 0.0f) {
@@ -199,29 +174,21 @@ engine::Routine AudioManager::PlaySFXRoutine(std::shared_ptr<engine::AudioClip> 
     ReturnToPool(handle.Get());
 }
 
-void AudioManager::PlayMusic(const std::string& clipName, float fadeInTime)
-{
+void AudioManager::PlayMusic(const std::string& clipName, float fadeInTime) {
     auto clip = GetAudioClip(clipName);
-    if (!clip)
-        return;
+    if (!clip) return;
     StartRoutine(CrossFade(std::move(clip), fadeInTime));
 }
 
-void AudioManager::StopMusic(float fadeOutTime)
-{
-    StartRoutine(CrossFade(nullptr, fadeOutTime));
-}
+void AudioManager::StopMusic(float fadeOutTime) { StartRoutine(CrossFade(nullptr, fadeOutTime)); }
 
-engine::Routine AudioManager::CrossFade(std::shared_ptr<engine::AudioClip> clip, float fadeTime)
-{
+engine::Routine AudioManager::CrossFade(std::shared_ptr<engine::AudioClip> clip, float fadeTime) {
     const engine::Ref<engine::AudioSource> music = musicSource;
-    if (!music)
-        co_return;
+    if (!music) co_return;
     const float startVolume = music->Volume();
     float timer = 0.0f;
     while (timer < fadeTime) {
-        if (auto* s = music.Get())
-            s->SetVolume(startVolume * (1.0f - std::min(1.0f, timer / fadeTime)));
+        if (auto* s = music.Get()) s->SetVolume(startVolume * (1.0f - std::min(1.0f, timer / fadeTime)));
         co_await engine::NextFrame();
         timer += engine::Time::DeltaTime();
     }
@@ -232,34 +199,28 @@ engine::Routine AudioManager::CrossFade(std::shared_ptr<engine::AudioClip> clip,
     timer = 0.0f;
     while (timer < fadeTime) {
         // Read anew each frame: a volume change during the fade shows at once.
-        if (auto* s = music.Get())
-            s->SetVolume(std::min(1.0f, timer / fadeTime) * musicVolume * EffectiveMaster());
+        if (auto* s = music.Get()) s->SetVolume(std::min(1.0f, timer / fadeTime) * musicVolume * EffectiveMaster());
         co_await engine::NextFrame();
         timer += engine::Time::DeltaTime();
     }
 }
 
-void AudioManager::ApplyMusicVolume()
-{
-    if (auto* s = musicSource.Get())
-        s->SetVolume(EffectiveMaster() * musicVolume);
+void AudioManager::ApplyMusicVolume() {
+    if (auto* s = musicSource.Get()) s->SetVolume(EffectiveMaster() * musicVolume);
 }
 
-void AudioManager::SetMasterVolume(float volume)
-{
+void AudioManager::SetMasterVolume(float volume) {
     masterVolume = std::clamp(volume, 0.0f, 1.0f);
     ApplyMusicVolume();
 }
 
-void AudioManager::SetMusicVolume(float volume)
-{
+void AudioManager::SetMusicVolume(float volume) {
     musicVolume = std::clamp(volume, 0.0f, 1.0f);
     engine::Settings::SetFloat(MUSIC_VOLUME_KEY, musicVolume);
     ApplyMusicVolume();
 }
 
-void AudioManager::SetSFXVolume(float volume)
-{
+void AudioManager::SetSFXVolume(float volume) {
     sfxVolume = std::clamp(volume, 0.0f, 1.0f);
     engine::Settings::SetFloat(SFX_VOLUME_KEY, sfxVolume);
     ApplyMusicVolume();

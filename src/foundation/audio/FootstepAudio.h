@@ -25,7 +25,7 @@ public:
     // Content fields (set in scenes and templates).
     engine::Ref<engine::AudioSource> audioSource;
     std::shared_ptr<engine::AudioClip> clip;
-    float stride = 1.2f;  // ground distance per step
+    float stride = 1.2f; // ground distance per step
     float volume = 1.0f;
 
 private:

@@ -9,10 +9,8 @@ namespace {
 template <const char* Clip, int VolumePercent>
 class PlaySound : public engine::StateBehaviour {
 public:
-    void OnStateEnter(engine::Animator&) override
-    {
-        if (AudioManager* manager = AudioManager::Instance())
-            manager->PlaySFX(Clip, float(VolumePercent) / 100.0f);
+    void OnStateEnter(engine::Animator&) override {
+        if (AudioManager* manager = AudioManager::Instance()) manager->PlaySFX(Clip, float(VolumePercent) / 100.0f);
     }
 };
 

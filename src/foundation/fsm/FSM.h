@@ -38,8 +38,10 @@ public:
     template <class E = Entity>
     E* Owner() const {
         Entity* o = owner.Get();
-        if constexpr (std::is_same_v<E, Entity>) return o;
-        else return dynamic_cast<E*>(o);
+        if constexpr (std::is_same_v<E, Entity>)
+            return o;
+        else
+            return dynamic_cast<E*>(o);
     }
     void SetOwner(Entity* value) { owner = value; }
 

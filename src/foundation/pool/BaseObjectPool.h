@@ -21,7 +21,9 @@ class Transform;
 // and testable for "holds something".
 template <class T>
 concept PoolHandle = std::default_initializable<T> && std::copyable<T> && std::equality_comparable<T> &&
-                     requires(const T& t) { static_cast<bool>(t); };
+    requires(const T& t) {
+    static_cast<bool>(t);
+};
 
 template <PoolHandle T>
 class BaseObjectPool {

@@ -66,7 +66,7 @@ public:
     void BeginFrame() override {
         if (!engine::Config::GetBool("autoplay", false) || finished || engine::Application::QuitRequested()) return;
         if (!started) Begin();
-        if (tapHeld) {  // a tap is down one frame
+        if (tapHeld) { // a tap is down one frame
             ScriptedFingers::Release(TAP);
             tapHeld = false;
             return;
@@ -84,11 +84,21 @@ public:
             return;
         }
         switch (stage) {
-        case Stage::Menu: OnMenu(); break;
-        case Stage::Loading: OnLoading(); break;
-        case Stage::Playing: OnPlaying(now); break;
-        case Stage::Caught: OnCaught(now); break;
-        case Stage::Won: OnWon(now); break;
+            case Stage::Menu:
+                OnMenu();
+                break;
+            case Stage::Loading:
+                OnLoading();
+                break;
+            case Stage::Playing:
+                OnPlaying(now);
+                break;
+            case Stage::Caught:
+                OnCaught(now);
+                break;
+            case Stage::Won:
+                OnWon(now);
+                break;
         }
     }
 
@@ -98,11 +108,16 @@ private:
 
     static const char* StageName(Stage s) {
         switch (s) {
-        case Stage::Menu: return "at the menu";
-        case Stage::Loading: return "loading";
-        case Stage::Playing: return "playing";
-        case Stage::Caught: return "at the fail window";
-        case Stage::Won: return "at the win window";
+            case Stage::Menu:
+                return "at the menu";
+            case Stage::Loading:
+                return "loading";
+            case Stage::Playing:
+                return "playing";
+            case Stage::Caught:
+                return "at the fail window";
+            case Stage::Won:
+                return "at the win window";
         }
         return "";
     }
@@ -161,7 +176,8 @@ private:
         if (scene != wanted) {
             // The menu starts the stored level; where it does not lead here, go straight there.
             if (!switching) {
-                Say("autoplay: the menu started scene " + std::to_string(scene) + ", switching to scene " + std::to_string(wanted));
+                Say("autoplay: the menu started scene " + std::to_string(scene) + ", switching to scene " +
+                    std::to_string(wanted));
                 ScenarioMgr::Instance()->SwitchTo(wanted);
                 switching = true;
             }
@@ -205,7 +221,8 @@ private:
             return;
         }
         if (state == LevelPilot::State::Dead) {
-            Say("autoplay: level " + std::to_string(level) + ": caught (" + pilot->Phase() + "), revive by rewarded video");
+            Say("autoplay: level " + std::to_string(level) + ": caught (" + pilot->Phase() +
+                "), revive by rewarded video");
             standStill = false;
             stage = Stage::Caught;
             caughtAt = now;
@@ -228,7 +245,8 @@ private:
         }
         // One tap, then time for the video and the window's closing animation.
         const double unscaled = engine::Time::UnscaledTime();
-        if (unscaled - lastReviveTap > 3.0 && now - caughtAt > 0.5 && Tap("FailWnd.btn_Revive")) lastReviveTap = unscaled;
+        if (unscaled - lastReviveTap > 3.0 && now - caughtAt > 0.5 && Tap("FailWnd.btn_Revive"))
+            lastReviveTap = unscaled;
     }
 
     void Finish(bool won, const std::string& why) {
@@ -237,8 +255,9 @@ private:
         const double wall = WallSeconds() - levelWall;
         const long frames = static_cast<long>(engine::Time::FrameCount() - levelFrame);
         Say("level " + std::to_string(level) + ": " + (won ? "won " : "lost") + "  game " + Fixed(game) + " s  wall " +
-            Fixed(wall) + " s  chasers " + std::to_string(chasers) + "  frames " + std::to_string(frames) + "  walked " + Fixed(walked, 0) + "  revives " +
-            std::to_string(revives) + (why.empty() ? "" : "  (" + why + ")"));
+            Fixed(wall) + " s  chasers " + std::to_string(chasers) + "  frames " + std::to_string(frames) +
+            "  walked " + Fixed(walked, 0) + "  revives " + std::to_string(revives) +
+            (why.empty() ? "" : "  (" + why + ")"));
         if (won) ++wins;
         ++played;
         totalRevives += revives;
@@ -284,7 +303,7 @@ private:
     int revives = 0, totalRevives = 0, chasers = 0, wins = 0, played = 0;
 };
 
-}  // namespace
+} // namespace
 
 ENGINE_SYSTEM(Autoplay, -99);
 
@@ -321,13 +340,14 @@ engine::StepStatus PilotStep(engine::StepContext& ctx) {
     return engine::StepStatus::Running;
 }
 
-}  // namespace
+} // namespace
 
 ENGINE_SCENARIO_STEP("pilot", PilotStep);
 
 static const bool s_loadingCondition = [] {
-    engine::ScenarioConditions::Register("loading", [](const std::string&, std::string&) -> std::optional<engine::OrderedJson> {
-        return engine::OrderedJson(LoadingUp());
-    });
+    engine::ScenarioConditions::Register("loading",
+                                         [](const std::string&, std::string&) -> std::optional<engine::OrderedJson> {
+                                             return engine::OrderedJson(LoadingUp());
+                                         });
     return true;
 }();

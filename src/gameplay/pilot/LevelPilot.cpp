@@ -76,7 +76,7 @@ Switch* NearLever(glm::vec3 feet, float detour) {
     return best;
 }
 
-}  // namespace
+} // namespace
 
 void LevelPilot::Release() {
     pilot::ReleaseAll();
@@ -105,8 +105,10 @@ bool LevelPilot::Tick(State& state, std::string& error) {
     state = State::Playing;
     // The interact tap: down one frame, up the next, then a frame for the switch to report.
     if (tapFrames > 0) {
-        if (tapFrames++ == 1) ScriptedFingers::Release(TAP_FINGER);
-        else tapFrames = 0;
+        if (tapFrames++ == 1)
+            ScriptedFingers::Release(TAP_FINGER);
+        else
+            tapFrames = 0;
         return true;
     }
     if (standStill) {

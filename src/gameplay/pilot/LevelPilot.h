@@ -25,7 +25,7 @@ public:
 
 private:
     bool standStill = false;
-    int tapFrames = 0;   // > 0 while the interact tap is down
+    int tapFrames = 0; // > 0 while the interact tap is down
     bool leversChosen = false;
     bool atFinish = false;
     std::string phase;

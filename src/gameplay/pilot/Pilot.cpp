@@ -45,9 +45,9 @@ bool Prepare(StepContext& ctx, const char* step, Controls& c, engine::GameObject
     }
     const double timeout = ctx.step.value("timeout", defaultTimeout);
     if (engine::Time::GameTime() - ctx.startTime > timeout) {
-        ctx.error = std::string(step) + " " + name + ": timed out after " + Fixed(static_cast<float>(timeout)) +
-                    " s, " + Fixed(Horizontal(c.player->GetTransform()->Position(), target->GetTransform()->Position())) +
-                    " units away";
+        ctx.error =
+            std::string(step) + " " + name + ": timed out after " + Fixed(static_cast<float>(timeout)) + " s, " +
+            Fixed(Horizontal(c.player->GetTransform()->Position(), target->GetTransform()->Position())) + " units away";
         return false;
     }
     return true;
@@ -77,8 +77,8 @@ StepStatus Face(StepContext& ctx) {
     const float yawError = YawError(c, yaw);
     const float pitchError = pitch - c.player->TargetPitch();
     Switch* sw = target->GetComponent<Switch>();
-    const bool onTarget = (std::fabs(yawError) < 1.5f && std::fabs(pitchError) < 1.5f) ||
-                          (sw && c.player->CurrentInteractable() == sw);
+    const bool onTarget =
+        (std::fabs(yawError) < 1.5f && std::fabs(pitchError) < 1.5f) || (sw && c.player->CurrentInteractable() == sw);
     if (onTarget && ctx.frames > 0) {
         ReleaseAll();
         return StepStatus::Done;
@@ -87,7 +87,7 @@ StepStatus Face(StepContext& ctx) {
     return StepStatus::Running;
 }
 
-}  // namespace
+} // namespace
 
 engine::GameObject* Pilot::ResolveTarget(const std::string& target, std::string& error) {
     const size_t hash = target.find('#');

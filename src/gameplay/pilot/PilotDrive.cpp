@@ -70,7 +70,7 @@ glm::vec2 Steer(glm::vec3 feet, glm::vec2 heading, const std::vector<Threat>& th
         const float d = glm::length(away);
         if (d >= t.radius || d < 1e-3f) continue;
         away /= d;
-        const float ahead = -glm::dot(away, heading);  // 1: straight ahead, -1: behind
+        const float ahead = -glm::dot(away, heading); // 1: straight ahead, -1: behind
         const float weight = (t.radius - d) / t.radius * (ahead > -0.3f ? 2.5f : 0.6f);
         push += away * weight;
     }
@@ -78,7 +78,7 @@ glm::vec2 Steer(glm::vec3 feet, glm::vec2 heading, const std::vector<Threat>& th
     return glm::length(wanted) > 1e-3f ? glm::normalize(wanted) : heading;
 }
 
-}  // namespace
+} // namespace
 
 bool FindControls(Controls& c, std::string& error) {
     engine::World& world = engine::World::Current();
@@ -86,9 +86,12 @@ bool FindControls(Controls& c, std::string& error) {
     c.player = p ? p->GetComponent<PlayerController>() : nullptr;
     c.stick = world.FindFirstComponent<MoveStick>();
     c.look = world.FindFirstComponent<LookDelta>();
-    if (!c.player) error = "expected a live PlayerController on the object tagged \"Player\", found none";
-    else if (!c.stick) error = "expected a live MoveStick (the control window), found none";
-    else if (!c.look) error = "expected a live LookDelta (the control window), found none";
+    if (!c.player)
+        error = "expected a live PlayerController on the object tagged \"Player\", found none";
+    else if (!c.stick)
+        error = "expected a live MoveStick (the control window), found none";
+    else if (!c.look)
+        error = "expected a live LookDelta (the control window), found none";
     return c.player && c.stick && c.look;
 }
 
@@ -111,7 +114,8 @@ glm::vec3 AimPoint(engine::GameObject& target) {
 }
 
 void AimAngles(const Controls& c, glm::vec3 aim, float& yaw, float& pitch) {
-    const glm::vec3 eye = c.player->CameraRoot() ? c.player->CameraRoot()->Position() : c.player->GetTransform()->Position();
+    const glm::vec3 eye =
+        c.player->CameraRoot() ? c.player->CameraRoot()->Position() : c.player->GetTransform()->Position();
     const glm::vec3 d = aim - eye;
     yaw = glm::degrees(std::atan2(d.x, d.z));
     pitch = glm::degrees(std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z))));
@@ -128,7 +132,7 @@ void Look(const Controls& c, float yawError, float pitchError) {
     if (std::fabs(px.x) < 0.01f && std::fabs(px.y) < 0.01f) return;
     if (!ScriptedFingers::Held(LOOK_FINGER)) {
         ScriptedFingers::Press(LOOK_FINGER, AreaCentre(*c.look));
-        return;  // the press itself turns nothing; drag from the next frame
+        return; // the press itself turns nothing; drag from the next frame
     }
     ScriptedFingers::Move(LOOK_FINGER, px);
 }
@@ -175,10 +179,12 @@ bool DriveTo(const Controls& c, engine::GameObject& target, float reach, const s
     Look(c, yawError, wantedPitch - c.player->TargetPitch());
 
     float forward = std::fabs(yawError) < 25.0f ? 1.0f : std::fabs(yawError) < 60.0f ? 0.4f : 0.0f;
-    if (distance <= reach) forward = 0.0f;
-    else if (sw) forward = std::min(forward, std::max(0.35f, (distance - reach) / 2.0f));
+    if (distance <= reach)
+        forward = 0.0f;
+    else if (sw)
+        forward = std::min(forward, std::max(0.35f, (distance - reach) / 2.0f));
     Walk(c, forward);
     return false;
 }
 
-}  // namespace pilot
+} // namespace pilot

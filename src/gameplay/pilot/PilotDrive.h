@@ -53,4 +53,4 @@ bool DriveTo(const Controls& c, engine::GameObject& target, float reach, const s
 // How close to a switch the pilot walks before it only aims (interactDistance is 5).
 constexpr float SWITCH_WALK_DISTANCE = 3.0f;
 
-}  // namespace pilot
+} // namespace pilot

@@ -139,7 +139,7 @@ StepStatus KeyStep(StepContext& c) {
     return StepStatus::Running;
 }
 
-}  // namespace
+} // namespace
 
 // Each step's value is checked when the script loads, so a bad line fails before the first frame.
 ENGINE_SCENARIO_STEP("click", Click, engine::StepChecks::Text("click"));
@@ -151,7 +151,8 @@ ENGINE_SCENARIO_STEP("drag", Drag, [](const engine::Json& arg, const engine::Jso
     std::string why = engine::StepChecks::Text("drag")(arg, step);
     if (why.empty() && !step.contains("by")) why = "\"drag\" needs \"by\": [dx, dy]";
     if (why.empty()) why = engine::StepChecks::Numbers(step, "by", 2);
-    if (why.empty() && step.contains("frames") && !step["frames"].is_number_integer()) why = "\"frames\" takes a frame count";
+    if (why.empty() && step.contains("frames") && !step["frames"].is_number_integer())
+        why = "\"frames\" takes a frame count";
     return why.empty() ? engine::StepChecks::Number(step, "frames", 1) : why;
 });
 ENGINE_SCENARIO_STEP("release", Release, engine::StepChecks::Text("release"));
@@ -209,74 +210,75 @@ public:
 const bool s_conditions = [] {
     // "object:Path/To/Object/Class.field": a field of a component of one object ("enabled":
     // whether the component is switched on).
-    engine::ScenarioConditions::Register("object:", [](const std::string& key, std::string& error)
-                                                        -> std::optional<engine::OrderedJson> {
-        const std::string rest = key.substr(7);
-        const size_t slash = rest.rfind('/');
-        const size_t dot = rest.find('.', slash == std::string::npos ? 0 : slash);
-        if (slash == std::string::npos || dot == std::string::npos) {
-            error = "expected object:Path/Class.field, found '" + key + "'";
-            return std::nullopt;
-        }
-        engine::GameObject* go = engine::World::Current().FindByPath(rest.substr(0, slash));
-        if (!go) {
-            error = "no object at '" + rest.substr(0, slash) + "'";
-            return std::nullopt;
-        }
-        const std::string cls = rest.substr(slash + 1, dot - slash - 1);
-        for (const auto& comp : go->Components()) {
-            const engine::TypeInfo& type = comp->GetType();
-            if (type.name != cls && type.fullName != cls) continue;
-            if (rest.substr(dot + 1) == "enabled") return engine::OrderedJson(comp->Enabled());
-            const engine::FieldInfo* f = type.FindField(rest.substr(dot + 1));
-            if (!f) {
-                error = cls + " has no field '" + rest.substr(dot + 1) + "'";
+    engine::ScenarioConditions::Register(
+        "object:", [](const std::string& key, std::string& error) -> std::optional<engine::OrderedJson> {
+            const std::string rest = key.substr(7);
+            const size_t slash = rest.rfind('/');
+            const size_t dot = rest.find('.', slash == std::string::npos ? 0 : slash);
+            if (slash == std::string::npos || dot == std::string::npos) {
+                error = "expected object:Path/Class.field, found '" + key + "'";
                 return std::nullopt;
             }
-            PathSaveContext ctx;
-            return f->save(comp.get(), ctx);
-        }
-        error = "'" + rest.substr(0, slash) + "' has no " + cls;
-        return std::nullopt;
-    });
+            engine::GameObject* go = engine::World::Current().FindByPath(rest.substr(0, slash));
+            if (!go) {
+                error = "no object at '" + rest.substr(0, slash) + "'";
+                return std::nullopt;
+            }
+            const std::string cls = rest.substr(slash + 1, dot - slash - 1);
+            for (const auto& comp : go->Components()) {
+                const engine::TypeInfo& type = comp->GetType();
+                if (type.name != cls && type.fullName != cls) continue;
+                if (rest.substr(dot + 1) == "enabled") return engine::OrderedJson(comp->Enabled());
+                const engine::FieldInfo* f = type.FindField(rest.substr(dot + 1));
+                if (!f) {
+                    error = cls + " has no field '" + rest.substr(dot + 1) + "'";
+                    return std::nullopt;
+                }
+                PathSaveContext ctx;
+                return f->save(comp.get(), ctx);
+            }
+            error = "'" + rest.substr(0, slash) + "' has no " + cls;
+            return std::nullopt;
+        });
     // "position:Path": an object's world position [x, y, z].
-    engine::ScenarioConditions::Register("position:", [](const std::string& key, std::string& error)
-                                                          -> std::optional<engine::OrderedJson> {
-        engine::GameObject* go = engine::World::Current().FindByPath(key.substr(9));
-        if (!go) {
-            error = "no object at '" + key.substr(9) + "'";
-            return std::nullopt;
-        }
-        const glm::vec3 p = go->GetTransform()->Position();
-        return engine::OrderedJson::array({p.x, p.y, p.z});
-    });
+    engine::ScenarioConditions::Register(
+        "position:", [](const std::string& key, std::string& error) -> std::optional<engine::OrderedJson> {
+            engine::GameObject* go = engine::World::Current().FindByPath(key.substr(9));
+            if (!go) {
+                error = "no object at '" + key.substr(9) + "'";
+                return std::nullopt;
+            }
+            const glm::vec3 p = go->GetTransform()->Position();
+            return engine::OrderedJson::array({p.x, p.y, p.z});
+        });
     // "active:Path": whether an object is active in the hierarchy.
-    engine::ScenarioConditions::Register("active:", [](const std::string& key, std::string& error)
-                                                        -> std::optional<engine::OrderedJson> {
-        engine::GameObject* go = engine::World::Current().FindByPath(key.substr(7));
-        if (!go) {
-            error = "no object at '" + key.substr(7) + "'";
-            return std::nullopt;
-        }
-        return engine::OrderedJson(go->ActiveInTree());
-    });
+    engine::ScenarioConditions::Register(
+        "active:", [](const std::string& key, std::string& error) -> std::optional<engine::OrderedJson> {
+            engine::GameObject* go = engine::World::Current().FindByPath(key.substr(7));
+            if (!go) {
+                error = "no object at '" + key.substr(7) + "'";
+                return std::nullopt;
+            }
+            return engine::OrderedJson(go->ActiveInTree());
+        });
     // "logcount:text": how many log lines so far contain the text.
-    engine::ScenarioConditions::Register("logcount:", [](const std::string& key, std::string&)
-                                                          -> std::optional<engine::OrderedJson> {
-        const std::string text = key.substr(9);
-        int n = 0;
-        for (const engine::LogLine& l : engine::Log::History()) n += l.text.find(text) != std::string::npos;
-        return engine::OrderedJson(n);
-    });
+    engine::ScenarioConditions::Register(
+        "logcount:", [](const std::string& key, std::string&) -> std::optional<engine::OrderedJson> {
+            const std::string text = key.substr(9);
+            int n = 0;
+            for (const engine::LogLine& l : engine::Log::History()) n += l.text.find(text) != std::string::npos;
+            return engine::OrderedJson(n);
+        });
     return true;
 }();
 
-}  // namespace
+} // namespace
 
 ENGINE_SCENARIO_STEP("place", Place, [](const engine::Json& arg, const engine::Json& step) {
     std::string why = engine::StepChecks::Text("place")(arg, step);
     if (why.empty() && step.contains("near") && !step["near"].is_string()) why = "\"near\" takes a target";
-    if (why.empty() && !step.contains("near") && !step.contains("at")) why = "\"place\" needs \"at\": [x, y, z] or \"near\"";
+    if (why.empty() && !step.contains("near") && !step.contains("at"))
+        why = "\"place\" needs \"at\": [x, y, z] or \"near\"";
     if (why.empty()) why = engine::StepChecks::Numbers(step, "at", 3);
     return why.empty() ? engine::StepChecks::Numbers(step, "by", 3) : why;
 });

@@ -36,7 +36,7 @@ int FreeId() {
     return id;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<glm::vec2> ScriptedFingers::ElementCentre(const std::string& target, std::string& error,
                                                         engine::GameObject** element) {

@@ -42,8 +42,10 @@ void Toast::Show(const ToastObj& toastObj) {
     const float h = size.y;
     engine::RectTransform* bg = toastBg.Get() ? toastBg->GetComponent<engine::RectTransform>() : nullptr;
     if (bg) {
-        if (toastObj.length == ToastLength::LENGTH_LONG) bg->sizeOffset = {w, 80.0f};
-        else if (toastObj.length == ToastLength::LENGTH_SHORT) bg->sizeOffset = {w * 0.5f, 80.0f};
+        if (toastObj.length == ToastLength::LENGTH_LONG)
+            bg->sizeOffset = {w, 80.0f};
+        else if (toastObj.length == ToastLength::LENGTH_SHORT)
+            bg->sizeOffset = {w * 0.5f, 80.0f};
     }
     if (engine::Text* label = toastText.Get()) label->SetText(toastObj.text);
 
@@ -51,15 +53,32 @@ void Toast::Show(const ToastObj& toastObj) {
     const float up = 2.0f * h / 5.0f;
     glm::vec2 offset{0.0f, -up}; // BOTTOM, and any value outside the nine
     switch (toastObj.pos) {
-        case ToastPos::CENTER: offset = {0.0f, 0.0f}; break;
-        case ToastPos::TOP: offset = {0.0f, up}; break;
-        case ToastPos::LEFT: offset = {-side, 0.0f}; break;
-        case ToastPos::RIGHT: offset = {side, 0.0f}; break;
-        case ToastPos::TOP_LEFT: offset = {-side, up}; break;
-        case ToastPos::TOP_RIGHT: offset = {side, up}; break;
-        case ToastPos::BOTTOM_LEFT: offset = {-side, -up}; break;
-        case ToastPos::BOTTOM_RIGHT: offset = {side, -up}; break;
-        default: break;
+        case ToastPos::CENTER:
+            offset = {0.0f, 0.0f};
+            break;
+        case ToastPos::TOP:
+            offset = {0.0f, up};
+            break;
+        case ToastPos::LEFT:
+            offset = {-side, 0.0f};
+            break;
+        case ToastPos::RIGHT:
+            offset = {side, 0.0f};
+            break;
+        case ToastPos::TOP_LEFT:
+            offset = {-side, up};
+            break;
+        case ToastPos::TOP_RIGHT:
+            offset = {side, up};
+            break;
+        case ToastPos::BOTTOM_LEFT:
+            offset = {-side, -up};
+            break;
+        case ToastPos::BOTTOM_RIGHT:
+            offset = {side, -up};
+            break;
+        default:
+            break;
     }
     if (bg) bg->anchorOffset = offset;
     if (own) own->anchorOffset = offset;

@@ -5,7 +5,15 @@
 
 // The nine toast positions.
 enum class ToastPos : int32_t {
-    CENTER = 0, TOP = 1, TOP_LEFT = 2, LEFT = 3, BOTTOM_LEFT = 4, BOTTOM = 5, BOTTOM_RIGHT = 6, RIGHT = 7, TOP_RIGHT = 8,
+    CENTER = 0,
+    TOP = 1,
+    TOP_LEFT = 2,
+    LEFT = 3,
+    BOTTOM_LEFT = 4,
+    BOTTOM = 5,
+    BOTTOM_RIGHT = 6,
+    RIGHT = 7,
+    TOP_RIGHT = 8,
 };
 
 // Background width: LENGTH_SHORT is half the toast's width, LENGTH_LONG all of it (not a time).

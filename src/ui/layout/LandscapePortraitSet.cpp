@@ -17,19 +17,14 @@ ENGINE_REFLECT(LandscapePortraitSet) {
     Method("SetCanvasScaler", &LandscapePortraitSet::SetCanvasScaler);
 }
 
-void LandscapePortraitSet::Start()
-{
-    SetCanvasScaler();
-}
+void LandscapePortraitSet::Start() { SetCanvasScaler(); }
 
-void LandscapePortraitSet::SetCanvasScaler()
-{
+void LandscapePortraitSet::SetCanvasScaler() {
     SetUp();
     UpdateResolution();
 }
 
-void LandscapePortraitSet::SetUp()
-{
+void LandscapePortraitSet::SetUp() {
     isLandscape = engine::Screen::Width() > engine::Screen::Height();
     engine::GameObject* go = GetGameObject();
     engine::CanvasScaler* scaler = go->GetComponent<engine::CanvasScaler>();
@@ -47,30 +42,23 @@ void LandscapePortraitSet::SetUp()
     scaler->matchWidthOrHeight = matchWidthOrHeight;
 }
 
-void LandscapePortraitSet::UpdateResolution()
-{
+void LandscapePortraitSet::UpdateResolution() {
     if (auto* scaler = canvasScaler.Get())
         scaler->referenceResolution = isLandscape ? landscapeResolution : portraitResolution;
 }
 
-void LandscapePortraitSet::SetLandscapeResolution(glm::vec2 resolution)
-{
+void LandscapePortraitSet::SetLandscapeResolution(glm::vec2 resolution) {
     landscapeResolution = resolution;
-    if (isLandscape)
-        UpdateResolution();
+    if (isLandscape) UpdateResolution();
 }
 
-void LandscapePortraitSet::SetPortraitResolution(glm::vec2 resolution)
-{
+void LandscapePortraitSet::SetPortraitResolution(glm::vec2 resolution) {
     portraitResolution = resolution;
-    if (!isLandscape)
-        UpdateResolution();
+    if (!isLandscape) UpdateResolution();
 }
 
-void LandscapePortraitSet::SetMatchMode(ScreenMatchMode mode, float matchValue)
-{
+void LandscapePortraitSet::SetMatchMode(ScreenMatchMode mode, float matchValue) {
     matchMode = mode;
     matchWidthOrHeight = matchValue;
-    if (auto* scaler = canvasScaler.Get())
-        scaler->matchWidthOrHeight = matchWidthOrHeight;
+    if (auto* scaler = canvasScaler.Get()) scaler->matchWidthOrHeight = matchWidthOrHeight;
 }

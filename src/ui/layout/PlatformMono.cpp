@@ -8,15 +8,9 @@ ENGINE_REFLECT(PlatformMono) {
     Method("PlatformSet", &PlatformMono::PlatformSet);
 }
 
-void PlatformMono::Awake()
-{
-    PlatformSet();
-}
+void PlatformMono::Awake() { PlatformSet(); }
 
-void PlatformMono::PlatformSet()
-{
-    if (auto* web = WebGLGO.Get())
-        web->SetActive(false);
-    if (auto* android = AndroidGO.Get())
-        android->SetActive(true);
+void PlatformMono::PlatformSet() {
+    if (auto* web = WebGLGO.Get()) web->SetActive(false);
+    if (auto* android = AndroidGO.Get()) android->SetActive(true);
 }

@@ -8,21 +8,20 @@ ENGINE_REFLECT(UIGradient) {
     Field("gradient", &UIGradient::gradient);
 }
 
-void UIGradient::ModifyMesh(engine::UIMesh& mesh)
-{
-    if (!IsLive() || mesh.VertexCount() == 0)
-        return;
+void UIGradient::ModifyMesh(engine::UIMesh& mesh) {
+    if (!IsLive() || mesh.VertexCount() == 0) return;
     vertexList.clear();
     mesh.GetVertexStream(vertexList);
-    if (vertexList.empty())
-        return;
+    if (vertexList.empty()) return;
     const int axis = GradientType == Type::Vertical ? 1 : 0;
     float min = vertexList.front().position[axis];
     float max = min;
     for (size_t i = vertexList.size() - 1; i >= 1; --i) {
         const float c = vertexList[i].position[axis];
-        if (c > max) max = c;
-        else if (c < min) min = c;
+        if (c > max)
+            max = c;
+        else if (c < min)
+            min = c;
     }
     // A graphic with no extent along the axis takes the colour at the start, not a division by zero.
     const float span = max - min;

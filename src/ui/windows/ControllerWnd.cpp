@@ -33,7 +33,7 @@ engine::GameObject* FindDescendant(engine::GameObject* root, const std::string& 
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void ControllerWnd::OnInit() {
     UIWindowEntity::OnInit();
@@ -49,11 +49,14 @@ void ControllerWnd::OnInit() {
         if (engine::GameObject* g = FindDescendant(self, "Crosshair")) crosshair = g->GetComponent<engine::Image>();
     if (!interactionPanel) interactionPanel = FindDescendant(self, "InteractionPanel");
     if (!interactButton)
-        if (engine::GameObject* g = FindDescendant(self, "InteractBtn")) interactButton = g->GetComponent<engine::Button>();
+        if (engine::GameObject* g = FindDescendant(self, "InteractBtn"))
+            interactButton = g->GetComponent<engine::Button>();
     if (!interactIcon)
-        if (engine::GameObject* g = FindDescendant(self, "InteractIcon")) interactIcon = g->GetComponent<engine::Image>();
+        if (engine::GameObject* g = FindDescendant(self, "InteractIcon"))
+            interactIcon = g->GetComponent<engine::Image>();
     if (!protectionLabel)
-        if (engine::GameObject* g = FindDescendant(self, "ProtectionLabel")) protectionLabel = g->GetComponent<engine::Text>();
+        if (engine::GameObject* g = FindDescendant(self, "ProtectionLabel"))
+            protectionLabel = g->GetComponent<engine::Text>();
     if (engine::Image* mark = crosshair.Get()) {
         if (auto* rect = mark->GetComponent<engine::RectTransform>()) rect->sizeOffset = {crosshairSize, crosshairSize};
         mark->SetColor(normalColor);

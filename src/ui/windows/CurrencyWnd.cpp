@@ -76,11 +76,12 @@ glm::vec3 CurrencyWnd::BezierCurve(glm::vec3 start, glm::vec3 control, glm::vec3
 }
 
 int CurrencyWnd::CoinsOnScreen() const {
-    return static_cast<int>(std::count_if(coins.begin(), coins.end(), [](const auto& c) { return c.Get() && !c.Get()->IsDestroying(); }));
+    return static_cast<int>(
+        std::count_if(coins.begin(), coins.end(), [](const auto& c) { return c.Get() && !c.Get()->IsDestroying(); }));
 }
 
-void CurrencyWnd::PlayCoinCollectEffect(glm::vec3 worldStartPos, int totalAmount, std::function<void(int)> onCoinCollected,
-                                        int effectCount) {
+void CurrencyWnd::PlayCoinCollectEffect(glm::vec3 worldStartPos, int totalAmount,
+                                        std::function<void(int)> onCoinCollected, int effectCount) {
     // Only coins won fly; a deduction (or nothing) is booked at once.
     const bool canFly = totalAmount > 0 && !coinEffect.empty() && coinIcon.Get() && IsLive() &&
                         engine::Resources::LoadPrefab(coinEffect);
@@ -102,7 +103,8 @@ void CurrencyWnd::PlayCoinCollectEffect(glm::vec3 worldStartPos, int totalAmount
     StartRoutine(Spawn(worldStartPos, totalAmount, effectCount, flight));
 }
 
-engine::Routine CurrencyWnd::Spawn(glm::vec3 worldStartPos, int totalAmount, int effectCount, std::shared_ptr<Flight> flight) {
+engine::Routine CurrencyWnd::Spawn(glm::vec3 worldStartPos, int totalAmount, int effectCount,
+                                   std::shared_ptr<Flight> flight) {
     glm::vec2 screen = engine::Screen::Size() * 0.5f;
     if (engine::Camera* cam = engine::Camera::Main()) {
         const glm::vec3 p = cam->ProjectToScreen(worldStartPos);
@@ -110,7 +112,8 @@ engine::Routine CurrencyWnd::Spawn(glm::vec3 worldStartPos, int totalAmount, int
         if (p.z > 0.0f) screen = glm::vec2(p);
     }
     const float units = engine::UIScreen::ScaleFactor(*GetGameObject());
-    const int coinsPerEffect = static_cast<int>(std::ceil(static_cast<double>(totalAmount) / static_cast<double>(effectCount)));
+    const int coinsPerEffect =
+        static_cast<int>(std::ceil(static_cast<double>(totalAmount) / static_cast<double>(effectCount)));
     auto prefab = engine::Resources::LoadPrefab(coinEffect);
     int given = 0;
     for (int i = 0; i < effectCount; ++i) {
@@ -142,7 +145,8 @@ engine::Routine CurrencyWnd::Fly(engine::Ref<engine::RectTransform> coin, glm::v
                                  std::shared_ptr<Flight> flight) {
     const float units = engine::UIScreen::ScaleFactor(*GetGameObject());
     const glm::vec3 control =
-        (start + end) * 0.5f + glm::vec3(engine::Random::Range(-100.0f, 100.0f), engine::Random::Range(50.0f, 150.0f), 0.0f) * units;
+        (start + end) * 0.5f +
+        glm::vec3(engine::Random::Range(-100.0f, 100.0f), engine::Random::Range(50.0f, 150.0f), 0.0f) * units;
     const glm::vec3 scale = coin ? coin->GetTransform()->LocalScale() : glm::vec3(1.0f);
     float elapsed = 0.0f;
     for (;;) {
@@ -204,5 +208,6 @@ void CurrencyWnd::SettleFlights() {
     for (const auto& c : coins)
         if (engine::GameObject* go = c.Get(); go && !go->IsDestroying()) engine::World::Current().Destroy(go);
     coins.clear();
-    if (engine::RectTransform* icon = coinIcon.Get(); icon && iconScaleTaken) icon->GetTransform()->SetLocalScale(originalIconScale);
+    if (engine::RectTransform* icon = coinIcon.Get(); icon && iconScaleTaken)
+        icon->GetTransform()->SetLocalScale(originalIconScale);
 }

@@ -37,7 +37,8 @@ public:
     // onCoinCollected gets each coin's share. For an amount of 0 or less, without the coin
     // template or the icon, or while the window is not shown, the amount is added at once and
     // onCoinCollected gets all of it.
-    void PlayCoinCollectEffect(glm::vec3 worldStartPos, int totalAmount, std::function<void(int)> onCoinCollected, int effectCount);
+    void PlayCoinCollectEffect(glm::vec3 worldStartPos, int totalAmount, std::function<void(int)> onCoinCollected,
+                               int effectCount);
     // The quadratic Bezier point (1-t)^2 start + 2(1-t)t control + t^2 end.
     static glm::vec3 BezierCurve(glm::vec3 start, glm::vec3 control, glm::vec3 end, float t);
 
@@ -49,11 +50,11 @@ public:
     engine::Ref<engine::Text> coinText;
     // Template of one flying coin image.
     std::string coinEffect;
-    float coinFlyDuration = 1.0f;     // seconds of one coin's flight
-    int defaultEffectCount = 10;      // coins when the caller passes 0 or less
+    float coinFlyDuration = 1.0f;      // seconds of one coin's flight
+    int defaultEffectCount = 10;       // coins when the caller passes 0 or less
     float effectSpawnInterval = 0.05f; // seconds between two coins
-    float iconScaleDuration = 0.2f;   // seconds of one icon pulse (half up, half down)
-    float maxIconScale = 1.2f;        // icon scale factor at the top of a pulse
+    float iconScaleDuration = 0.2f;    // seconds of one icon pulse (half up, half down)
+    float maxIconScale = 1.2f;         // icon scale factor at the top of a pulse
     glm::vec3 originalIconScale{1.0f}; // the icon's local scale, taken on the first frame
 
 private:

@@ -11,7 +11,7 @@ public:
     void OnEnable() override;
     void Update() override;
 
-    bool showStored = false;  // the stored "CurrentLevel" instead of the active scene
+    bool showStored = false; // the stored "CurrentLevel" instead of the active scene
     std::string format = "第 {0} 关";
 
 private:

@@ -41,7 +41,8 @@ void RecordWin() {
     if (world.FindByPath(WON_MARKER)) return;
     world.CreateGameObject(WON_MARKER);
     engine::Settings::SetInt("CurrentLevel", NextLevelScene(scene));
-    GameLog::Log("第" + std::to_string(level) + "关完成，下一关：第" + std::to_string(LevelNumber(NextLevelScene(scene))) + "关");
+    GameLog::Log("第" + std::to_string(level) + "关完成，下一关：第" +
+                 std::to_string(LevelNumber(NextLevelScene(scene))) + "关");
     if (const auto& hook = Hook()) hook(level);
 }
 

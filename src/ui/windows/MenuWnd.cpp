@@ -18,6 +18,4 @@ void MenuWnd::Awake() {
     button->onClick += engine::MakeDelegate<&MenuWnd::StartBtnOnClick>(this);
 }
 
-void MenuWnd::StartBtnOnClick() {
-    ScenarioMgr::Instance()->SwitchTo(LevelProgress::StoredLevelScene());
-}
+void MenuWnd::StartBtnOnClick() { ScenarioMgr::Instance()->SwitchTo(LevelProgress::StoredLevelScene()); }

@@ -25,6 +25,6 @@ void PauseBtn::Update() {
     engine::Button* b = button.Get();
     if (!b || !b->IsInteractable() || !engine::Input::GetKeyDown(engine::Key::Escape)) return;
     const PauseWnd* pause = UIMgr::GetWindow<PauseWnd>();
-    if (pause && pause->HiddenThisFrame()) return;  // this Esc closed the pause window
+    if (pause && pause->HiddenThisFrame()) return; // this Esc closed the pause window
     if (DesktopControls::LevelTakesInput()) OnClick();
 }

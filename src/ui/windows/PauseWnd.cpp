@@ -16,7 +16,8 @@ ENGINE_REFLECT(PauseWnd) {
 }
 
 void PauseWnd::Start() {
-    if (engine::Button* b = returnToMainMenuButton.Get()) b->onClick += engine::MakeDelegate<&PauseWnd::ReturnToMainMenu>(this);
+    if (engine::Button* b = returnToMainMenuButton.Get())
+        b->onClick += engine::MakeDelegate<&PauseWnd::ReturnToMainMenu>(this);
     if (engine::Button* b = restartGameButton.Get()) b->onClick += engine::MakeDelegate<&PauseWnd::RestartGame>(this);
     if (engine::Button* b = continueGameButton.Get()) b->onClick += engine::MakeDelegate<&PauseWnd::ContinueGame>(this);
 }
@@ -46,5 +47,6 @@ void PauseWnd::RestartGame() { CloseAndRestartFirstLevel<PauseWnd>(); }
 void PauseWnd::ContinueGame() { UIMgr::CloseWnd<PauseWnd>(); }
 
 void PauseWnd::Update() {
-    if (Visible() && engine::Time::FrameCount() != shownFrame && engine::Input::GetKeyDown(engine::Key::Escape)) ContinueGame();
+    if (Visible() && engine::Time::FrameCount() != shownFrame && engine::Input::GetKeyDown(engine::Key::Escape))
+        ContinueGame();
 }

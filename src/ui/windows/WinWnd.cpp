@@ -14,7 +14,8 @@ ENGINE_REFLECT(WinWnd) {
 }
 
 void WinWnd::Start() {
-    if (engine::Button* b = returnToMainMenuButton.Get()) b->onClick += engine::MakeDelegate<&WinWnd::ReturnToMainMenu>(this);
+    if (engine::Button* b = returnToMainMenuButton.Get())
+        b->onClick += engine::MakeDelegate<&WinWnd::ReturnToMainMenu>(this);
     if (engine::Button* b = restartGameButton.Get()) b->onClick += engine::MakeDelegate<&WinWnd::RestartGame>(this);
     if (engine::Button* b = continueGameButton.Get()) b->onClick += engine::MakeDelegate<&WinWnd::ContinueGame>(this);
 }

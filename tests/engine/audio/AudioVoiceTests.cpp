@@ -18,8 +18,7 @@ constexpr int kRate = 48000;
 
 class AudioVoiceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine::AudioDeviceSettings settings;
         settings.backend = engine::AudioBackend::Loopback;
         settings.sampleRate = kRate;
@@ -32,8 +31,7 @@ protected:
     }
 
     // A mono 440 Hz tone of `seconds` at `amplitude`.
-    std::shared_ptr<engine::AudioBuffer> Sine(float seconds, float amplitude)
-    {
+    std::shared_ptr<engine::AudioBuffer> Sine(float seconds, float amplitude) {
         std::vector<float> samples(size_t(seconds * kRate));
         for (size_t i = 0; i < samples.size(); ++i)
             samples[i] = amplitude * float(std::sin(2.0 * std::numbers::pi * 440.0 * double(i) / kRate));
@@ -44,8 +42,7 @@ protected:
     }
 
     // Root mean square of the next `seconds` of mixer output.
-    float Rms(float seconds)
-    {
+    float Rms(float seconds) {
         std::vector<float> out;
         device->Render(int(seconds * kRate), out);
         double sum = 0.0;
@@ -57,8 +54,7 @@ protected:
     std::shared_ptr<engine::AudioBuffer> tone;
 };
 
-TEST_F(AudioVoiceTest, PositionalVoiceFallsOffLinearlyBetweenMinAndMaxDistance)
-{
+TEST_F(AudioVoiceTest, PositionalVoiceFallsOffLinearlyBetweenMinAndMaxDistance) {
     engine::AudioVoice plain;
     plain.SetBuffer(tone);
     plain.Play();
@@ -67,7 +63,11 @@ TEST_F(AudioVoiceTest, PositionalVoiceFallsOffLinearlyBetweenMinAndMaxDistance)
     ASSERT_GT(full, 0.1f);
 
     // min 1, max 20: the defaults of the character sounds.
-    struct Case { float distance; float expected; const char* why; };
+    struct Case {
+        float distance;
+        float expected;
+        const char* why;
+    };
     const Case cases[] = {
         {0.3f, 1.0f, "inside the minimum distance the sound is clamped to full"},
         {1.0f, 1.0f, "at the minimum distance it is full"},
@@ -86,8 +86,7 @@ TEST_F(AudioVoiceTest, PositionalVoiceFallsOffLinearlyBetweenMinAndMaxDistance)
     }
 }
 
-TEST_F(AudioVoiceTest, PlainVoiceIgnoresDistanceAndVolumeScalesAndClamps)
-{
+TEST_F(AudioVoiceTest, PlainVoiceIgnoresDistanceAndVolumeScalesAndClamps) {
     engine::AudioVoice voice;
     voice.SetBuffer(tone);
     voice.SetPosition({0, 0, -100});
@@ -109,8 +108,7 @@ TEST_F(AudioVoiceTest, PlainVoiceIgnoresDistanceAndVolumeScalesAndClamps)
     EXPECT_LT(Rms(0.1f), 1e-4f);
 }
 
-TEST_F(AudioVoiceTest, ClipEndsUnlessLoopedAndAdvanceMovesPlaybackWithGameTime)
-{
+TEST_F(AudioVoiceTest, ClipEndsUnlessLoopedAndAdvanceMovesPlaybackWithGameTime) {
     auto shortTone = Sine(0.2f, 0.25f);
     engine::AudioVoice once;
     engine::AudioVoice looped;
@@ -129,8 +127,7 @@ TEST_F(AudioVoiceTest, ClipEndsUnlessLoopedAndAdvanceMovesPlaybackWithGameTime)
     EXPECT_NEAR(looped.PlaybackTime(), 0.05f, 0.01f);
 }
 
-TEST_F(AudioVoiceTest, OneShotsOverlapTheMainClipAndAreReleasedWhenDone)
-{
+TEST_F(AudioVoiceTest, OneShotsOverlapTheMainClipAndAreReleasedWhenDone) {
     engine::AudioVoice voice;
     voice.SetBuffer(tone);
     voice.Play();
@@ -150,8 +147,7 @@ TEST_F(AudioVoiceTest, OneShotsOverlapTheMainClipAndAreReleasedWhenDone)
     EXPECT_EQ(voice.ActiveOneShots(), 0);
 }
 
-TEST_F(AudioVoiceTest, FilesDecodeThroughSndfileAndMissingFilesReportThePath)
-{
+TEST_F(AudioVoiceTest, FilesDecodeThroughSndfileAndMissingFilesReportThePath) {
     const auto path = std::filesystem::temp_directory_path() / "nightchase_audio_test.wav";
     SF_INFO info{};
     info.samplerate = 22050;

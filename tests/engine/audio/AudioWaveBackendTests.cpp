@@ -24,21 +24,18 @@ constexpr std::uintmax_t kSomeAudio = 44 + 8820;
 
 // Plays a 440 Hz tone on the wave backend until the writer has put some of it in the file
 // (it mixes at the pace of a real sound card); exits 0 when it could.
-[[noreturn]] void PlayToWaveFile(const std::string& file)
-{
+[[noreturn]] void PlayToWaveFile(const std::string& file) {
     engine::AudioDeviceSettings settings;
     settings.backend = engine::AudioBackend::Wave;
     settings.waveFile = file;
     std::string error;
     auto device = engine::AudioDevice::Open(settings, &error);
-    if (!device || device->Backend() != engine::AudioBackend::Wave)
-        std::_Exit(2);
+    if (!device || device->Backend() != engine::AudioBackend::Wave) std::_Exit(2);
     std::vector<float> tone(44100);
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] = 0.5f * float(std::sin(2.0 * std::numbers::pi * 440.0 * double(i) / 44100.0));
     auto buffer = engine::AudioBuffer::FromSamples(tone.data(), int(tone.size()), 1, 44100, &error);
-    if (!buffer)
-        std::_Exit(3);
+    if (!buffer) std::_Exit(3);
     {
         engine::AudioVoice voice;
         voice.SetBuffer(buffer);
@@ -47,8 +44,7 @@ constexpr std::uintmax_t kSomeAudio = 44 + 8820;
         // Wait on the file, not on the clock: a loaded machine only makes this take longer.
         std::error_code ec;
         for (int i = 0; i < 60000; ++i) {
-            if (std::filesystem::file_size(file, ec) >= 2 * kSomeAudio && !ec)
-                break;
+            if (std::filesystem::file_size(file, ec) >= 2 * kSomeAudio && !ec) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -59,19 +55,16 @@ constexpr std::uintmax_t kSomeAudio = 44 + 8820;
 
 // A file of this process run: the re-executed child of the death test inherits the
 // environment, so both sides agree on the name without sharing a fixed one.
-std::filesystem::path WaveFileOfThisRun()
-{
+std::filesystem::path WaveFileOfThisRun() {
     const char* key = "NIGHTCHASE_WAVE_TEST_FILE";
-    if (const char* inherited = std::getenv(key))
-        return inherited;
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("nightchase-wave-backend-" + std::to_string(::getpid()) + ".wav");
+    if (const char* inherited = std::getenv(key)) return inherited;
+    const auto file =
+        std::filesystem::temp_directory_path() / ("nightchase-wave-backend-" + std::to_string(::getpid()) + ".wav");
     ::setenv(key, file.c_str(), 1);
     return file;
 }
 
-TEST(AudioWaveBackend, WritesWhatIsPlayedToTheWaveFile)
-{
+TEST(AudioWaveBackend, WritesWhatIsPlayedToTheWaveFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto file = WaveFileOfThisRun();
     std::filesystem::remove(file);
@@ -86,8 +79,7 @@ TEST(AudioWaveBackend, WritesWhatIsPlayedToTheWaveFile)
     std::filesystem::remove(file);
     EXPECT_GT(info.frames, 0) << "audio was written";
     float peak = 0.0f;
-    for (float s : samples)
-        peak = std::max(peak, std::abs(s));
+    for (float s : samples) peak = std::max(peak, std::abs(s));
     EXPECT_GT(peak, 0.2f) << "the tone is in the file";
 }
 

@@ -10,19 +10,19 @@
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& path)
-{
+std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(GeneratedClips, CommittedClipsMatchTheGenerator)
-{
+TEST(GeneratedClips, CommittedClipsMatchTheGenerator) {
     namespace fs = std::filesystem;
     const fs::path source = GAME_SOURCE_DIR;
-    const fs::path out = fs::temp_directory_path() / ("nightchase_gen_audio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const fs::path out = fs::temp_directory_path() /
+                         ("nightchase_gen_audio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::remove_all(out);
-    const std::string command = "python3 '" + (source / "tools/gen_audio/gen_audio.py").string() + "' --out '" + out.string() + "' > /dev/null";
+    const std::string command =
+        "python3 '" + (source / "tools/gen_audio/gen_audio.py").string() + "' --out '" + out.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     int compared = 0;

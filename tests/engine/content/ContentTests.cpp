@@ -61,7 +61,8 @@ protected:
 };
 
 TEST_F(ContentTest, TemplateReferencesResolveByIdAndPath) {
-    Write(overlay + "/Resources/T/Pair.json", R"({"objects":[{"name":"Root","components":[{"type":"Holder","id":"h","count":3,
+    Write(overlay + "/Resources/T/Pair.json",
+          R"({"objects":[{"name":"Root","components":[{"type":"Holder","id":"h","count":3,
         "target":{"path":"Root/Kid"},"peer":{"ref":"k"},"list":[{"ref":"k"},null]}],
         "children":[{"name":"Kid","components":[{"type":"Holder","id":"k"}]}]}]})");
     auto prefab = engine::Resources::LoadPrefab("T/Pair");
@@ -106,13 +107,16 @@ TEST_F(ContentTest, BadContentIsLoggedAndTheRestLoads) {
         const char* expectedLine;
     };
     const Case cases[] = {
-        {"unknown component type", R"({"objects":[{"name":"R","components":[{"type":"NoSuchThing"},{"type":"Holder","count":7}]}]})",
+        {"unknown component type",
+         R"({"objects":[{"name":"R","components":[{"type":"NoSuchThing"},{"type":"Holder","count":7}]}]})",
          "object 'R' component 'NoSuchThing': unknown component type 'NoSuchThing' (skipped)"},
-        {"reference to a missing object", R"({"objects":[{"name":"R","components":[{"type":"Holder","count":7,"peer":{"ref":"ghost"}}]}]})",
+        {"reference to a missing object",
+         R"({"objects":[{"name":"R","components":[{"type":"Holder","count":7,"peer":{"ref":"ghost"}}]}]})",
          "component 'Holder' field 'peer': reference to missing object 'ghost'"},
         {"wrong value type", R"({"objects":[{"name":"R","components":[{"type":"Holder","count":7,"speed":"fast"}]}]})",
          "field 'speed': expected a number, found string"},
-        {"missing nested template", R"({"objects":[{"name":"R","components":[{"type":"Holder","count":7}],"children":[{"name":"K","template":"T/Gone"}]}]})",
+        {"missing nested template",
+         R"({"objects":[{"name":"R","components":[{"type":"Holder","count":7}],"children":[{"name":"K","template":"T/Gone"}]}]})",
          "object 'R/K': template 'T/Gone' not found"},
     };
     int n = 0;
@@ -177,7 +181,8 @@ TEST(SceneLoadTest, ABrokenSceneIsNotLoadedAndSaysWhereItBreaks) {
         {"truncated", "{\"objects\": [\n  {\"name\": \"A\"", "3_Level2.json:2:15: syntax error"},
         {"invalid UTF-8", "{\"objects\": [{\"name\": \"\xff\"}]}", "3_Level2.json:1:24: syntax error"},
         {"wrong type", "{\"objects\": {\"name\": \"A\"}}", "3_Level2.json: expected {\"objects\": [...]}"},
-        {"too deep", "{\"objects\": " + std::string(100, '[') + std::string(100, ']') + "}", "nested deeper than 64 levels"},
+        {"too deep", "{\"objects\": " + std::string(100, '[') + std::string(100, ']') + "}",
+         "nested deeper than 64 levels"},
     };
     for (const Case& c : cases) {
         Write(overlay + "/Scenes/3_Level2.json", c.text);
@@ -207,7 +212,8 @@ TEST_F(ContentTest, TemplatesThatIncludeThemselvesAreSkippedWithTheirChain) {
     };
     const std::string holder = R"("components":[{"type":"Holder","count":7}])";
     const Case cases[] = {
-        {"directly", {{"Loop/Self", R"({"objects":[{"name":"S",)" + holder + R"(,"children":[{"template":"Loop/Self"}]}]})"}},
+        {"directly",
+         {{"Loop/Self", R"({"objects":[{"name":"S",)" + holder + R"(,"children":[{"template":"Loop/Self"}]}]})"}},
          "template includes itself: 'Loop/Self' -> 'Loop/Self'"},
         {"through another",
          {{"Loop/A", R"({"objects":[{"name":"A",)" + holder + R"(,"children":[{"template":"Loop/B"}]}]})"},
@@ -233,10 +239,12 @@ TEST_F(ContentTest, TemplatesThatIncludeThemselvesAreSkippedWithTheirChain) {
     const size_t depth = engine::ObjectLoader::kMaxTemplateDepth + 4;
     for (size_t i = 0; i < depth; ++i)
         Write(overlay + "/Resources/Deep/" + std::to_string(i) + ".json",
-              R"({"objects":[{"name":"D)" + std::to_string(i) + R"(","children":[{"template":"Deep/)" + std::to_string(i + 1) + R"("}]}]})");
+              R"({"objects":[{"name":"D)" + std::to_string(i) + R"(","children":[{"template":"Deep/)" +
+                  std::to_string(i + 1) + R"("}]}]})");
     auto prefab = engine::Resources::LoadPrefab("Deep/0");
     ASSERT_TRUE(prefab);
     ASSERT_TRUE(engine::Instantiate(*prefab));
     ASSERT_EQ(t.log.Lines().size(), 1u);
-    EXPECT_NE(t.log.Lines()[0].text.find("templates nest too deep: 'Deep/0' -> 'Deep/1'"), std::string::npos) << t.log.Lines()[0].text;
+    EXPECT_NE(t.log.Lines()[0].text.find("templates nest too deep: 'Deep/0' -> 'Deep/1'"), std::string::npos)
+        << t.log.Lines()[0].text;
 }

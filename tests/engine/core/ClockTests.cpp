@@ -34,7 +34,7 @@ TEST_F(WallClockTest, ParsesLocalDateTimesAndRefusesMalformedOnes) {
         {"2025-02-29 00:00:00", false},                     // no such day
         {"2026-13-01 00:00:00", false},
         {"2026-12-24 24:00:00", false},
-        {"2026-12-24", false},                              // a time is needed
+        {"2026-12-24", false}, // a time is needed
         {"2026-12-24 12:00:00 extra", false},
         {"tomorrow", false},
         {"", false},

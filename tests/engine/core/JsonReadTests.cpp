@@ -68,8 +68,10 @@ TEST(ConfigKeysTest, ValuesAreCheckedAgainstTheDeclarations) {
     };
     for (const Case& c : cases) {
         const std::string why = engine::Config::Check(c.key, c.value);
-        if (c.expected.empty()) EXPECT_EQ(why, "") << c.key << "=" << c.value;
-        else EXPECT_NE(why.find(c.expected), std::string::npos) << c.key << "=" << c.value << ": " << why;
+        if (c.expected.empty())
+            EXPECT_EQ(why, "") << c.key << "=" << c.value;
+        else
+            EXPECT_NE(why.find(c.expected), std::string::npos) << c.key << "=" << c.value << ": " << why;
     }
 }
 
@@ -79,7 +81,9 @@ TEST(ConfigKeysTest, ConfigFilesAreReadWithPositionsAndValidatedAsAWhole) {
     EXPECT_EQ(engine::Config::GetInt("window.width", 0), 640);
     EXPECT_FALSE(engine::Config::GetBool("window.vsync", true));
     EXPECT_EQ(engine::Config::Validate(), "");
-    EXPECT_EQ(engine::Config::LoadText("{\"window.width\": 640,\n \"window.vsync\" false}", "c.json").rfind("config file c.json:2:17: syntax error", 0), 0u);
+    EXPECT_EQ(engine::Config::LoadText("{\"window.width\": 640,\n \"window.vsync\" false}", "c.json")
+                  .rfind("config file c.json:2:17: syntax error", 0),
+              0u);
     EXPECT_EQ(engine::Config::LoadText("window.height=0\n", "c.cfg"), "");
     EXPECT_NE(engine::Config::Validate().find("window.height=0 is out of range"), std::string::npos);
     engine::Config::Clear();

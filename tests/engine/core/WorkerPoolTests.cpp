@@ -8,8 +8,7 @@
 
 using engine::WorkerPool;
 
-TEST(WorkerPool, EveryIndexRunsOnceOnAKnownWorker)
-{
+TEST(WorkerPool, EveryIndexRunsOnceOnAKnownWorker) {
     struct Case {
         int threads, count, grain;
     };
@@ -25,14 +24,14 @@ TEST(WorkerPool, EveryIndexRunsOnceOnAKnownWorker)
                 if (worker < 0 || worker >= c.threads || end - begin > c.grain) badWorker = true;
                 for (int i = begin; i < end; ++i) ++hits[static_cast<size_t>(i)];
             });
-            for (int i = 0; i < c.count; ++i) ASSERT_EQ(hits[static_cast<size_t>(i)], 1) << c.threads << " threads, index " << i;
+            for (int i = 0; i < c.count; ++i)
+                ASSERT_EQ(hits[static_cast<size_t>(i)], 1) << c.threads << " threads, index " << i;
             EXPECT_FALSE(badWorker);
         }
     }
 }
 
-TEST(WorkerPool, ALoopInsideALoopRunsInItsCaller)
-{
+TEST(WorkerPool, ALoopInsideALoopRunsInItsCaller) {
     WorkerPool pool(4);
     std::atomic<int> inner{0};
     std::atomic<bool> wrongWorker{false};

@@ -94,7 +94,8 @@ TEST_F(WorldTest, AwakeThenEnableAtOnceParentsBeforeChildrenThenStartBeforeUpdat
     EXPECT_EQ(g_trace, (std::vector<std::string>{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable"}));
     g_trace.clear();
     t.Frames(2);
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"root.Start", "child.Start", "root.Update", "child.Update", "root.Update", "child.Update"}));
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"root.Start", "child.Start", "root.Update", "child.Update",
+                                                 "root.Update", "child.Update"}));
 }
 
 TEST_F(WorldTest, InactiveObjectAwakensOnFirstActivationOnlyOnce) {
@@ -124,7 +125,7 @@ TEST_F(WorldTest, DestroyedObjectsAreFreedAtEndOfFrameAndRefsReadEmpty) {
     engine::Ref<Probe> ref(p);
     engine::Ref<engine::GameObject> goRef(p->GetGameObject());
     w().Destroy(p->GetGameObject());
-    EXPECT_TRUE(ref.Get() != nullptr);          // still there during this frame
+    EXPECT_TRUE(ref.Get() != nullptr);                   // still there during this frame
     EXPECT_EQ(w().FindFirstComponent<Probe>(), nullptr); // but no longer found
     t.Frames(1);
     EXPECT_EQ(ref.Get(), nullptr);
@@ -339,9 +340,9 @@ ENGINE_REFLECT(CountsSteps) {}
 TEST(WorldFrameTest, PhysicsCatchesUpInFixedStepsUpToTheCapAndSaysWhenItDropsTime) {
     struct Case {
         const char* why;
-        float frame;      // real seconds of the frame under test (time scale 1)
-        int steps;        // fixed steps it runs
-        double dropped;   // seconds dropped by the cap
+        float frame;    // real seconds of the frame under test (time scale 1)
+        int steps;      // fixed steps it runs
+        double dropped; // seconds dropped by the cap
     };
     const float step = 0.02f;
     const Case cases[] = {
@@ -396,7 +397,8 @@ engine::Routine ThrowAfterAFrame(bool standard) {
 ENGINE_REFLECT(ThrowsFrom) {}
 
 TEST_F(WorldTest, AnExceptionFromAnyHookIsLoggedAndTheFrameGoesOn) {
-    for (const char* hook : {"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"}) {
+    for (const char* hook :
+         {"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"}) {
         SCOPED_TRACE(hook);
         g_trace.clear();
         t.log.Clear();
@@ -409,9 +411,11 @@ TEST_F(WorldTest, AnExceptionFromAnyHookIsLoggedAndTheFrameGoesOn) {
         t.Frames(3, 0.02f);
         w().Destroy(go);
         t.Frames(1, 0.02f);
-        EXPECT_TRUE(t.log.Contains(std::string("exception in ThrowsFrom.") + hook + " on 'thrower': boom in " + hook)) << hook;
+        EXPECT_TRUE(t.log.Contains(std::string("exception in ThrowsFrom.") + hook + " on 'thrower': boom in " + hook))
+            << hook;
         // The sibling after it still had every hook, and the object still went away.
-        for (const char* after : {"sibling.Awake", "sibling.Start", "sibling.Update", "sibling.OnDisable", "sibling.OnDestroy"})
+        for (const char* after :
+             {"sibling.Awake", "sibling.Start", "sibling.Update", "sibling.OnDisable", "sibling.OnDestroy"})
             EXPECT_NE(std::find(g_trace.begin(), g_trace.end(), after), g_trace.end()) << after;
         EXPECT_EQ(ref.Get(), nullptr);
     }
@@ -439,8 +443,10 @@ TEST(AssertTest, TheHandlerIsSwappableAndTheDefaultLogsAndAborts) {
         std::string expr, message, file;
         int line = 0;
     } seen;
-    engine::AssertHandler previous = engine::SetAssertHandler(
-        [&](const char* expr, const std::string& message, const char* file, int line) { seen = {expr, message, file, line}; });
+    engine::AssertHandler previous =
+        engine::SetAssertHandler([&](const char* expr, const std::string& message, const char* file, int line) {
+            seen = {expr, message, file, line};
+        });
     const int line = __LINE__ + 1;
     ENGINE_ASSERT(1 + 1 == 3, "arithmetic");
     EXPECT_EQ(seen.expr, "1 + 1 == 3");

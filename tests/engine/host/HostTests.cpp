@@ -60,7 +60,8 @@ struct HostTest : ::testing::Test, test::TestWorld {
 // frame's updates; many messages keep their order; an unknown receiver is logged and dropped.
 TEST_F(HostTest, MessagesFromAnyThreadArriveInOrderBeforeTheNextUpdates) {
     std::thread t([] {
-        for (int i = 0; i < 500; ++i) engine::Host::Deliver("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper", std::to_string(i));
+        for (int i = 0; i < 500; ++i)
+            engine::Host::Deliver("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper", std::to_string(i));
         engine::Host::Deliver("Nobody", "OnMessageFromPlatform2Vesper", "x");
         engine::Host::Deliver("VesperGameObject4Platform", "NoSuchOperation", "x");
     });
@@ -143,7 +144,8 @@ TEST_F(HostTest, PipeDropsMalformedLinesAndSurvivesTheHostLeaving) {
     EXPECT_EQ(log.Count("pipe host: dropped a line"), 7);
 
     peer.CloseConnection();
-    for (int i = 0; i < 2000 && opened.host->Connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && opened.host->Connected(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Frames(1);
     EXPECT_TRUE(log.Contains("the host closed the connection; going on without a host"));
     opened.host->SendRequest(101, std::nullopt); // dropped, no crash, no signal
@@ -158,19 +160,25 @@ TEST_F(HostTest, SubstituteAnswersPerEventAfterItsDelay) {
     s.replies[7] = 0;            // a failed login
     s.replies[1] = std::nullopt; // advertising initialisation never answered
     engine::SubstituteHost host(s);
-    struct Case { int id; const char* reply; };
+    struct Case {
+        int id;
+        const char* reply;
+    };
     const Case cases[] = {
-        {301, nullptr},                        // overridden: none
+        {301, nullptr}, // overridden: none
         {302, R"({"iMsgId":302,"iPararm1":1})"},
-        {303, nullptr},                        // banner: no reply
-        {306, nullptr},                        // splash: a screen, no reply
+        {303, nullptr}, // banner: no reply
+        {306, nullptr}, // splash: a screen, no reply
         {307, R"({"iMsgId":307,"iPararm1":0})"},
         {308, R"({"iMsgId":308,"iPararm1":1})"},
-        {-2, nullptr},                         // privacy policy
-        {112, nullptr},                        // more games
+        {-2, nullptr},  // privacy policy
+        {112, nullptr}, // more games
     };
     for (const Case& c : cases) host.SendRequest(c.id, "p");
-    auto pump = [&] { host.Poll(); engine::HostQueue::DeliverPending(); };
+    auto pump = [&] {
+        host.Poll();
+        engine::HostQueue::DeliverPending();
+    };
     world->RunFrame(0.25f);
     pump();
     EXPECT_TRUE(inbox->got.empty()) << "nothing before the delay";

@@ -60,10 +60,10 @@ TEST(Input, TouchGoesThroughItsPhasesAndFeedsThePointerStream) {
 
 TEST(Input, OnlyTheLeftMouseButtonMakesPointerEvents) {
     engine::World world;
-    Input::FeedMouseMove({10, 10}, {1, 1});         // hovering: no pointer event
-    Input::FeedMouseButton(1, true, {10, 10});     // right button: none either
+    Input::FeedMouseMove({10, 10}, {1, 1});    // hovering: no pointer event
+    Input::FeedMouseButton(1, true, {10, 10}); // right button: none either
     Input::FeedMouseButton(0, true, {10, 10});
-    Input::FeedMouseButton(0, true, {10, 10});     // repeated report: no second press
+    Input::FeedMouseButton(0, true, {10, 10}); // repeated report: no second press
     Input::FeedMouseMove({30, 10}, {20, 0});
     Input::FeedMouseButton(0, false, {30, 10});
     world.RunFrame(kDt);
@@ -110,7 +110,7 @@ public:
     float lastValue = 0.0f;
 };
 
-}  // namespace
+} // namespace
 
 ENGINE_REFLECT(InputTestJumper) {
     Method("OnJump", &InputTestJumper::OnJump);
@@ -128,7 +128,7 @@ engine::PlayerInput* AddJumpMap(engine::GameObject* go) {
     ping.name = "Ping";
     ping.bindings = {"Mouse/Right"};
     map->actions = {jump, ping};
-    map->Awake();  // the actions were set after creation
+    map->Awake(); // the actions were set after creation
     return map;
 }
 
@@ -142,7 +142,7 @@ TEST(PlayerInput, BindingsCallTheNamedOperationOnTheirObject) {
 
     Input::FeedKey(Key::Space, true);
     world.RunFrame(kDt);
-    world.RunFrame(kDt);  // held, not pressed again
+    world.RunFrame(kDt); // held, not pressed again
     EXPECT_EQ(jumper->jumps, 1);
     EXPECT_FLOAT_EQ(jumper->lastValue, 1.0f);
 
@@ -166,4 +166,4 @@ TEST(PlayerInput, BindingsCallTheNamedOperationOnTheirObject) {
     EXPECT_EQ(jumper->jumps, 2);
 }
 
-}  // namespace
+} // namespace

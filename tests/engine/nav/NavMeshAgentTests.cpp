@@ -27,14 +27,12 @@ class NavMeshAgentTest : public ::testing::Test {
 protected:
     World world;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         Static("Floor", {0, -0.5f, 0}, {40, 1, 40});
         Static("Wall", {-5, 1.5f, 0}, {30, 3, 1});
     }
 
-    GameObject* Static(const char* name, glm::vec3 pos, glm::vec3 size, bool isStatic = true)
-    {
+    GameObject* Static(const char* name, glm::vec3 pos, glm::vec3 size, bool isStatic = true) {
         GameObject* g = world.CreateGameObject(name);
         g->GetTransform()->SetPosition(pos);
         auto* c = g->AddComponent<BoxCollider>();
@@ -43,8 +41,7 @@ protected:
         return g;
     }
 
-    NavMeshAgent* Agent(const char* name, glm::vec3 pos)
-    {
+    NavMeshAgent* Agent(const char* name, glm::vec3 pos) {
         GameObject* g = world.CreateGameObject(name);
         g->GetTransform()->SetPosition(pos);
         auto* cap = g->AddComponent<CapsuleCollider>();
@@ -54,12 +51,10 @@ protected:
     }
 
     template <typename Done>
-    void RunUntil(float seconds, Done done)
-    {
+    void RunUntil(float seconds, Done done) {
         for (int i = 0; i < static_cast<int>(seconds / FRAME) && !done(); ++i) world.RunFrame(FRAME);
     }
-    void Run(float seconds)
-    {
+    void Run(float seconds) {
         RunUntil(seconds, [] { return false; });
     }
 };
@@ -68,8 +63,7 @@ float Flat(glm::vec3 a, glm::vec3 b) { return glm::distance(glm::vec2(a.x, a.z),
 
 } // namespace
 
-TEST_F(NavMeshAgentTest, DestinationSetOnCreationIsWalkedOnceTheSurfaceIsBuilt)
-{
+TEST_F(NavMeshAgentTest, DestinationSetOnCreationIsWalkedOnceTheSurfaceIsBuilt) {
     NavMeshAgent* a = Agent("Chaser", {0, 0, -5});
     EXPECT_FALSE(NavMesh::IsBuilt());
     EXPECT_TRUE(a->SetDestination({0, 0, 5})) << "kept until the level's surface exists";
@@ -95,8 +89,7 @@ TEST_F(NavMeshAgentTest, DestinationSetOnCreationIsWalkedOnceTheSurfaceIsBuilt)
     EXPECT_LT(t->Forward().x, -0.9f);
 }
 
-TEST_F(NavMeshAgentTest, StoppedWithZeroVelocityHaltsAndAReviveWalksFromTheStart)
-{
+TEST_F(NavMeshAgentTest, StoppedWithZeroVelocityHaltsAndAReviveWalksFromTheStart) {
     NavMeshAgent* a = Agent("Chaser", {-15, 0, -5});
     Run(0.1f);
     ASSERT_TRUE(a->IsOnNavMesh());
@@ -131,8 +124,7 @@ TEST_F(NavMeshAgentTest, StoppedWithZeroVelocityHaltsAndAReviveWalksFromTheStart
     EXPECT_LT(Flat(a->GetTransform()->Position(), {15, 0, 15}), 0.3f);
 }
 
-TEST_F(NavMeshAgentTest, SceneLoadBakesFromStaticCollidersOnly)
-{
+TEST_F(NavMeshAgentTest, SceneLoadBakesFromStaticCollidersOnly) {
     // A moving box is no obstacle for the surface; a static one is.
     Static("Crate", {10, 1, -10}, {4, 2, 4}, false);
     Static("Pillar", {-10, 1, -10}, {4, 2, 4}, true);
@@ -153,8 +145,7 @@ TEST_F(NavMeshAgentTest, SceneLoadBakesFromStaticCollidersOnly)
     EXPECT_GT(path.Length(), 23.0f) << "round the wall";
 }
 
-TEST_F(NavMeshAgentTest, AgentsOffTheSurfaceWarnOnceAndRefuseDestinations)
-{
+TEST_F(NavMeshAgentTest, AgentsOffTheSurfaceWarnOnceAndRefuseDestinations) {
     NavMeshAgent* onFloor = Agent("Chaser", {0, 0, -5});
     Run(0.1f);
     ASSERT_TRUE(onFloor->IsOnNavMesh());

@@ -16,8 +16,7 @@ namespace {
 
 // A 40 x 40 floor (top at y = 0) split by a wall along z = 0 from x = -20 to x = 10, so the
 // only way between the halves is the gap at x 10..20. A tall block stands at (-12, -12).
-NavGeometry WalledFloor()
-{
+NavGeometry WalledFloor() {
     NavGeometry g;
     g.AddBox({0, -0.5f, 0}, {20, 0.5f, 20});
     g.AddBox({-5, 1.5f, 0}, {15, 1.5f, 0.5f});
@@ -25,16 +24,14 @@ NavGeometry WalledFloor()
     return g;
 }
 
-const NavSurface& Surface()
-{
+const NavSurface& Surface() {
     static const NavBuildResult built = NavSurface::Build(WalledFloor());
     EXPECT_TRUE(built) << built.error;
     return *built.surface;
 }
 
 // True when the segment a-b passes through the wall (crosses z = 0 left of its end at x = 10).
-bool CrossesWall(glm::vec3 a, glm::vec3 b)
-{
+bool CrossesWall(glm::vec3 a, glm::vec3 b) {
     if ((a.z < 0) == (b.z < 0) || a.z == b.z) return false;
     const float t = a.z / (a.z - b.z);
     return a.x + (b.x - a.x) * t < 10.0f;
@@ -42,15 +39,13 @@ bool CrossesWall(glm::vec3 a, glm::vec3 b)
 
 // Steps the crowd at 60 Hz for up to `seconds`, until `done` holds.
 template <typename Done>
-void Simulate(NavCrowd& crowd, float seconds, Done done)
-{
+void Simulate(NavCrowd& crowd, float seconds, Done done) {
     for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) crowd.Update(1.0f / 60.0f);
 }
 
 } // namespace
 
-TEST(NavSurface, BuildRefusesUnusableInputWithAReason)
-{
+TEST(NavSurface, BuildRefusesUnusableInputWithAReason) {
     struct Case {
         const char* why;
         NavGeometry geometry;
@@ -82,8 +77,7 @@ TEST(NavSurface, BuildRefusesUnusableInputWithAReason)
     }
 }
 
-TEST(NavSurface, PathGoesAroundTheWallThroughTheGap)
-{
+TEST(NavSurface, PathGoesAroundTheWallThroughTheGap) {
     const NavSurface& s = Surface();
     EXPECT_GT(s.PolygonCount(), 0);
     const glm::vec3 from{0, 0, -5}, to{0, 0, 5};
@@ -99,8 +93,7 @@ TEST(NavSurface, PathGoesAroundTheWallThroughTheGap)
     EXPECT_LT(path.Length(), 26.0f);
 }
 
-TEST(NavSurface, UnreachableAndOffSurfaceEndpoints)
-{
+TEST(NavSurface, UnreachableAndOffSurfaceEndpoints) {
     const NavSurface& s = Surface();
     // The top of the 3-unit block cannot be climbed: the path ends at its foot.
     const NavPath onBlock = s.FindPath({-5, 0, -5}, {-12, 3, -12});
@@ -118,8 +111,7 @@ TEST(NavSurface, UnreachableAndOffSurfaceEndpoints)
     EXPECT_TRUE(s.FindPath({100, 0, 0}, {0, 0, 5}).corners.empty());
 }
 
-TEST(NavCrowd, AgentWalksAroundTheWallToItsDestination)
-{
+TEST(NavCrowd, AgentWalksAroundTheWallToItsDestination) {
     NavCrowd crowd(Surface());
     NavAgentParams p;
     p.speed = 4;
@@ -144,8 +136,7 @@ TEST(NavCrowd, AgentWalksAroundTheWallToItsDestination)
     EXPECT_LT(crowd.RemainingDistance(a), 0.3f);
 }
 
-TEST(NavCrowd, StoppingDistanceHaltsShortOfTheGoal)
-{
+TEST(NavCrowd, StoppingDistanceHaltsShortOfTheGoal) {
     NavCrowd crowd(Surface());
     NavAgentParams p;
     p.stoppingDistance = 3;
@@ -164,8 +155,7 @@ TEST(NavCrowd, StoppingDistanceHaltsShortOfTheGoal)
     EXPECT_GT(glm::length(crowd.Velocity(a)), 1.0f);
 }
 
-TEST(NavCrowd, StoppedWithZeroVelocityHaltsAtOnceAndResumes)
-{
+TEST(NavCrowd, StoppedWithZeroVelocityHaltsAtOnceAndResumes) {
     NavCrowd crowd(Surface());
     const NavAgentId a = crowd.AddAgent({-15, 0, -5});
     const NavAgentId b = crowd.AddAgent({-15, 0, -10});
@@ -191,8 +181,7 @@ TEST(NavCrowd, StoppedWithZeroVelocityHaltsAtOnceAndResumes)
     EXPECT_LT(glm::distance(crowd.Position(a), glm::vec3(15, 0, -5)), 0.3f);
 }
 
-TEST(NavCrowd, WarpPlacesTheAgentAndKeepsItsDestination)
-{
+TEST(NavCrowd, WarpPlacesTheAgentAndKeepsItsDestination) {
     NavCrowd crowd(Surface());
     const NavAgentId a = crowd.AddAgent({-15, 0, -5});
     ASSERT_TRUE(crowd.SetDestination(a, {15, 0, 15}));
@@ -211,8 +200,7 @@ TEST(NavCrowd, WarpPlacesTheAgentAndKeepsItsDestination)
     EXPECT_FALSE(crowd.AddAgent({0, 40, 0}).IsSet()) << "no surface under it";
 }
 
-TEST(NavCrowd, FollowsADestinationThatMovesEveryFrame)
-{
+TEST(NavCrowd, FollowsADestinationThatMovesEveryFrame) {
     NavCrowd crowd(Surface());
     const NavAgentId a = crowd.AddAgent({-15, 0, -15});
     // The goal runs along z = -8 from x = -10 to 15 at 2 units a second, then waits there.
@@ -225,8 +213,7 @@ TEST(NavCrowd, FollowsADestinationThatMovesEveryFrame)
     EXPECT_LT(glm::distance(crowd.Position(a), goal), 0.3f);
 }
 
-TEST(NavCrowd, CrowdsPassEachOtherAndGrowPastTheirCapacity)
-{
+TEST(NavCrowd, CrowdsPassEachOtherAndGrowPastTheirCapacity) {
     // Two files of ten cross head-on; the crowd starts with room for four.
     NavCrowd crowd(Surface(), 4);
     std::vector<NavAgentId> ids;
@@ -255,8 +242,7 @@ TEST(NavCrowd, CrowdsPassEachOtherAndGrowPastTheirCapacity)
     EXPECT_GT(closest, 0.6f) << "two radii are 1.0; the crowd may squeeze but not pass through";
 }
 
-TEST(NavCrowd, RemovedAgentsReadDeadAndTheirHandlesStayDead)
-{
+TEST(NavCrowd, RemovedAgentsReadDeadAndTheirHandlesStayDead) {
     NavCrowd crowd(Surface());
     const NavAgentId a = crowd.AddAgent({0, 0, -5});
     crowd.RemoveAgent(a);
@@ -270,8 +256,7 @@ TEST(NavCrowd, RemovedAgentsReadDeadAndTheirHandlesStayDead)
     EXPECT_LT(glm::distance(crowd.Position(b), glm::vec3(5, 0, -5)), 0.2f) << "a stale handle moves nothing";
 }
 
-TEST(NavCrowd, TwoRunsOfAThreadedCrowdEndInTheSamePlaces)
-{
+TEST(NavCrowd, TwoRunsOfAThreadedCrowdEndInTheSamePlaces) {
     // 300 agents, spread over both halves, chase a goal that circles the block; the crowd step
     // spreads its per-agent work over the worker threads, which must not change the outcome.
     auto run = [] {
@@ -279,7 +264,8 @@ TEST(NavCrowd, TwoRunsOfAThreadedCrowdEndInTheSamePlaces)
         std::vector<NavAgentId> ids;
         for (int i = 0; i < 300; ++i) {
             const float x = -18.0f + static_cast<float>(i % 20) * 1.8f;
-            const float z = (i / 20) < 8 ? -18.0f + static_cast<float>(i / 20) * 1.5f : 2.0f + static_cast<float>(i / 20 - 8) * 1.5f;
+            const float z = (i / 20) < 8 ? -18.0f + static_cast<float>(i / 20) * 1.5f
+                                         : 2.0f + static_cast<float>(i / 20 - 8) * 1.5f;
             ids.push_back(crowd.AddAgent({x, 0, z}));
         }
         std::vector<glm::vec3> out;

@@ -32,7 +32,8 @@ bool PollUntilDone(WebClient& client, const WebRequest& request) {
 class WebRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.Http().Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+        server.Http().Get(
+            "/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
         server.Http().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("no such page", "text/plain");
@@ -64,7 +65,11 @@ TEST_F(WebRequestTest, SuccessCarriesStatusAndBody) {
 // Error statuses are answers, not failures to connect: they end as protocol errors and
 // keep the body the server sent.
 TEST_F(WebRequestTest, ErrorStatusIsProtocolError) {
-    struct Case { const char* path; long status; const char* body; };
+    struct Case {
+        const char* path;
+        long status;
+        const char* body;
+    };
     for (const Case c : {Case{"/missing", 404, "no such page"}, Case{"/broken", 500, "oops"}}) {
         WebClient client;
         auto request = client.Get(server.Url(c.path));
@@ -132,7 +137,8 @@ TEST(WebRequest, BinaryMegabyteBodyArrivesIntact) {
 TEST(WebRequest, TlsCertificateIsCheckedAndCaFileTrustsLocalOne) {
     testnet::TestCertificate cert;
     testnet::LoopbackServer server(cert.CertFile(), cert.KeyFile());
-    server.Http().Get("/getIp", [](const httplib::Request&, httplib::Response& res) { res.set_content("深圳市", "text/plain"); });
+    server.Http().Get("/getIp",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_content("深圳市", "text/plain"); });
     ASSERT_TRUE(server.Listen());
 
     WebClient trusting(WebSettings{cert.CertFile(), 5.0});

@@ -28,8 +28,7 @@ public:
     };
     std::vector<Call> calls;
     engine::Ref<engine::GameObject> deactivateOnEnter;
-    void OnTriggerEnter(engine::Collider* other) override
-    {
+    void OnTriggerEnter(engine::Collider* other) override {
         calls.push_back({true, other->GetGameObject()->Name()});
         if (engine::GameObject* g = deactivateOnEnter.Get()) g->SetActive(false);
     }
@@ -41,20 +40,18 @@ using namespace engine;
 
 namespace {
 
-constexpr float STEP = 0.02f;  // one physics step per frame
+constexpr float STEP = 0.02f; // one physics step per frame
 
 class PhysicsComponentTest : public ::testing::Test {
 protected:
     World world;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         Time::SetFixedDeltaTime(STEP);
         Box("Floor", {0, -0.5f, 0}, {100, 1, 100}, true);
     }
 
-    GameObject* Box(const char* name, glm::vec3 pos, glm::vec3 size, bool isStatic = false, bool trigger = false)
-    {
+    GameObject* Box(const char* name, glm::vec3 pos, glm::vec3 size, bool isStatic = false, bool trigger = false) {
         GameObject* g = world.CreateGameObject(name);
         g->GetTransform()->SetPosition(pos);
         auto* c = g->AddComponent<BoxCollider>();
@@ -64,8 +61,7 @@ protected:
         return g;
     }
 
-    GameObject* Capsule(const char* name, glm::vec3 feet, bool trigger = false)
-    {
+    GameObject* Capsule(const char* name, glm::vec3 feet, bool trigger = false) {
         GameObject* g = world.CreateGameObject(name);
         g->GetTransform()->SetPosition(feet);
         auto* c = g->AddComponent<CapsuleCollider>();
@@ -74,16 +70,14 @@ protected:
         return g;
     }
 
-    void Step(int frames = 1)
-    {
+    void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world.RunFrame(STEP);
     }
 };
 
 } // namespace
 
-TEST_F(PhysicsComponentTest, TriggerEnterAndExitReachTheComponentsOfBothObjects)
-{
+TEST_F(PhysicsComponentTest, TriggerEnterAndExitReachTheComponentsOfBothObjects) {
     GameObject* zone = Box("Zone", {0, 1, 0}, {2, 2, 2}, true, true);
     auto* zoneLog = zone->AddComponent<PhysicsTestTriggerLog>();
     GameObject* enemy = Capsule("Enemy", {5, 0.1f, 0});
@@ -115,8 +109,7 @@ TEST_F(PhysicsComponentTest, TriggerEnterAndExitReachTheComponentsOfBothObjects)
     EXPECT_FALSE(enemyLog->calls[1].enter);
 }
 
-TEST_F(PhysicsComponentTest, HandlersThatSwitchObjectsOffStopFurtherDeliveries)
-{
+TEST_F(PhysicsComponentTest, HandlersThatSwitchObjectsOffStopFurtherDeliveries) {
     // The zone's handler switches the enemy off: the enemy's own components hear nothing,
     // and the exit that follows reaches only the zone.
     GameObject* zone = Box("Zone", {0, 1.5f, 0}, {2, 2, 2}, false, true);
@@ -143,8 +136,7 @@ TEST_F(PhysicsComponentTest, HandlersThatSwitchObjectsOffStopFurtherDeliveries)
     EXPECT_EQ(zoneLog->calls.size(), 3u);
 }
 
-TEST_F(PhysicsComponentTest, BoxAddedAtRunTimeAndMadeATriggerStartsReporting)
-{
+TEST_F(PhysicsComponentTest, BoxAddedAtRunTimeAndMadeATriggerStartsReporting) {
     GameObject* enemy = Capsule("Enemy", {0, 0.1f, 0});
     auto* enemyLog = enemy->AddComponent<PhysicsTestTriggerLog>();
     Step();
@@ -160,13 +152,12 @@ TEST_F(PhysicsComponentTest, BoxAddedAtRunTimeAndMadeATriggerStartsReporting)
     EXPECT_TRUE(zone->GetComponent<Collider>()->IsTrigger());
 }
 
-TEST_F(PhysicsComponentTest, RaycastFindsCollidersByLayerAndSeesThisFramesMoves)
-{
+TEST_F(PhysicsComponentTest, RaycastFindsCollidersByLayerAndSeesThisFramesMoves) {
     LayerMask::SetLayerName(8, "Switch");
     GameObject* sw = Box("Switch", {0, 1, 5}, {1, 1, 1}, true);
     sw->SetLayer(8);
     GameObject* ignored = Box("Glass", {0, 1, 3}, {1, 1, 1}, true);
-    ignored->SetLayer(2);  // "Ignore Raycast"
+    ignored->SetLayer(2); // "Ignore Raycast"
     Step();
 
     RaycastHit hit;
@@ -196,9 +187,8 @@ TEST_F(PhysicsComponentTest, RaycastFindsCollidersByLayerAndSeesThisFramesMoves)
     EXPECT_EQ(hit.collider->GetGameObject(), sw);
 }
 
-TEST_F(PhysicsComponentTest, CharacterControllerWalksFallsAndSwitchesCollisionOff)
-{
-    Box("Wall", {0, 1, 3}, {10, 2, 1}, true);  // face at z = 2.5
+TEST_F(PhysicsComponentTest, CharacterControllerWalksFallsAndSwitchesCollisionOff) {
+    Box("Wall", {0, 1, 3}, {10, 2, 1}, true); // face at z = 2.5
     GameObject* player = world.CreateGameObject("Player");
     player->GetTransform()->SetPosition({0, 2, 0});
     auto* cc = player->AddComponent<CharacterController>();
@@ -239,8 +229,7 @@ TEST_F(PhysicsComponentTest, CharacterControllerWalksFallsAndSwitchesCollisionOf
     EXPECT_NEAR(player->GetTransform()->Position().z, 2.0f, 0.06f);
 }
 
-TEST(PhysicsLayerMask, ReadsIntegersAndLayerNamesFromJson)
-{
+TEST(PhysicsLayerMask, ReadsIntegersAndLayerNamesFromJson) {
     struct Ctx : LoadContext {
         std::vector<std::string> problems;
         void DeferRef(const Json&, std::function<Object*(Object*)>, std::function<void(Object*)>) override {}
@@ -254,10 +243,10 @@ TEST(PhysicsLayerMask, ReadsIntegersAndLayerNamesFromJson)
         size_t problems;
     };
     const Case cases[] = {
-        {"256", 256u, 0},                                  // a plain integer mask
-        {"-1", 0xFFFFFFFFu, 0},                            // "everything"
-        {R"(["Default", "Enemy"])", 1u | (1u << 9), 0},   // by name
-        {R"(["Enemy", "NoSuchLayer"])", 1u << 9, 1},      // unknown names are reported and skipped
+        {"256", 256u, 0},                               // a plain integer mask
+        {"-1", 0xFFFFFFFFu, 0},                         // "everything"
+        {R"(["Default", "Enemy"])", 1u | (1u << 9), 0}, // by name
+        {R"(["Enemy", "NoSuchLayer"])", 1u << 9, 1},    // unknown names are reported and skipped
     };
     for (const Case& c : cases) {
         ctx.problems.clear();

@@ -12,8 +12,7 @@ using namespace engine;
 
 namespace {
 
-BodyId AddFloor(PhysicsWorld& w)
-{
+BodyId AddFloor(PhysicsWorld& w) {
     BodyDesc d;
     d.shape = ShapeDesc::Box({50, 0.5f, 50});
     d.position = {0, -0.5f, 0};
@@ -22,8 +21,7 @@ BodyId AddFloor(PhysicsWorld& w)
 }
 
 // A static ramp whose top surface starts at the origin and rises along +x at `degrees`.
-void AddRamp(PhysicsWorld& w, float degrees)
-{
+void AddRamp(PhysicsWorld& w, float degrees) {
     const float len = 20.0f;
     BodyDesc d;
     d.shape = ShapeDesc::Box({len * 0.5f, 0.5f, 5.0f});
@@ -35,8 +33,7 @@ void AddRamp(PhysicsWorld& w, float degrees)
 
 // Walks a standard capsule (r 0.5, h 2) the way the player does every frame: a sideways
 // move, then a fall with a small constant push down. Returns the last result.
-CharacterMoveResult Walk(PhysicsWorld& w, glm::vec3& centre, glm::vec3 stepPerFrame, int frames)
-{
+CharacterMoveResult Walk(PhysicsWorld& w, glm::vec3& centre, glm::vec3 stepPerFrame, int frames) {
     CharacterMoveResult r;
     for (int i = 0; i < frames; ++i) {
         centre = w.MoveCharacter({}, centre, stepPerFrame, {}).position;
@@ -54,8 +51,7 @@ protected:
 
     void SetUp() override { floor = AddFloor(world); }
 
-    BodyId StaticBox(glm::vec3 pos, glm::vec3 half, int layer = 0, uint64_t user = 0)
-    {
+    BodyId StaticBox(glm::vec3 pos, glm::vec3 half, int layer = 0, uint64_t user = 0) {
         BodyDesc d;
         d.shape = ShapeDesc::Box(half);
         d.position = pos;
@@ -65,8 +61,7 @@ protected:
         return world.CreateBody(d);
     }
 
-    BodyId Kinematic(ShapeDesc shape, glm::vec3 pos, bool trigger = false, uint64_t user = 0, int layer = 0)
-    {
+    BodyId Kinematic(ShapeDesc shape, glm::vec3 pos, bool trigger = false, uint64_t user = 0, int layer = 0) {
         BodyDesc d;
         d.shape = shape;
         d.position = pos;
@@ -75,19 +70,16 @@ protected:
         d.layer = layer;
         return world.CreateBody(d);
     }
-
 };
 
-std::vector<TriggerEvent> Events(PhysicsWorld& w)
-{
+std::vector<TriggerEvent> Events(PhysicsWorld& w) {
     const auto& e = w.Step();
     return {e.begin(), e.end()};
 }
 
 } // namespace
 
-TEST_F(PhysicsWorldTest, RaycastReportsClosestHitWithPointNormalAndDistance)
-{
+TEST_F(PhysicsWorldTest, RaycastReportsClosestHitWithPointNormalAndDistance) {
     const BodyId nearBox = StaticBox({0, 1, 5}, {0.5f, 0.5f, 0.5f}, 0, 7);
     StaticBox({0, 1, 9}, {0.5f, 0.5f, 0.5f});
     const auto hit = world.Raycast({0, 1, 0}, {0, 0, 2}, 100.0f);
@@ -106,8 +98,7 @@ TEST_F(PhysicsWorldTest, RaycastReportsClosestHitWithPointNormalAndDistance)
     EXPECT_NEAR(down->normal.y, 1.0f, 1e-3f);
 }
 
-TEST_F(PhysicsWorldTest, RaycastHonoursMaskDistanceTriggersAndBodyState)
-{
+TEST_F(PhysicsWorldTest, RaycastHonoursMaskDistanceTriggersAndBodyState) {
     const BodyId wall = StaticBox({0, 1, 5}, {2, 2, 0.5f}, 3);
     const BodyId trigger = Kinematic(ShapeDesc::Box({2, 2, 0.5f}), {0, 1, 3}, true, 0, 0);
     struct Case {
@@ -144,8 +135,7 @@ TEST_F(PhysicsWorldTest, RaycastHonoursMaskDistanceTriggersAndBodyState)
     EXPECT_FALSE(world.Raycast({0, 1, 0}, {0, 0, 1}, 0)) << "a zero length casts nothing";
 }
 
-TEST_F(PhysicsWorldTest, RayStartingInsideAShapeSkipsItAndRotationsCount)
-{
+TEST_F(PhysicsWorldTest, RayStartingInsideAShapeSkipsItAndRotationsCount) {
     const BodyId around = StaticBox({0, 1, 0}, {1, 1, 1});
     const BodyId ahead = StaticBox({0, 1, 6}, {0.5f, 0.5f, 0.5f});
     const auto hit = world.Raycast({0, 1, 0}, {0, 0, 1}, 100);
@@ -166,8 +156,7 @@ TEST_F(PhysicsWorldTest, RayStartingInsideAShapeSkipsItAndRotationsCount)
     EXPECT_NEAR(edge->distance, 5.0f - std::sqrt(0.5f), 5e-3f);
 }
 
-TEST_F(PhysicsWorldTest, TriggerReportsEnterOnceThenExitWhenLeaving)
-{
+TEST_F(PhysicsWorldTest, TriggerReportsEnterOnceThenExitWhenLeaving) {
     const BodyId zone = Kinematic(ShapeDesc::Box({1, 1, 1}), {0, 2, 0}, true, 100);
     const BodyId ball = Kinematic(ShapeDesc::Sphere(0.5f), {5, 2, 0}, false, 200);
     EXPECT_TRUE(Events(world).empty());
@@ -198,8 +187,7 @@ TEST_F(PhysicsWorldTest, TriggerReportsEnterOnceThenExitWhenLeaving)
     EXPECT_TRUE(e[0].enter);
 }
 
-TEST_F(PhysicsWorldTest, DisablingOrDestroyingEndsOverlapsWithAnExit)
-{
+TEST_F(PhysicsWorldTest, DisablingOrDestroyingEndsOverlapsWithAnExit) {
     const BodyId zone = Kinematic(ShapeDesc::Box({1, 1, 1}), {0, 2, 0}, true, 1);
     const BodyId a = Kinematic(ShapeDesc::Capsule(0.3f, 1.5f), {0.5f, 2, 0}, false, 2);
     const BodyId b = Kinematic(ShapeDesc::Sphere(0.3f), {-0.5f, 2, 0}, false, 3);
@@ -233,11 +221,10 @@ TEST_F(PhysicsWorldTest, DisablingOrDestroyingEndsOverlapsWithAnExit)
     EXPECT_NEAR(world.GetPosition(c).x, 10.0f, 1e-5f) << "a stale handle moves nothing";
 }
 
-TEST_F(PhysicsWorldTest, OnlyPairsWithATriggerAndCollidingLayersReport)
-{
+TEST_F(PhysicsWorldTest, OnlyPairsWithATriggerAndCollidingLayersReport) {
     // Two static bodies never report (the floor touches every zone below).
     Kinematic(ShapeDesc::Box({1, 1, 1}), {20, 1, 0}, false);
-    StaticBox({20, 1, 0.5f}, {1, 1, 1});  // solid against solid: nothing
+    StaticBox({20, 1, 0.5f}, {1, 1, 1}); // solid against solid: nothing
     BodyDesc staticZone;
     staticZone.shape = ShapeDesc::Box({1, 1, 1});
     staticZone.position = {0, 0.5f, 0};
@@ -271,8 +258,7 @@ TEST_F(PhysicsWorldTest, OnlyPairsWithATriggerAndCollidingLayersReport)
     EXPECT_EQ(world.Overlaps(mover), std::vector<BodyId>{zone});
 }
 
-TEST_F(PhysicsWorldTest, CharacterFallsToTheGroundAndReportsGrounded)
-{
+TEST_F(PhysicsWorldTest, CharacterFallsToTheGroundAndReportsGrounded) {
     glm::vec3 c{0, 3, 0};
     CharacterMoveResult r = world.MoveCharacter({}, c, {0, -0.5f, 0}, {});
     EXPECT_FALSE(r.Grounded()) << "still in the air";
@@ -293,9 +279,8 @@ TEST_F(PhysicsWorldTest, CharacterFallsToTheGroundAndReportsGrounded)
     EXPECT_NEAR(r.position.y, 1.2f, 0.03f);
 }
 
-TEST_F(PhysicsWorldTest, CharacterStopsAtWallsAndSlidesAlongThem)
-{
-    StaticBox({2, 1, 0}, {0.5f, 2, 10});  // face at x = 1.5
+TEST_F(PhysicsWorldTest, CharacterStopsAtWallsAndSlidesAlongThem) {
+    StaticBox({2, 1, 0}, {0.5f, 2, 10}); // face at x = 1.5
     glm::vec3 c{0, 1.02f, 0};
     const CharacterMoveResult r = world.MoveCharacter({}, c, {2, 0, 1}, {});
     EXPECT_NEAR(r.position.x, 1.0f, 0.03f) << "stops a radius from the wall";
@@ -309,15 +294,14 @@ TEST_F(PhysicsWorldTest, CharacterStopsAtWallsAndSlidesAlongThem)
     EXPECT_NEAR(back.position.x, r.position.x - 1.0f, 1e-3f);
 
     // Into a corner: nothing gets through either wall.
-    StaticBox({0, 1, 3}, {10, 2, 0.5f});  // face at z = 2.5
+    StaticBox({0, 1, 3}, {10, 2, 0.5f}); // face at z = 2.5
     glm::vec3 p{0.5f, 1.02f, 1.5f};
     for (int i = 0; i < 30; ++i) p = world.MoveCharacter({}, p, {0.2f, 0, 0.2f}, {}).position;
     EXPECT_LE(p.x, 1.0f + 1e-3f);
     EXPECT_LE(p.z, 2.0f + 1e-3f);
 }
 
-TEST(PhysicsWorldCharacter, ClimbsLedgesUpToTheStepOffset)
-{
+TEST(PhysicsWorldCharacter, ClimbsLedgesUpToTheStepOffset) {
     // Ledge heights against the default step offset of 0.3.
     struct Case {
         float ledge;
@@ -329,7 +313,7 @@ TEST(PhysicsWorldCharacter, ClimbsLedgesUpToTheStepOffset)
         AddFloor(w);
         BodyDesc ledge;
         ledge.shape = ShapeDesc::Box({5, k.ledge * 0.5f, 5});
-        ledge.position = {7, k.ledge * 0.5f, 0};  // front face at x = 2
+        ledge.position = {7, k.ledge * 0.5f, 0}; // front face at x = 2
         ledge.isStatic = true;
         w.CreateBody(ledge);
         glm::vec3 c{0, 1.02f, 0};
@@ -345,8 +329,7 @@ TEST(PhysicsWorldCharacter, ClimbsLedgesUpToTheStepOffset)
     }
 }
 
-TEST(PhysicsWorldCharacter, WalksUpGentleSlopesButNotSteepOnes)
-{
+TEST(PhysicsWorldCharacter, WalksUpGentleSlopesButNotSteepOnes) {
     struct Case {
         float degrees;
         bool climbs;
@@ -369,9 +352,8 @@ TEST(PhysicsWorldCharacter, WalksUpGentleSlopesButNotSteepOnes)
     }
 }
 
-TEST_F(PhysicsWorldTest, CharacterHitsCeilingsPassesTriggersAndMeetsOtherBodies)
-{
-    StaticBox({0, 3.5f, 0}, {2, 0.5f, 2});  // ceiling underside at y = 3
+TEST_F(PhysicsWorldTest, CharacterHitsCeilingsPassesTriggersAndMeetsOtherBodies) {
+    StaticBox({0, 3.5f, 0}, {2, 0.5f, 2}); // ceiling underside at y = 3
     CharacterMoveResult r = world.MoveCharacter({}, {0, 1.02f, 0}, {0, 2, 0}, {});
     EXPECT_TRUE(r.flags & COLLIDED_ABOVE);
     EXPECT_FALSE(r.Grounded());
@@ -397,8 +379,7 @@ TEST_F(PhysicsWorldTest, CharacterHitsCeilingsPassesTriggersAndMeetsOtherBodies)
     EXPECT_NEAR(r.position.x, 19.0f, 0.03f);
 }
 
-TEST_F(PhysicsWorldTest, CharacterIsPushedOutOfWhatMovedIntoIt)
-{
+TEST_F(PhysicsWorldTest, CharacterIsPushedOutOfWhatMovedIntoIt) {
     // Sunk 0.2 into the floor.
     CharacterMoveResult r = world.MoveCharacter({}, {0, 0.8f, 0}, {0, -0.04f, 0}, {});
     EXPECT_NEAR(r.position.y, 1.0f, 0.04f);

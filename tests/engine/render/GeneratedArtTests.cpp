@@ -20,24 +20,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path)
-{
+std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 const fs::path kResources = fs::path(GAME_SOURCE_DIR) / "content/Resources";
 
-TEST(GeneratedArt, CommittedFilesMatchTheGenerator)
-{
-    const fs::path out = fs::temp_directory_path() / ("nightchase_gen_art_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+TEST(GeneratedArt, CommittedFilesMatchTheGenerator) {
+    const fs::path out = fs::temp_directory_path() /
+                         ("nightchase_gen_art_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::remove_all(out);
-    const std::string command = "python3 '" + (fs::path(GAME_SOURCE_DIR) / "tools/gen_art/gen_art.py").string() + "' --out '" + out.string() + "' > /dev/null";
+    const std::string command = "python3 '" + (fs::path(GAME_SOURCE_DIR) / "tools/gen_art/gen_art.py").string() +
+                                "' --out '" + out.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     int compared = 0;
     for (const auto& entry : fs::recursive_directory_iterator(out)) {
-        if (!entry.is_regular_file())
-            continue;
+        if (!entry.is_regular_file()) continue;
         const fs::path committed = kResources / fs::relative(entry.path(), out);
         ASSERT_TRUE(fs::exists(committed)) << committed << " is generated but not committed";
         EXPECT_EQ(ReadAll(entry.path()), ReadAll(committed)) << committed << " differs from its generator";
@@ -55,11 +54,11 @@ struct ModelCase {
 
 class GeneratedModels : public ::testing::TestWithParam<ModelCase> {};
 
-TEST_P(GeneratedModels, LoadRightSideOutWhereTheTemplatesPutThem)
-{
+TEST_P(GeneratedModels, LoadRightSideOutWhereTheTemplatesPutThem) {
     const ModelCase& c = GetParam();
     std::string error;
-    const auto parts = engine::Mesh::LoadGltf((kResources / "Models" / (std::string(c.name) + ".glb")).string(), &error);
+    const auto parts =
+        engine::Mesh::LoadGltf((kResources / "Models" / (std::string(c.name) + ".glb")).string(), &error);
     ASSERT_EQ(parts.size(), 1u) << error; // one primitive: every instance batches into one draw
     const engine::MeshData& mesh = parts[0]->Data();
     EXPECT_GE(mesh.boundsMax.y, c.minHeight);
@@ -73,8 +72,7 @@ TEST_P(GeneratedModels, LoadRightSideOutWhereTheTemplatesPutThem)
         const auto& b = mesh.vertices[mesh.indices[i + 1]];
         const auto& d = mesh.vertices[mesh.indices[i + 2]];
         const glm::vec3 face = glm::cross(b.position - a.position, d.position - a.position);
-        if (glm::length(face) < 1e-8f)
-            continue;
+        if (glm::length(face) < 1e-8f) continue;
         ++faces;
         agreeing += glm::dot(face, a.normal) > 0.0f;
         EXPECT_GT(a.color.a, 0.99f);
@@ -83,14 +81,15 @@ TEST_P(GeneratedModels, LoadRightSideOutWhereTheTemplatesPutThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, GeneratedModels,
-                         ::testing::Values(ModelCase{"Chaser", 1.8f, 2.0f, true}, ModelCase{"TeamMember", 1.5f, 1.7f, true},
+                         ::testing::Values(ModelCase{"Chaser", 1.8f, 2.0f, true},
+                                           ModelCase{"TeamMember", 1.5f, 1.7f, true},
                                            ModelCase{"Crate", 0.5f, 0.56f, false}, ModelCase{"Tree", 3.5f, 4.5f, true},
                                            // the totem's parts live in the unit box of its scaled template
-                                           ModelCase{"TotemBody", 0.49f, 0.51f, false}, ModelCase{"TotemRunes", 0.3f, 0.5f, false}),
+                                           ModelCase{"TotemBody", 0.49f, 0.51f, false},
+                                           ModelCase{"TotemRunes", 0.3f, 0.5f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GeneratedArt, ChaserFacesForwardWithItsHeadAndEyesInFront)
-{
+TEST(GeneratedArt, ChaserFacesForwardWithItsHeadAndEyesInFront) {
     // Objects face +Z: a chaser's eyes must be on its +Z side, or it runs backwards.
     std::string error;
     const auto eyes = engine::Mesh::LoadGltf((kResources / "Models/ChaserEyes.glb").string(), &error);
@@ -101,11 +100,11 @@ TEST(GeneratedArt, ChaserFacesForwardWithItsHeadAndEyesInFront)
     EXPECT_GT(eyes[0]->Data().boundsMax.x, 0.05f);
 }
 
-TEST(GeneratedArt, TexturesTileAndIconsAreWhiteShapesOnTransparency)
-{
+TEST(GeneratedArt, TexturesTileAndIconsAreWhiteShapesOnTransparency) {
     for (const char* name : {"Ground", "Stone", "Wood", "Bark"}) {
         std::string error;
-        auto texture = engine::Texture::LoadFile((kResources / "Textures" / (std::string(name) + ".png")).string(), &error);
+        auto texture =
+            engine::Texture::LoadFile((kResources / "Textures" / (std::string(name) + ".png")).string(), &error);
         ASSERT_TRUE(texture) << error;
         const int w = texture->Width(), h = texture->Height();
         ASSERT_EQ(w & (w - 1), 0) << name << ": a power of two, for mipmaps on every GLES 3 device";
@@ -118,22 +117,21 @@ TEST(GeneratedArt, TexturesTileAndIconsAreWhiteShapesOnTransparency)
             for (int k = 0; k < (columns ? h : w); ++k) {
                 const size_t i = columns ? size_t(k * w + a) : size_t(a * w + k);
                 const size_t j = columns ? size_t(k * w + b) : size_t(b * w + k);
-                for (int c = 0; c < 3; ++c)
-                    sum += std::abs(int(p[i * 4 + size_t(c)]) - int(p[j * 4 + size_t(c)]));
+                for (int c = 0; c < 3; ++c) sum += std::abs(int(p[i * 4 + size_t(c)]) - int(p[j * 4 + size_t(c)]));
             }
             return sum / (columns ? h : w);
         };
         for (bool columns : {true, false}) {
             const int n = columns ? w : h;
             double inside = 0;
-            for (int k = 0; k + 1 < n; ++k)
-                inside = std::max(inside, step(k, k + 1, columns));
+            for (int k = 0; k + 1 < n; ++k) inside = std::max(inside, step(k, k + 1, columns));
             EXPECT_LE(step(n - 1, 0, columns), inside * 1.1 + 2.0) << name << (columns ? " columns" : " rows");
         }
     }
     for (const char* name : {"Jump", "Interact", "Scream", "Pause", "Coin", "Stamina"}) {
         std::string error;
-        auto icon = engine::Texture::LoadFile((kResources / "UI/Icons" / (std::string(name) + ".png")).string(), &error);
+        auto icon =
+            engine::Texture::LoadFile((kResources / "UI/Icons" / (std::string(name) + ".png")).string(), &error);
         ASSERT_TRUE(icon) << error;
         int opaque = 0, clear = 0;
         const auto& p = icon->Pixels();

@@ -20,8 +20,7 @@ struct ShapeCase {
 
 class PrimitiveShapes : public ::testing::TestWithParam<ShapeCase> {};
 
-TEST_P(PrimitiveShapes, HaveDocumentedBoundsAndOutwardFacingTriangles)
-{
+TEST_P(PrimitiveShapes, HaveDocumentedBoundsAndOutwardFacingTriangles) {
     const ShapeCase& c = GetParam();
     const engine::MeshData mesh = engine::MeshData::Primitive(c.shape);
     ASSERT_FALSE(mesh.indices.empty());
@@ -37,8 +36,7 @@ TEST_P(PrimitiveShapes, HaveDocumentedBoundsAndOutwardFacingTriangles)
         const auto& b = mesh.vertices[mesh.indices[i + 1]];
         const auto& d = mesh.vertices[mesh.indices[i + 2]];
         const glm::vec3 face = glm::cross(b.position - a.position, d.position - a.position);
-        if (glm::length(face) < 1e-7f)
-            continue; // the poles of round shapes have degenerate slivers
+        if (glm::length(face) < 1e-7f) continue; // the poles of round shapes have degenerate slivers
         const glm::vec3 n = a.normal + b.normal + d.normal;
         EXPECT_GT(glm::dot(face, n), 0.0f) << mesh.name << " triangle " << i / 3 << " winds against its normals";
         if (c.shape != engine::PrimitiveShape::Plane && c.shape != engine::PrimitiveShape::Quad) {
@@ -60,13 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{engine::PrimitiveShape::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}}),
     [](const auto& info) { return engine::MeshData::Primitive(info.param.shape).name; });
 
-std::string Base64(const void* data, size_t size)
-{
+std::string Base64(const void* data, size_t size) {
     static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     const auto* p = static_cast<const unsigned char*>(data);
     std::string out;
     for (size_t i = 0; i < size; i += 3) {
-        const uint32_t v = (uint32_t(p[i]) << 16) | (i + 1 < size ? uint32_t(p[i + 1]) << 8 : 0) | (i + 2 < size ? p[i + 2] : 0);
+        const uint32_t v =
+            (uint32_t(p[i]) << 16) | (i + 1 < size ? uint32_t(p[i + 1]) << 8 : 0) | (i + 2 < size ? p[i + 2] : 0);
         out += table[(v >> 18) & 63];
         out += table[(v >> 12) & 63];
         out += i + 1 < size ? table[(v >> 6) & 63] : '=';
@@ -75,8 +73,7 @@ std::string Base64(const void* data, size_t size)
     return out;
 }
 
-TEST(GltfModels, LoadWithNodeTransformColourAndOurHandedness)
-{
+TEST(GltfModels, LoadWithNodeTransformColourAndOurHandedness) {
     // One triangle in the glTF XY plane, facing glTF's +Z, on a node moved by (1, 2, 3), red.
     const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     const float normals[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
@@ -89,7 +86,8 @@ TEST(GltfModels, LoadWithNodeTransformColourAndOurHandedness)
       "nodes":[{"mesh":0,"translation":[1,2,3]}],
       "meshes":[{"name":"tri","primitives":[{"attributes":{"POSITION":0,"NORMAL":1},"indices":2,"material":0}]}],
       "materials":[{"pbrMetallicRoughness":{"baseColorFactor":[1,0,0,1]}}],
-      "buffers":[{"byteLength":80,"uri":"data:application/octet-stream;base64,)" + Base64(bytes.data(), bytes.size()) + R"("}],
+      "buffers":[{"byteLength":80,"uri":"data:application/octet-stream;base64,)" +
+                             Base64(bytes.data(), bytes.size()) + R"("}],
       "bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":36},{"buffer":0,"byteOffset":72,"byteLength":6}],
       "accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]},
                    {"bufferView":1,"componentType":5126,"count":3,"type":"VEC3"},

@@ -7,8 +7,7 @@ namespace {
 
 const glm::quat kIdentity(1, 0, 0, 0);
 
-TEST(ParticleSimulation, PlayOnceBurstsThenDiesAfterTheLastLifetime)
-{
+TEST(ParticleSimulation, PlayOnceBurstsThenDiesAfterTheLastLifetime) {
     engine::ParticleSettings s;
     s.duration = 0.5f;
     s.burstCount = 12;
@@ -19,8 +18,7 @@ TEST(ParticleSimulation, PlayOnceBurstsThenDiesAfterTheLastLifetime)
     sim.Play();
     sim.Update(0.1f, {0, 0, 0}, kIdentity);
     EXPECT_EQ(sim.Particles().size(), 12u + 2u) << "the burst plus 0.1 s at 20 per second";
-    for (int i = 0; i < 4; ++i)
-        sim.Update(0.1f, {0, 0, 0}, kIdentity);
+    for (int i = 0; i < 4; ++i) sim.Update(0.1f, {0, 0, 0}, kIdentity);
     EXPECT_FALSE(sim.IsEmitting()) << "a cycle of 0.5 s without looping";
     EXPECT_EQ(sim.Particles().size(), 12u + 10u);
     sim.Update(0.55f, {0, 0, 0}, kIdentity);
@@ -29,8 +27,7 @@ TEST(ParticleSimulation, PlayOnceBurstsThenDiesAfterTheLastLifetime)
     EXPECT_FALSE(sim.IsAlive());
 }
 
-TEST(ParticleSimulation, LoopingBurstsEveryCycleAndStopClears)
-{
+TEST(ParticleSimulation, LoopingBurstsEveryCycleAndStopClears) {
     engine::ParticleSettings s;
     s.duration = 0.25f;
     s.looping = true;
@@ -38,9 +35,9 @@ TEST(ParticleSimulation, LoopingBurstsEveryCycleAndStopClears)
     s.startLifetime = 10.0f;
     engine::ParticleSimulation sim(s);
     sim.Play();
-    for (int i = 0; i < 10; ++i)
-        sim.Update(0.1f, {0, 0, 0}, kIdentity);
-    EXPECT_EQ(sim.Particles().size(), 5u * 4u) << "bursts at 0, 0.25, 0.5, 0.75 (and the one due at 1.0 fires next frame)";
+    for (int i = 0; i < 10; ++i) sim.Update(0.1f, {0, 0, 0}, kIdentity);
+    EXPECT_EQ(sim.Particles().size(), 5u * 4u)
+        << "bursts at 0, 0.25, 0.5, 0.75 (and the one due at 1.0 fires next frame)";
     sim.Stop(false);
     sim.Update(0.1f, {0, 0, 0}, kIdentity);
     EXPECT_EQ(sim.Particles().size(), 20u);
@@ -48,8 +45,7 @@ TEST(ParticleSimulation, LoopingBurstsEveryCycleAndStopClears)
     EXPECT_FALSE(sim.IsAlive());
 }
 
-TEST(ParticleSimulation, ColourAndSizeBlendOverLifeAndMotionFollowsSpeedAndGravity)
-{
+TEST(ParticleSimulation, ColourAndSizeBlendOverLifeAndMotionFollowsSpeedAndGravity) {
     engine::ParticleSettings s;
     s.burstCount = 1;
     s.startLifetime = 2.0f;
@@ -65,8 +61,7 @@ TEST(ParticleSimulation, ColourAndSizeBlendOverLifeAndMotionFollowsSpeedAndGravi
     sim.Play();
     sim.Update(0.0f, {1, 2, 3}, kIdentity);
     ASSERT_EQ(sim.Particles().size(), 1u);
-    for (int frame = 0; frame < 60; ++frame)
-        sim.Update(1.0f / 60.0f, {1, 2, 3}, kIdentity);
+    for (int frame = 0; frame < 60; ++frame) sim.Update(1.0f / 60.0f, {1, 2, 3}, kIdentity);
     const engine::Particle& p = sim.Particles()[0];
     const glm::vec4 halfway(0.5f, 0.5f, 1.0f, 0.5f);
     for (int k = 0; k < 4; ++k)

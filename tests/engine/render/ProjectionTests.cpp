@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(Projection, WorldToScreenFollowsTheCameraAxesAndDistance)
-{
+TEST(Projection, WorldToScreenFollowsTheCameraAxesAndDistance) {
     engine::Projection p;
     p.fieldOfView = 90.0f;
     const glm::vec2 screen(1280, 720);
@@ -34,8 +33,7 @@ TEST(Projection, WorldToScreenFollowsTheCameraAxesAndDistance)
     EXPECT_NEAR(turned.z, 10, 1e-4);
 }
 
-TEST(Projection, ScreenPointToRayInvertsWorldToScreen)
-{
+TEST(Projection, ScreenPointToRayInvertsWorldToScreen) {
     engine::Projection p;
     const glm::vec2 screen(720, 1280);
     const glm::vec3 cam(3, 2, -4);

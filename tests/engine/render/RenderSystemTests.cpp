@@ -32,27 +32,23 @@ constexpr int kH = 240;
 
 class RenderSystemTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         engine::Config::Set("window.width", std::to_string(kW));
         engine::Config::Set("window.height", std::to_string(kH));
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         engine::Config::Set("window.width", "1280");
         engine::Config::Set("window.height", "720");
         engine::Screen::SetSize(1280, 720);
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         system = t.world->GetSystem<engine::RenderSystem>();
         ASSERT_NE(system, nullptr);
         ASSERT_EQ(engine::Screen::Width(), kW);
     }
 
-    engine::GameObject* CameraAt(glm::vec3 position)
-    {
+    engine::GameObject* CameraAt(glm::vec3 position) {
         engine::GameObject* go = t.world->CreateGameObject("Main Camera");
         go->SetTag("MainCamera");
         go->GetTransform()->SetPosition(position);
@@ -60,16 +56,14 @@ protected:
         return go;
     }
 
-    engine::GameObject* Canvas(const std::string& name, int order)
-    {
+    engine::GameObject* Canvas(const std::string& name, int order) {
         engine::GameObject* go = t.world->CreateGameObject(name);
         go->AddComponent<engine::Canvas>()->SetSortingOrder(order);
         return go;
     }
 
     // An image in pixel rectangle [x0, x1] x [y0, y1] (y up) of a canvas.
-    engine::Image* ImageAt(engine::GameObject* canvas, glm::vec4 r, glm::vec4 color)
-    {
+    engine::Image* ImageAt(engine::GameObject* canvas, glm::vec4 r, glm::vec4 color) {
         engine::GameObject* go = t.world->CreateGameObject("Image", canvas->GetTransform());
         auto* rt = go->AddComponent<engine::RectTransform>();
         rt->anchorMin = rt->anchorMax = {0, 0};
@@ -82,10 +76,10 @@ protected:
     }
 
     // Captures a frame and reads it back.
-    void Shoot()
-    {
+    void Shoot() {
         t.Frames(1);
-        const auto path = std::filesystem::temp_directory_path() / ("nightchase_rendersystem_" + std::to_string(::getpid()) + ".png");
+        const auto path =
+            std::filesystem::temp_directory_path() / ("nightchase_rendersystem_" + std::to_string(::getpid()) + ".png");
         std::string error;
         ASSERT_TRUE(system->CaptureNow(path.string(), error)) << error;
         shot = engine::Texture::LoadFile(path.string(), &error);
@@ -94,8 +88,7 @@ protected:
     }
 
     // Pixel at (x, y) counted from the bottom-left, as UI positions are.
-    glm::ivec3 At(int x, int y) const
-    {
+    glm::ivec3 At(int x, int y) const {
         const uint8_t* p = &shot->Pixels()[(size_t(kH - 1 - y) * kW + size_t(x)) * 4];
         return {p[0], p[1], p[2]};
     }
@@ -105,8 +98,7 @@ protected:
     std::shared_ptr<engine::Texture> shot;
 };
 
-TEST_F(RenderSystemTest, SceneIsLitAndCanvasesDrawBySortingOrderWithAlphaGroupsAndText)
-{
+TEST_F(RenderSystemTest, SceneIsLitAndCanvasesDrawBySortingOrderWithAlphaGroupsAndText) {
     CameraAt({0, 1, -5});
     engine::GameObject* sun = t.world->CreateGameObject("Sun");
     sun->GetTransform()->LookAt({0, 0, 1}); // shines along +Z, onto the faces the camera sees
@@ -143,14 +135,12 @@ TEST_F(RenderSystemTest, SceneIsLitAndCanvasesDrawBySortingOrderWithAlphaGroupsA
     EXPECT_NEAR(halfGreen.g, 128 + 5, 3) << "alpha 0.5 over the night background (0.04 green)";
     int ink = 0;
     for (int y = kH - 60; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            ink += At(x, y).r > 200 && At(x, y).b > 200;
+        for (int x = 0; x < kW; ++x) ink += At(x, y).r > 200 && At(x, y).b > 200;
     EXPECT_GT(ink, 150) << "the label's glyphs";
     EXPECT_LE(system->Stats().drawCalls, 4) << "one scene draw and few UI batches";
 }
 
-TEST_F(RenderSystemTest, SharedMeshesAndTexturesDrawAgainInTheNextWorldsWindow)
-{
+TEST_F(RenderSystemTest, SharedMeshesAndTexturesDrawAgainInTheNextWorldsWindow) {
     // Shapes and sprites are shared for the whole run; every world has its own GL context.
     for (int round = 0; round < 2; ++round) {
         if (round == 1) {
@@ -170,8 +160,7 @@ TEST_F(RenderSystemTest, SharedMeshesAndTexturesDrawAgainInTheNextWorldsWindow)
     }
 }
 
-TEST_F(RenderSystemTest, BuiltInSpritesPlainImagesAndTextShareOneUIBatch)
-{
+TEST_F(RenderSystemTest, BuiltInSpritesPlainImagesAndTextShareOneUIBatch) {
     engine::GameObject* canvas = Canvas("Controls", 0);
     engine::Image* button = ImageAt(canvas, {200, 20, 300, 120}, {1, 0.5f, 0, 1});
     button->sprite = "builtin:circle";
@@ -192,8 +181,7 @@ TEST_F(RenderSystemTest, BuiltInSpritesPlainImagesAndTextShareOneUIBatch)
     EXPECT_EQ(At(130, 180), glm::ivec3(8, 10, 20)) << "the ring is open in the middle";
 }
 
-TEST_F(RenderSystemTest, GradientEffectRecoloursAnImageInTheUIPass)
-{
+TEST_F(RenderSystemTest, GradientEffectRecoloursAnImageInTheUIPass) {
     engine::GameObject* canvas = Canvas("Canvas", 0);
     engine::Image* image = ImageAt(canvas, {0, 0, 320, 240}, {1, 1, 1, 1});
     auto* gradient = image->GetGameObject()->AddComponent<UIGradient>();
@@ -206,8 +194,7 @@ TEST_F(RenderSystemTest, GradientEffectRecoloursAnImageInTheUIPass)
     EXPECT_LT(high.r, 15);
 }
 
-TEST_F(RenderSystemTest, RendererMaterialCopiesChangeOnlyTheirOwnRenderer)
-{
+TEST_F(RenderSystemTest, RendererMaterialCopiesChangeOnlyTheirOwnRenderer) {
     auto shared = std::make_shared<engine::Material>(glm::vec4(0, 1, 0, 1));
     auto* a = t.world->CreateGameObject("A")->AddComponent<engine::MeshRenderer>();
     auto* b = t.world->CreateGameObject("B")->AddComponent<engine::MeshRenderer>();
@@ -226,8 +213,7 @@ TEST_F(RenderSystemTest, RendererMaterialCopiesChangeOnlyTheirOwnRenderer)
     EXPECT_TRUE(t.log.Contains("no shape or model named \"Models/NoSuchThing\""));
 }
 
-TEST_F(RenderSystemTest, EveryContentMaterialLoadsAndRenderersNamingOneShareIt)
-{
+TEST_F(RenderSystemTest, EveryContentMaterialLoadsAndRenderersNamingOneShareIt) {
     const auto all = engine::Resources::LoadAll<engine::MaterialAsset>("Materials");
     ASSERT_GE(all.size(), 10u);
     for (const auto& asset : all) {
@@ -252,8 +238,7 @@ TEST_F(RenderSystemTest, EveryContentMaterialLoadsAndRenderersNamingOneShareIt)
     EXPECT_EQ(a->Meshes().size(), 1u);
 }
 
-TEST_F(RenderSystemTest, ParticleEffectsPlayInGameTimeWithoutAWindow)
-{
+TEST_F(RenderSystemTest, ParticleEffectsPlayInGameTimeWithoutAWindow) {
     auto* effect = t.world->CreateGameObject("Strike")->AddComponent<engine::ParticleEffect>();
     t.Frames(1);
     EXPECT_TRUE(effect->IsPlaying()) << "plays on awake";

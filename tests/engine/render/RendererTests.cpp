@@ -23,8 +23,7 @@ constexpr int kH = 240;
 
 class RendererTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         engine::WindowSettings settings;
         settings.width = kW;
         settings.height = kH;
@@ -37,30 +36,26 @@ protected:
         renderer = engine::Renderer::Create(&error).release();
         ASSERT_NE(renderer, nullptr) << error;
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete renderer;
         delete window;
         renderer = nullptr;
         window = nullptr;
     }
 
-    void SetUp() override
-    {
-        if (!renderer)
-            GTEST_FAIL() << "no GL context";
+    void SetUp() override {
+        if (!renderer) GTEST_FAIL() << "no GL context";
     }
 
     // Draws one frame of `draws` seen from (0, 1, -5) looking along +Z and reads it back.
     void Frame(const std::vector<engine::MeshDraw>& draws, const engine::SceneLighting& lighting,
-               const std::vector<const engine::ParticleSimulation*>& particles = {}, const engine::UIBatcher* ui = nullptr)
-    {
+               const std::vector<const engine::ParticleSimulation*>& particles = {},
+               const engine::UIBatcher* ui = nullptr) {
         renderer->BeginFrame({kW, kH}, clear);
         engine::Projection projection;
         const glm::mat4 view = engine::Projection::View(camera, glm::quat(1, 0, 0, 0));
         renderer->DrawScene(view, projection.Matrix(float(kW) / kH), camera, lighting, draws, particles);
-        if (ui)
-            renderer->DrawUI(*ui);
+        if (ui) renderer->DrawUI(*ui);
         int w = 0, h = 0;
         ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
         ASSERT_EQ(w, kW);
@@ -68,14 +63,12 @@ protected:
     }
 
     // Pixel at (x, y) from the top-left.
-    glm::ivec3 At(int x, int y) const
-    {
+    glm::ivec3 At(int x, int y) const {
         const uint8_t* p = &pixels[(size_t(y) * kW + size_t(x)) * 4];
         return {p[0], p[1], p[2]};
     }
 
-    static engine::MeshDraw Box(const engine::Material& material, glm::vec3 at, float scale = 1.0f)
-    {
+    static engine::MeshDraw Box(const engine::Material& material, glm::vec3 at, float scale = 1.0f) {
         engine::MeshDraw d;
         d.mesh = engine::Mesh::Primitive(engine::PrimitiveShape::Box).get();
         d.material = &material;
@@ -93,8 +86,7 @@ protected:
 engine::Window* RendererTest::window = nullptr;
 engine::Renderer* RendererTest::renderer = nullptr;
 
-TEST_F(RendererTest, FacesTowardsTheLightAreBrighterThanAmbientOnlyFaces)
-{
+TEST_F(RendererTest, FacesTowardsTheLightAreBrighterThanAmbientOnlyFaces) {
     engine::Material grey({0.8f, 0.8f, 0.8f, 1.0f});
     engine::SceneLighting light;
     light.ambient = glm::vec3(0.2f);
@@ -117,8 +109,7 @@ TEST_F(RendererTest, FacesTowardsTheLightAreBrighterThanAmbientOnlyFaces)
     EXPECT_EQ(At(kW / 2, kH / 2), glm::ivec3(0, 255, 0));
 }
 
-TEST_F(RendererTest, FogBlendsDistantSurfacesIntoTheFogColourAndGlowShowsThrough)
-{
+TEST_F(RendererTest, FogBlendsDistantSurfacesIntoTheFogColourAndGlowShowsThrough) {
     engine::Material white({1, 1, 1, 1});
     white.SetUnlit(true);
     engine::SceneLighting night;
@@ -143,11 +134,9 @@ TEST_F(RendererTest, FogBlendsDistantSurfacesIntoTheFogColourAndGlowShowsThrough
     EXPECT_GT(At(kW / 2, kH / 2).r, 90) << "a glowing surface stays visible in full fog";
 }
 
-TEST_F(RendererTest, SameMeshAndTextureShareOneDrawCallWhateverTheirColours)
-{
+TEST_F(RendererTest, SameMeshAndTextureShareOneDrawCallWhateverTheirColours) {
     std::vector<engine::Material> materials;
-    for (int i = 0; i < 100; ++i)
-        materials.emplace_back(glm::vec4(float(i) / 100.0f, 0.5f, 0.5f, 1.0f));
+    for (int i = 0; i < 100; ++i) materials.emplace_back(glm::vec4(float(i) / 100.0f, 0.5f, 0.5f, 1.0f));
     std::vector<engine::MeshDraw> draws;
     for (int i = 0; i < 100; ++i)
         draws.push_back(Box(materials[size_t(i)], {float(i % 10) - 4.5f, float(i / 10) * 0.5f, 8.0f}, 0.3f));
@@ -168,12 +157,12 @@ TEST_F(RendererTest, SameMeshAndTextureShareOneDrawCallWhateverTheirColours)
     ball.mesh = engine::Mesh::Primitive(engine::PrimitiveShape::Sphere).get();
     draws.push_back(ball);
     Frame(draws, {});
-    EXPECT_EQ(renderer->Stats().drawCalls - renderer->Stats().shadowDrawCalls, 3) << "boxes, the textured box, the sphere";
+    EXPECT_EQ(renderer->Stats().drawCalls - renderer->Stats().shadowDrawCalls, 3)
+        << "boxes, the textured box, the sphere";
     EXPECT_EQ(renderer->Stats().shadowDrawCalls, 3);
 }
 
-TEST_F(RendererTest, TheMoonCastsShadowsAndPointLightsLightWhatIsNearThem)
-{
+TEST_F(RendererTest, TheMoonCastsShadowsAndPointLightsLightWhatIsNearThem) {
     // A floor seen from above the camera line, the moon straight overhead, a box floating over
     // the floor's middle: the floor under the box is dark, the floor beside it lit.
     engine::Material grey({0.8f, 0.8f, 0.8f, 1.0f});
@@ -211,8 +200,7 @@ TEST_F(RendererTest, TheMoonCastsShadowsAndPointLightsLightWhatIsNearThem)
     EXPECT_EQ(renderer->Stats().pointLights, 1);
 }
 
-TEST_F(RendererTest, TheNightSkyFillsOnlyWhatNoMeshCovers)
-{
+TEST_F(RendererTest, TheNightSkyFillsOnlyWhatNoMeshCovers) {
     engine::Material red({1, 0, 0, 1});
     red.SetUnlit(true);
     engine::SceneLighting night;
@@ -228,8 +216,7 @@ TEST_F(RendererTest, TheNightSkyFillsOnlyWhatNoMeshCovers)
     EXPECT_NE(At(10, kH / 2), glm::ivec3(0, 0, 0)) << "not the clear colour";
 }
 
-TEST_F(RendererTest, TransparentSurfacesBlendOverWhatIsBehind)
-{
+TEST_F(RendererTest, TransparentSurfacesBlendOverWhatIsBehind) {
     engine::Material red({1, 0, 0, 1});
     red.SetUnlit(true);
     engine::Material glass({0, 0, 1, 0.5f});
@@ -240,8 +227,7 @@ TEST_F(RendererTest, TransparentSurfacesBlendOverWhatIsBehind)
     EXPECT_NEAR(c.b, 128, 2);
 }
 
-TEST_F(RendererTest, ParticlesGlowAdditivelyAndVanishAfterTheirLifetime)
-{
+TEST_F(RendererTest, ParticlesGlowAdditivelyAndVanishAfterTheirLifetime) {
     engine::ParticleSettings burst;
     burst.duration = 0.2f;
     burst.burstCount = 30;
@@ -268,8 +254,7 @@ TEST_F(RendererTest, ParticlesGlowAdditivelyAndVanishAfterTheirLifetime)
     EXPECT_EQ(renderer->Stats().drawCalls, 0);
 }
 
-TEST_F(RendererTest, UIDrawsOnTopWithRadialFillsAndTextInOneBatch)
-{
+TEST_F(RendererTest, UIDrawsOnTopWithRadialFillsAndTextInOneBatch) {
     std::string error;
     auto atlas = engine::GlyphAtlas::Open(engine::DEFAULT_FONT_PATH, 0, &error);
     ASSERT_TRUE(atlas) << error;
@@ -277,10 +262,10 @@ TEST_F(RendererTest, UIDrawsOnTopWithRadialFillsAndTextInOneBatch)
     engine::UIMesh mesh;
     // A dark panel from the atlas's white block, a radial cool-down quarter, white text.
     mesh.AddImage({0, 0, 160, 120}, atlas->WhiteUV(), {40, 40, 40, 255}, engine::ImageFill::None, 1, 0, true);
-    mesh.AddImage({160, 120, 320, 240}, atlas->WhiteUV(), {255, 0, 0, 255}, engine::ImageFill::Radial360, 0.25f, 2, true);
+    mesh.AddImage({160, 120, 320, 240}, atlas->WhiteUV(), {255, 0, 0, 255}, engine::ImageFill::Radial360, 0.25f, 2,
+                  true);
     const engine::TextLayoutResult text = engine::LayoutText(*atlas, "图腾", {40}, {0, 0, 160, 120});
-    for (const engine::GlyphQuad& q : text.quads)
-        mesh.AddQuad(q.rect, q.uv, {255, 255, 255, 255});
+    for (const engine::GlyphQuad& q : text.quads) mesh.AddQuad(q.rect, q.uv, {255, 255, 255, 255});
     batcher.Add(mesh, atlas->FirstPage());
 
     engine::Material grey({0.4f, 0.4f, 0.4f, 1});
@@ -293,14 +278,12 @@ TEST_F(RendererTest, UIDrawsOnTopWithRadialFillsAndTextInOneBatch)
     EXPECT_EQ(At(300, 100), glm::ivec3(102, 102, 102)) << "nor its lower right";
     int white = 0;
     for (int y = 120; y < kH; ++y)
-        for (int x = 0; x < 160; ++x)
-            white += At(x, y) == glm::ivec3(255, 255, 255);
+        for (int x = 0; x < 160; ++x) white += At(x, y) == glm::ivec3(255, 255, 255);
     EXPECT_GT(white, 100) << "the text's strokes are drawn in the panel";
     EXPECT_EQ(At(159, 239), glm::ivec3(40, 40, 40)) << "panel corner";
 }
 
-TEST_F(RendererTest, ScreenshotPngHoldsTheFrameTopRowFirst)
-{
+TEST_F(RendererTest, ScreenshotPngHoldsTheFrameTopRowFirst) {
     engine::UIBatcher batcher;
     engine::UIMesh top;
     top.AddQuad({0, kH - 10.0f, float(kW), float(kH)}, {0, 0, 1, 1}, {0, 255, 0, 255});

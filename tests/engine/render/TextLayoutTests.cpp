@@ -12,14 +12,12 @@ namespace {
 
 class TextLayoutTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         std::string error;
         atlas = engine::GlyphAtlas::Open(engine::DEFAULT_FONT_PATH, 0, &error).release();
         ASSERT_NE(atlas, nullptr) << error;
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete atlas;
         atlas = nullptr;
     }
@@ -28,28 +26,57 @@ protected:
 
 engine::GlyphAtlas* TextLayoutTest::atlas = nullptr;
 
-TEST_F(TextLayoutTest, EveryChineseTextOfTheGameHasAllItsGlyphs)
-{
+TEST_F(TextLayoutTest, EveryChineseTextOfTheGameHasAllItsGlyphs) {
     // What the player reads, plus every Chinese character the game writes anywhere (logs,
     // region names), so a later text cannot bring a character the font lacks.
     const char* texts[] = {
-        "距离终点: 128米", "0 / 7", "按 E 交互", "按 E 操作开关", "提示", "提示内容", "确定", "取消", "确认", "好的",
-        "是否观看视频?\n 获得1000金币", "是否观看视频?\n 获得100钻石", "是否观看视频?\n 获得1体力",
-        "注销后将退出游戏并清除游戏内的所有数据\n是否注销?", "成功获取体力！", "成功通过侧边复访问游戏,成功获取一点体力!",
-        "体力已达最大值", "要观看视频解锁角色吗", "是否前往观看广告添加", "观看视频", "取消观看视频", "进入侧边栏",
-        "复访问奖励", "著作权人：", "登记号：", "金币", "钻石", "体力", "宝箱显示失败", "没有宝箱", "页面跳转",
+        "距离终点: 128米",
+        "0 / 7",
+        "按 E 交互",
+        "按 E 操作开关",
+        "提示",
+        "提示内容",
+        "确定",
+        "取消",
+        "确认",
+        "好的",
+        "是否观看视频?\n 获得1000金币",
+        "是否观看视频?\n 获得100钻石",
+        "是否观看视频?\n 获得1体力",
+        "注销后将退出游戏并清除游戏内的所有数据\n是否注销?",
+        "成功获取体力！",
+        "成功通过侧边复访问游戏,成功获取一点体力!",
+        "体力已达最大值",
+        "要观看视频解锁角色吗",
+        "是否前往观看广告添加",
+        "观看视频",
+        "取消观看视频",
+        "进入侧边栏",
+        "复访问奖励",
+        "著作权人：",
+        "登记号：",
+        "金币",
+        "钻石",
+        "体力",
+        "宝箱显示失败",
+        "没有宝箱",
+        "页面跳转",
         "无法加载音频文件: Audio/尖叫",
-        "、一上下不东个中临为买了事于互交京人件传位体作例侧信值停充先入兰共关内册出分列创初到制前力功加动励包化北区卓单南原厦"
-        "参发取口叫台号合名后吗否启告哈回因图在地圳场复大天太失奖好始子存宁安完定宝家容对将少尔尖尝屏岛州已币市常平并广庄庆序度"
-        "建开引当录往径得心息戏成或所打找持按据接提插操支数文新无时昆昌明春是显景最有未本权束来杭栏次止正武殊求汉池沈沙没法注津"
-        "活济海消深添清游源滨激点物特现生用画界登的直省看知石确示福离称移空窗第箱米系索组终经结统置肥脚腾自色莞获著蔽补被襄西要"
-        "观视角解认记设访试误请调象败贵资足距路跳转载边达过返进连退通郑部都重量金钻销锁错长门问间阳陆除青面音页顺预频！，：",
+        "、一上下不东个中临为买了事于互交京人件传位体作例侧信值停充先入兰共关内册出分列创初到制前力功加动励包化北区卓单"
+        "南原厦"
+        "参发取口叫台号合名后吗否启告哈回因图在地圳场复大天太失奖好始子存宁安完定宝家容对将少尔尖尝屏岛州已币市常平并广"
+        "庄庆序度"
+        "建开引当录往径得心息戏成或所打找持按据接提插操支数文新无时昆昌明春是显景最有未本权束来杭栏次止正武殊求汉池沈沙"
+        "没法注津"
+        "活济海消深添清游源滨激点物特现生用画界登的直省看知石确示福离称移空窗第箱米系索组终经结统置肥脚腾自色莞获著蔽补"
+        "被襄西要"
+        "观视角解认记设访试误请调象败贵资足距路跳转载边达过返进连退通郑部都重量金钻销锁错长门问间阳陆除青面音页顺预频！"
+        "，：",
     };
     for (const char* text : texts) {
         const engine::TextLayoutResult layout = engine::LayoutText(*atlas, text, {28}, {0, 0, 4000, 400});
         EXPECT_EQ(layout.missingGlyphs, 0) << text;
-        for (char32_t c : engine::DecodeUtf8(text))
-            EXPECT_TRUE(c == U'\n' || atlas->HasGlyph(c)) << text;
+        for (char32_t c : engine::DecodeUtf8(text)) EXPECT_TRUE(c == U'\n' || atlas->HasGlyph(c)) << text;
     }
     // A character the font really lacks is counted and skipped, never drawn.
     const engine::TextLayoutResult odd = engine::LayoutText(*atlas, "a\U0001F9FFb", {28}, {0, 0, 400, 100});
@@ -57,8 +84,7 @@ TEST_F(TextLayoutTest, EveryChineseTextOfTheGameHasAllItsGlyphs)
     EXPECT_EQ(odd.quads.size(), 2u);
 }
 
-TEST_F(TextLayoutTest, GlyphsAreRasterisedOnceIntoTheAtlas)
-{
+TEST_F(TextLayoutTest, GlyphsAreRasterisedOnceIntoTheAtlas) {
     const std::string text = "图腾激活顺序错误";
     engine::LayoutText(*atlas, text, {33}, {0, 0, 1000, 100});
     const size_t cached = atlas->CachedGlyphs();
@@ -80,13 +106,13 @@ TEST_F(TextLayoutTest, GlyphsAreRasterisedOnceIntoTheAtlas)
     EXPECT_EQ(int(q.rect.z - q.rect.x), x1 - x0);
 }
 
-TEST_F(TextLayoutTest, ChineseWrapsBetweenCharactersAndWordsAtSpaces)
-{
+TEST_F(TextLayoutTest, ChineseWrapsBetweenCharactersAndWordsAtSpaces) {
     const int size = 30;
     const int advance = atlas->GetGlyph(U'图', size)->advance;
     engine::TextStyle style{size};
     // Ten ideographs in a box four and a half wide: 4 + 4 + 2.
-    const engine::TextLayoutResult cjk = engine::LayoutText(*atlas, "图腾系统初始化完成共", style, {0, 0, advance * 4.5f, 500});
+    const engine::TextLayoutResult cjk =
+        engine::LayoutText(*atlas, "图腾系统初始化完成共", style, {0, 0, advance * 4.5f, 500});
     EXPECT_EQ(cjk.lines, 3);
     EXPECT_EQ(int(cjk.size.x), advance * 4);
 
@@ -103,10 +129,13 @@ TEST_F(TextLayoutTest, ChineseWrapsBetweenCharactersAndWordsAtSpaces)
     EXPECT_EQ(engine::LayoutText(*atlas, "图\n腾\n\n系", style, {0, 0, 1000, 500}).lines, 4);
 }
 
-TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInItsRectangle)
-{
+TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInItsRectangle) {
     const glm::vec4 rect{100, 200, 400, 100}; // x 100..500, y 200..300
-    struct Case { engine::TextAlignment alignment; float expectLeft; float expectTop; };
+    struct Case {
+        engine::TextAlignment alignment;
+        float expectLeft;
+        float expectTop;
+    };
     engine::TextStyle style{24};
     const engine::TextLayoutResult probe = engine::LayoutText(*atlas, "距离终点", style, rect);
     const float w = probe.size.x, h = probe.size.y;
@@ -134,11 +163,14 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInItsRectangle)
     }
 }
 
-TEST(TextUtf8, MalformedBytesBecomeReplacementCharacters)
-{
-    EXPECT_EQ(engine::DecodeUtf8("a\xE5\x9B\xBE" "b"), U"a图b");
+TEST(TextUtf8, MalformedBytesBecomeReplacementCharacters) {
+    EXPECT_EQ(engine::DecodeUtf8("a\xE5\x9B\xBE"
+                                 "b"),
+              U"a图b");
     EXPECT_EQ(engine::DecodeUtf8("a\xE5\x9B"), U"a\uFFFD\uFFFD");
-    EXPECT_EQ(engine::DecodeUtf8("\xFF" "x"), U"\uFFFDx");
+    EXPECT_EQ(engine::DecodeUtf8("\xFF"
+                                 "x"),
+              U"\uFFFDx");
 }
 
 } // namespace

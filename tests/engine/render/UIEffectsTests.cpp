@@ -9,16 +9,19 @@
 
 namespace {
 
-int AlphaAt(const engine::Texture& t, float u, float v)
-{
+int AlphaAt(const engine::Texture& t, float u, float v) {
     const int x = std::min(t.Width() - 1, int(u * float(t.Width())));
     const int y = std::min(t.Height() - 1, int(v * float(t.Height())));
     return t.Pixels()[(size_t(y) * size_t(t.Width()) + size_t(x)) * 4 + 3];
 }
 
-TEST(BuiltinSprites, ShapesAreWhiteWithAntiAliasedEdges)
-{
-    struct Probe { const char* name; float u, v; int minAlpha, maxAlpha; const char* why; };
+TEST(BuiltinSprites, ShapesAreWhiteWithAntiAliasedEdges) {
+    struct Probe {
+        const char* name;
+        float u, v;
+        int minAlpha, maxAlpha;
+        const char* why;
+    };
     const Probe probes[] = {
         {"builtin:circle", 0.5f, 0.5f, 255, 255, "disc centre"},
         {"builtin:circle", 0.02f, 0.02f, 0, 0, "outside the disc"},
@@ -49,8 +52,7 @@ TEST(BuiltinSprites, ShapesAreWhiteWithAntiAliasedEdges)
     EXPECT_EQ(engine::BuiltinSprite("builtin:star"), nullptr);
 }
 
-TEST(UIShadow, CopiesDrawBehindTheGraphicInTheEffectColour)
-{
+TEST(UIShadow, CopiesDrawBehindTheGraphicInTheEffectColour) {
     test::TestWorld t;
     engine::GameObject* go = t.world->CreateGameObject("Label");
     auto* outline = go->AddComponent<engine::Outline>();

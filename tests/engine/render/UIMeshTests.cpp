@@ -10,8 +10,7 @@
 
 namespace {
 
-float Area(const engine::UIMesh& mesh)
-{
+float Area(const engine::UIMesh& mesh) {
     float area = 0.0f;
     const auto& v = mesh.Vertices();
     const auto& i = mesh.Indices();
@@ -23,16 +22,14 @@ float Area(const engine::UIMesh& mesh)
 }
 
 // True when p lies in one of the mesh's triangles.
-bool Covers(const engine::UIMesh& mesh, glm::vec2 p)
-{
+bool Covers(const engine::UIMesh& mesh, glm::vec2 p) {
     const auto& v = mesh.Vertices();
     const auto& i = mesh.Indices();
     for (size_t k = 0; k < i.size(); k += 3) {
         const glm::vec2 a = v[i[k]].position, b = v[i[k + 1]].position, c = v[i[k + 2]].position;
         auto side = [&](glm::vec2 x, glm::vec2 y) { return (y.x - x.x) * (p.y - x.y) - (y.y - x.y) * (p.x - x.x); };
         const float s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
-        if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0))
-            return true;
+        if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0)) return true;
     }
     return false;
 }
@@ -41,9 +38,13 @@ const glm::vec4 kRect{100, 100, 200, 300}; // 100 wide, 200 high
 const glm::vec4 kUV{0, 0, 1, 1};
 const glm::u8vec4 kWhite{255, 255, 255, 255};
 
-TEST(UIMeshFill, LinearFillsCutFromTheirOrigin)
-{
-    struct Case { engine::ImageFill method; int origin; float amount; glm::vec2 inside, outside; };
+TEST(UIMeshFill, LinearFillsCutFromTheirOrigin) {
+    struct Case {
+        engine::ImageFill method;
+        int origin;
+        float amount;
+        glm::vec2 inside, outside;
+    };
     const Case cases[] = {
         {engine::ImageFill::Horizontal, 0, 0.3f, {120, 200}, {140, 200}},
         {engine::ImageFill::Horizontal, 1, 0.3f, {190, 200}, {160, 200}},
@@ -62,8 +63,7 @@ TEST(UIMeshFill, LinearFillsCutFromTheirOrigin)
     EXPECT_EQ(empty.VertexCount(), 0);
 }
 
-TEST(UIMeshFill, RadialFillSweepsFromTheTopClockwiseLikeACoolDownMask)
-{
+TEST(UIMeshFill, RadialFillSweepsFromTheTopClockwiseLikeACoolDownMask) {
     // A square, so swept area is proportional at eighths.
     const glm::vec4 square{0, 0, 100, 100};
     for (int eighths = 1; eighths <= 8; ++eighths) {
@@ -90,13 +90,11 @@ TEST(UIMeshFill, RadialFillSweepsFromTheTopClockwiseLikeACoolDownMask)
     }
 }
 
-TEST(UIMeshColour, ConvertsTo8BitRoundingAndClamping)
-{
+TEST(UIMeshColour, ConvertsTo8BitRoundingAndClamping) {
     EXPECT_EQ(engine::ToColor32({0.5f, 1.5f, -0.2f, 1.0f}), glm::u8vec4(128, 255, 0, 255));
 }
 
-TEST(UIBatcher, MergesNeighboursWithTheSameTextureOnly)
-{
+TEST(UIBatcher, MergesNeighboursWithTheSameTextureOnly) {
     auto a = engine::Texture::FromPixels(2, 2, {});
     auto b = engine::Texture::FromPixels(2, 2, {});
     engine::UIMesh quad;

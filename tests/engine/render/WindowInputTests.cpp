@@ -14,8 +14,7 @@ namespace {
 
 class WindowInputTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine::Config::Set("window.width", "400");
         engine::Config::Set("window.height", "300");
         engine::Config::Set("window.vsync", "0");
@@ -28,16 +27,14 @@ protected:
         ASSERT_NE(system->GetWindow(), nullptr);
         t->Frames(1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         t.reset();
         engine::Config::Set("window.width", "1280");
         engine::Config::Set("window.height", "720");
         engine::Screen::SetSize(1280, 720);
     }
 
-    static void Push(SDL_Event e)
-    {
+    static void Push(SDL_Event e) {
         e.common.timestamp = SDL_GetTicks();
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
@@ -46,8 +43,7 @@ protected:
     engine::RenderSystem* system = nullptr;
 };
 
-TEST_F(WindowInputTest, KeysMouseAndFingersArriveInTheSameFrame)
-{
+TEST_F(WindowInputTest, KeysMouseAndFingersArriveInTheSameFrame) {
     EXPECT_EQ(engine::Screen::Width(), 400);
     EXPECT_EQ(engine::Screen::Height(), 300);
 
@@ -104,8 +100,7 @@ TEST_F(WindowInputTest, KeysMouseAndFingersArriveInTheSameFrame)
     engine::Application::ResetQuit();
 }
 
-TEST_F(WindowInputTest, CursorLockAskedByTheGameIsAppliedToTheWindow)
-{
+TEST_F(WindowInputTest, CursorLockAskedByTheGameIsAppliedToTheWindow) {
     engine::Input::SetCursorLocked(true);
     t->Frames(1);
     // The offscreen driver has no pointer to grab; what matters is that the request arrived.

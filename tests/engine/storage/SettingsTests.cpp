@@ -122,7 +122,8 @@ TEST_F(SettingsTest, ACorruptStoreIsMovedAsideAndAFreshOneStarts) {
         std::function<void()> spoil;
     } cases[] = {
         {"not a database", [&] { std::ofstream(db, std::ios::binary | std::ios::trunc) << std::string(4096, 'z'); }},
-        {"damaged pages", [&] {
+        {"damaged pages",
+         [&] {
              ASSERT_EQ(engine::Settings::Open(db), engine::SettingsOpen::Opened);
              for (int i = 0; i < 200; ++i) engine::Settings::SetString("k" + std::to_string(i), std::string(100, 'v'));
              engine::Settings::Save();

@@ -25,14 +25,23 @@ class UITestProbe : public engine::Component,
                     public engine::PointerClickHandler {
     ENGINE_TYPE(UITestProbe, ::engine::Component)
 public:
-    void OnPointerDown(const engine::PointerEventData& e) override { calls.push_back("down"); last = e; }
-    void OnPointerUp(const engine::PointerEventData& e) override { calls.push_back("up"); last = e; }
+    void OnPointerDown(const engine::PointerEventData& e) override {
+        calls.push_back("down");
+        last = e;
+    }
+    void OnPointerUp(const engine::PointerEventData& e) override {
+        calls.push_back("up");
+        last = e;
+    }
     void OnDrag(const engine::PointerEventData& e) override {
         calls.push_back("drag");
         last = e;
         deltas.push_back(e.delta);
     }
-    void OnPointerClick(const engine::PointerEventData& e) override { calls.push_back("click"); last = e; }
+    void OnPointerClick(const engine::PointerEventData& e) override {
+        calls.push_back("click");
+        last = e;
+    }
     void Ping(int value) { pinged += value; }
 
     std::vector<std::string> calls;
@@ -67,7 +76,8 @@ protected:
         return go;
     }
     // An image element whose bottom-left corner is at `min` (canvas units) with `size`.
-    engine::GameObject* MakeElement(engine::GameObject* parent, const std::string& name, glm::vec2 min, glm::vec2 size) {
+    engine::GameObject* MakeElement(engine::GameObject* parent, const std::string& name, glm::vec2 min,
+                                    glm::vec2 size) {
         auto* go = world.CreateGameObject(name, parent->GetTransform());
         auto* rt = go->AddComponent<engine::RectTransform>();
         rt->anchorMin = rt->anchorMax = {0, 0};
@@ -96,7 +106,7 @@ TEST_F(EventSystemTest, PressDragReleaseAndClickReachTheTopmostElement) {
 
     Touch(0, PointerPhase::Down, {200, 200});
     Touch(0, PointerPhase::Move, {230, 190});
-    Touch(0, PointerPhase::Move, {230, 190});  // no movement: no drag
+    Touch(0, PointerPhase::Move, {230, 190}); // no movement: no drag
     Touch(0, PointerPhase::Move, {240, 180});
     Touch(0, PointerPhase::Up, {240, 180});
 
@@ -110,7 +120,7 @@ TEST_F(EventSystemTest, PressDragReleaseAndClickReachTheTopmostElement) {
 
 TEST_F(EventSystemTest, HigherSortingOrderWinsOverHierarchyOrder) {
     auto* top = MakeCanvas("Top", 200);
-    auto* bottom = MakeCanvas("Bottom", 0);  // later in the hierarchy, but drawn first
+    auto* bottom = MakeCanvas("Bottom", 0); // later in the hierarchy, but drawn first
     auto* a = MakeElement(top, "A", {0, 0}, {100, 100})->AddComponent<UITestProbe>();
     auto* b = MakeElement(bottom, "B", {0, 0}, {100, 100})->AddComponent<UITestProbe>();
     Tap({50, 50}, {50, 50});
@@ -131,7 +141,7 @@ TEST_F(EventSystemTest, EventsBubbleToTheNearestAncestorWithAHandler) {
     auto* canvas = MakeCanvas("Canvas");
     auto* parent = MakeElement(canvas, "Button", {0, 0}, {100, 100});
     auto* probe = parent->AddComponent<UITestProbe>();
-    MakeElement(parent, "Label", {10, 10}, {50, 20});  // an image with no handler, on top
+    MakeElement(parent, "Label", {10, 10}, {50, 20}); // an image with no handler, on top
     Tap({20, 15}, {20, 15});
     EXPECT_EQ(probe->calls, (Strings{"down", "up", "click"}));
     EXPECT_EQ(probe->last.pointerPress.Get(), parent);
@@ -200,14 +210,14 @@ TEST_F(EventSystemTest, CanvasScalerMapsCanvasUnitsToPixels) {
 
     scaler->uiScaleMode = engine::ScaleMode::ConstantPixelSize;
     scaler->SetScaleFactor(2.0f);
-    scaler->SetScaleFactor(0.0f);  // refused
+    scaler->SetScaleFactor(0.0f); // refused
     EXPECT_FLOAT_EQ(scaler->ScaleFactor(), 2.0f);
     auto* element = MakeElement(canvas, "E", {100, 50}, {40, 40});
     auto* probe = element->AddComponent<UITestProbe>();
     const engine::ScreenRect r = engine::UIScreen::Rect(*element->GetComponent<engine::RectTransform>());
     EXPECT_EQ(r.min, glm::vec2(200, 100));
     EXPECT_EQ(r.max, glm::vec2(280, 180));
-    Tap({210, 170}, {210, 170});  // inside the scaled rect, outside the unscaled one
+    Tap({210, 170}, {210, 170}); // inside the scaled rect, outside the unscaled one
     EXPECT_EQ(probe->calls, (Strings{"down", "up", "click"}));
 }
 
@@ -261,7 +271,7 @@ TEST_F(EventSystemTest, ToggleFlipsOnClickAndShowsItsGraphic) {
     EXPECT_TRUE(mark->ActiveSelf());
     Tap({50, 50}, {50, 50});
     EXPECT_FALSE(mark->ActiveSelf());
-    toggle->SetIsOn(false);  // unchanged: nobody hears it
+    toggle->SetIsOn(false); // unchanged: nobody hears it
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
 }
 
@@ -289,8 +299,8 @@ TEST(Image, FillAmountStaysWithinZeroAndOne) {
     EXPECT_EQ(image->FillAmount(), 0.0f);
     image->SetFillAmount(1.7f);
     EXPECT_EQ(image->FillAmount(), 1.0f);
-    image->fillAmount = 0.4f;  // set by content
+    image->fillAmount = 0.4f; // set by content
     EXPECT_FLOAT_EQ(image->FillAmount(), 0.4f);
 }
 
-}  // namespace
+} // namespace

@@ -98,7 +98,9 @@ struct Step {
 TEST_F(FSMTest, StatesAreMadeOnceAndEnteredAndLeftInOrder) {
     const Step steps[] = {
         {Op::ToIdle, {"Idle.init", "Idle.enter@0"}, "the first switch makes the state, then enters it"},
-        {Op::ToIdle, {"Idle.exit@0", "Idle.enter@0"}, "switching to the current state leaves and enters the same object"},
+        {Op::ToIdle,
+         {"Idle.exit@0", "Idle.enter@0"},
+         "switching to the current state leaves and enters the same object"},
         {Op::ToWalk, {"Walk.init", "Idle.exit@0", "Walk.enter@0"}, "a new state is made before the old one is left"},
         {Op::ToIdle, {"Walk.exit@0", "Idle.enter@0"}, "a known state is reused"},
         {Op::SetIdleDirectly, {"Idle.exit@250", "Idle.enter@250"}, "setting the state directly keeps the timer"},
@@ -112,11 +114,21 @@ TEST_F(FSMTest, StatesAreMadeOnceAndEnteredAndLeftInOrder) {
         fsm.SetCurStateTimer(0.25f);
         State* before = fsm.CurState();
         switch (s.op) {
-        case Op::ToIdle: fsm.SwitchState<Idle>(); break;
-        case Op::ToWalk: fsm.SwitchState<Walk>(); break;
-        case Op::ToNone: fsm.SwitchState(nullptr); break;
-        case Op::SetIdleDirectly: fsm.SetCurState(before); break;
-        case Op::Update: fsm.OnUpdate(0.0f); break;
+            case Op::ToIdle:
+                fsm.SwitchState<Idle>();
+                break;
+            case Op::ToWalk:
+                fsm.SwitchState<Walk>();
+                break;
+            case Op::ToNone:
+                fsm.SwitchState(nullptr);
+                break;
+            case Op::SetIdleDirectly:
+                fsm.SetCurState(before);
+                break;
+            case Op::Update:
+                fsm.OnUpdate(0.0f);
+                break;
         }
         EXPECT_THAT(TakeTrace(), ElementsAreArray(s.trace));
     }

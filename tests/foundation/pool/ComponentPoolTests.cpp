@@ -50,7 +50,8 @@ TEST_F(ObjectPoolTest, NewComponentsArePlacedAndKeptAcrossScenes) {
         world.log.Clear();
         engine::GameObject* parent = world.world->CreateGameObject("Level");
         Probes& pool = Probes::CreatePool(c.withTemplate ? Template("Bullet") : nullptr, 4);
-        const Handle h = pool.Acquire(c.withParent ? parent->GetTransform() : nullptr, AcquireTypeWhenOverflow::AcquireNull);
+        const Handle h =
+            pool.Acquire(c.withParent ? parent->GetTransform() : nullptr, AcquireTypeWhenOverflow::AcquireNull);
         ASSERT_TRUE(h);
         EXPECT_EQ(h->GetGameObject()->Parent() == parent, c.underParent);
         EXPECT_EQ(Logged("当前预制体为空 - 生成临时物体"), c.withTemplate ? 0 : 1);

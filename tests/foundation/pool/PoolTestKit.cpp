@@ -24,11 +24,13 @@ std::string LetterOf(const engine::Ref<PoolTestProbe>& obj) {
     return probe ? probe->letter : "-";
 }
 
-std::shared_ptr<const engine::Prefab> Template(const std::string& name, const std::string& tag, const std::string& component) {
+std::shared_ptr<const engine::Prefab> Template(const std::string& name, const std::string& tag,
+                                               const std::string& component) {
     auto prefab = std::make_shared<engine::Prefab>();
     prefab->path = "Test/" + name;
     prefab->file = "test template " + name;
-    prefab->objects = engine::Json::array({{{"name", name}, {"tag", tag}, {"components", engine::Json::array({{{"type", component}}})}}});
+    prefab->objects = engine::Json::array(
+        {{{"name", name}, {"tag", tag}, {"components", engine::Json::array({{{"type", component}}})}}});
     return prefab;
 }
 

@@ -33,11 +33,30 @@ struct OverflowCase {
 
 TEST_F(ObjectPoolTest, FullPoolFollowsItsOverflowPolicy) {
     const OverflowCase cases[] = {
-        {"the third acquire takes back the oldest object", 2, AcquireTypeWhenOverflow::AcquirePrev, {"A", "B", "A"}, 1, 0},
-        {"a full pool keeps cycling through its objects, oldest first", 2, AcquireTypeWhenOverflow::AcquirePrev,
-         {"A", "B", "A", "B", "A"}, 3, 0},
-        {"the third acquire gives none and logs nothing", 2, AcquireTypeWhenOverflow::AcquireNull, {"A", "B", "-"}, 0, 0},
-        {"capacity 0 with nothing in use cannot take anything back", 0, AcquireTypeWhenOverflow::AcquirePrev, {"-", "-"}, 0, 2},
+        {"the third acquire takes back the oldest object",
+         2,
+         AcquireTypeWhenOverflow::AcquirePrev,
+         {"A", "B", "A"},
+         1,
+         0},
+        {"a full pool keeps cycling through its objects, oldest first",
+         2,
+         AcquireTypeWhenOverflow::AcquirePrev,
+         {"A", "B", "A", "B", "A"},
+         3,
+         0},
+        {"the third acquire gives none and logs nothing",
+         2,
+         AcquireTypeWhenOverflow::AcquireNull,
+         {"A", "B", "-"},
+         0,
+         0},
+        {"capacity 0 with nothing in use cannot take anything back",
+         0,
+         AcquireTypeWhenOverflow::AcquirePrev,
+         {"-", "-"},
+         0,
+         2},
         {"capacity 0 logs the failure whatever the policy", 0, AcquireTypeWhenOverflow::AcquireNull, {"-", "-"}, 0, 2},
     };
     for (const OverflowCase& c : cases) {
@@ -70,15 +89,24 @@ TEST_F(ObjectPoolTest, HooksAndEventsRunInOrderThroughAPoolsLife) {
     const Step steps[] = {
         {Op::Acquire, "", {"enable A", "OnCreate A", "OnAcquire A"}, 0, "a new object is made, then handed out"},
         {Op::Acquire, "", {"enable B", "OnCreate B", "OnAcquire B"}, 0, "a second one up to capacity"},
-        {Op::Acquire, "", {"disable A", "OnRelease A", "enable A", "OnAcquire A"}, 0,
+        {Op::Acquire,
+         "",
+         {"disable A", "OnRelease A", "enable A", "OnAcquire A"},
+         0,
          "full: the oldest in use is released, then handed out again"},
         {Op::Release, "A", {"disable A", "OnRelease A"}, 1, "released objects are deactivated and idle"},
         {Op::Acquire, "", {"enable A", "OnAcquire A"}, 0, "an idle object is reused without OnCreate"},
         {Op::Release, "B", {"disable B", "OnRelease B"}, 1, "B idle"},
         {Op::Remove, "B", {"OnRemove B"}, 0, "a removed object leaves the idle count and is not destroyed"},
-        {Op::Acquire, "", {"disable A", "OnRelease A", "enable A", "OnAcquire A"}, 0,
+        {Op::Acquire,
+         "",
+         {"disable A", "OnRelease A", "enable A", "OnAcquire A"},
+         0,
          "a removed object still counts against capacity: nothing new is made"},
-        {Op::ClearThenFrame, "", {"OnDestroy -", "disable A", "destroy A"}, 0,
+        {Op::ClearThenFrame,
+         "",
+         {"OnDestroy -", "disable A", "destroy A"},
+         0,
          "Clear destroys what the pool holds, then raises OnDestroy with none; B was removed and survives"},
         {Op::Acquire, "", {}, 0, "after Clear the full pool makes nothing more"},
     };
@@ -88,17 +116,21 @@ TEST_F(ObjectPoolTest, HooksAndEventsRunInOrderThroughAPoolsLife) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.why);
         switch (s.op) {
-        case Op::Acquire: {
-            Handle h = pool.Acquire(AcquireTypeWhenOverflow::AcquirePrev);
-            if (h) byLetter[LetterOf(h)] = h;
-            break;
-        }
-        case Op::Release: pool.Release(byLetter.at(s.target)); break;
-        case Op::Remove: pool.Remove(byLetter.at(s.target)); break;
-        case Op::ClearThenFrame:
-            pool.Clear();
-            world.Frames(1);
-            break;
+            case Op::Acquire: {
+                Handle h = pool.Acquire(AcquireTypeWhenOverflow::AcquirePrev);
+                if (h) byLetter[LetterOf(h)] = h;
+                break;
+            }
+            case Op::Release:
+                pool.Release(byLetter.at(s.target));
+                break;
+            case Op::Remove:
+                pool.Remove(byLetter.at(s.target));
+                break;
+            case Op::ClearThenFrame:
+                pool.Clear();
+                world.Frames(1);
+                break;
         }
         EXPECT_THAT(TakeTrace(), ElementsAreArray(s.trace));
         EXPECT_EQ(pool.CurrentCount(), s.idle);

@@ -32,8 +32,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     return rc;
 }
 
-extern "C" JNIEXPORT void JNICALL Java_com_nightchase_host_GameActivity_nativeDeliver(JNIEnv* env, jclass, jstring object, jstring method,
-                                                                                     jstring arg) {
+extern "C" JNIEXPORT void JNICALL Java_com_nightchase_host_GameActivity_nativeDeliver(JNIEnv* env, jclass,
+                                                                                      jstring object, jstring method,
+                                                                                      jstring arg) {
     auto utf8 = [env](jstring s) {
         const char* c = s ? env->GetStringUTFChars(s, nullptr) : nullptr;
         std::string out = c ? c : "";

@@ -34,7 +34,8 @@ std::string Utf8(JNIEnv* env, jstring s) {
 
 extern "C" {
 
-JNIEXPORT jint JNICALL Java_com_nightchase_host_HostActivity_nativeRun(JNIEnv* env, jobject self, jobjectArray args, jint settleMs) {
+JNIEXPORT jint JNICALL Java_com_nightchase_host_HostActivity_nativeRun(JNIEnv* env, jobject self, jobjectArray args,
+                                                                       jint settleMs) {
     JavaVM* vm = nullptr;
     env->GetJavaVM(&vm);
     engine::Host::SetCurrent(std::make_shared<engine::JniHost>(vm, env, self, settleMs));
@@ -55,11 +56,13 @@ JNIEXPORT jint JNICALL Java_com_nightchase_host_HostActivity_nativeRun(JNIEnv* e
     return rc;
 }
 
-JNIEXPORT void JNICALL Java_com_nightchase_host_HostActivity_nativeDeliver(JNIEnv* env, jclass, jstring object, jstring method, jstring arg) {
+JNIEXPORT void JNICALL Java_com_nightchase_host_HostActivity_nativeDeliver(JNIEnv* env, jclass, jstring object,
+                                                                           jstring method, jstring arg) {
     engine::Host::Deliver(Utf8(env, object), Utf8(env, method), Utf8(env, arg));
 }
 
-JNIEXPORT jdoubleArray JNICALL Java_com_nightchase_host_HostActivity_nativeRoundTrip(JNIEnv* env, jobject self, jint n) {
+JNIEXPORT jdoubleArray JNICALL Java_com_nightchase_host_HostActivity_nativeRoundTrip(JNIEnv* env, jobject self,
+                                                                                     jint n) {
     JavaVM* vm = nullptr;
     env->GetJavaVM(&vm);
     engine::JniHost host(vm, env, self, 0);

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-JniHost::JniHost(JavaVM* vm, JNIEnv* env, jobject activity, int settleMs) : m_vm(vm), m_settleMs(settleMs > 0 ? settleMs : 0), m_awaitedEvents(hostproto::AwaitedEvents()) {
+JniHost::JniHost(JavaVM* vm, JNIEnv* env, jobject activity, int settleMs)
+    : m_vm(vm), m_settleMs(settleMs > 0 ? settleMs : 0), m_awaitedEvents(hostproto::AwaitedEvents()) {
     m_activity = env->NewGlobalRef(activity);
     jclass cls = env->GetObjectClass(m_activity);
     m_send = env->GetMethodID(cls, "SendVesperMessageToPlatform", "(ILjava/lang/String;)V");
@@ -61,7 +62,8 @@ std::string JniHost::GetInfo() {
 }
 
 void JniHost::Poll() {
-    if (m_settleMs > 0 && m_awaitedSincePoll > 0) HostQueue::WaitForPush(m_pushesAtPoll + m_awaitedSincePoll - 1, m_settleMs);
+    if (m_settleMs > 0 && m_awaitedSincePoll > 0)
+        HostQueue::WaitForPush(m_pushesAtPoll + m_awaitedSincePoll - 1, m_settleMs);
     m_awaitedSincePoll = 0;
     m_pushesAtPoll = HostQueue::PushCount();
 }

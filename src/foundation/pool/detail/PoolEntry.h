@@ -29,9 +29,12 @@ template <class U>
 std::string Describe(const engine::Ref<U>& entry) {
     const U* object = entry.Get();
     if (!object) return "none";
-    if constexpr (std::is_base_of_v<engine::GameObject, U>) return object->Path();
-    else if constexpr (std::is_base_of_v<engine::Component, U>) return object->GetType().name + " on " + object->GetGameObject()->Path();
-    else return {};
+    if constexpr (std::is_base_of_v<engine::GameObject, U>)
+        return object->Path();
+    else if constexpr (std::is_base_of_v<engine::Component, U>)
+        return object->GetType().name + " on " + object->GetGameObject()->Path();
+    else
+        return {};
 }
 
 } // namespace pool_detail
