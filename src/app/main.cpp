@@ -18,6 +18,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 #include <thread>
 
 // Settings read here.
@@ -67,15 +70,8 @@ bool HasDisplay() {
     return (d && *d) || (w && *w) || (v && *v);
 }
 
-} // namespace
-
-// Built into the shared library of the JNI host as GameMain, called from the JVM.
-#ifdef GAME_AS_LIBRARY
-int GameMain(int argc, char** argv) {
-#else
-int main(int argc, char** argv) {
-#endif
-    CLI::App app{"Night chase: a first-person chase game"};
+// What the command line asks for.
+struct CommandLine {
     bool headless = false;
     bool autoplay = false;
     long frames = -1;
@@ -85,22 +81,28 @@ int main(int argc, char** argv) {
     std::string contentDir = DefaultContentDir();
     int scene = 0;
     std::vector<std::string> sets;
-    app.add_flag("--headless", headless, "Run without a window (also when there is no display)");
-    app.add_flag("--autoplay", autoplay, "Play levels 1 to 8 with the test pilot and report each (setting autoplay=1)");
-    app.add_option("--frames", frames, "Stop after this many frames");
-    app.add_option("--fixed-dt", fixedDt, "Seconds per frame when headless (default 1/60)");
-    app.add_option("--data-dir", dataDir, "Folder of the stored settings");
-    app.add_option("--log-file", logFile, "Also write the log to this file");
+};
+
+// Reads the command line; an exit code when the run ends here (help, or a refusal).
+std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cmd) {
+    CLI::App app{"Night chase: a first-person chase game"};
+    app.add_flag("--headless", cmd.headless, "Run without a window (also when there is no display)");
+    app.add_flag("--autoplay", cmd.autoplay,
+                 "Play levels 1 to 8 with the test pilot and report each (setting autoplay=1)");
+    app.add_option("--frames", cmd.frames, "Stop after this many frames");
+    app.add_option("--fixed-dt", cmd.fixedDt, "Seconds per frame when headless (default 1/60)");
+    app.add_option("--data-dir", cmd.dataDir, "Folder of the stored settings");
+    app.add_option("--log-file", cmd.logFile, "Also write the log to this file");
     app.add_option(
-        "--scene", scene,
+        "--scene", cmd.scene,
         "Start at this build index: 0 start, 1 menu, 2-9 a level reached through start and menu (default 0)");
-    app.add_option("--config", configFile, "Settings file (JSON object or key=value lines)");
-    app.add_option("--set", sets, "A setting key=value (repeatable)");
-    app.add_option("--content", contentDir, "Content folder");
-    app.add_option("--content-overlay", overlay, "Folder whose files take precedence over the content folder");
-    app.add_option("--script", script, "Scenario script (JSON Lines)");
-    app.add_option("--dump", dump, "Write a state dump here at exit");
-    app.add_option("--screenshot", screenshot, "Save the last frame here at exit (windowed runs)");
+    app.add_option("--config", cmd.configFile, "Settings file (JSON object or key=value lines)");
+    app.add_option("--set", cmd.sets, "A setting key=value (repeatable)");
+    app.add_option("--content", cmd.contentDir, "Content folder");
+    app.add_option("--content-overlay", cmd.overlay, "Folder whose files take precedence over the content folder");
+    app.add_option("--script", cmd.script, "Scenario script (JSON Lines)");
+    app.add_option("--dump", cmd.dump, "Write a state dump here at exit");
+    app.add_option("--screenshot", cmd.screenshot, "Save the last frame here at exit (windowed runs)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -110,49 +112,104 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return Refuse(e.what());
     }
+    return std::nullopt;
+}
 
-    if (!logFile.empty()) engine::Log::SetFile(logFile);
-    if (!configFile.empty()) {
-        const std::string err = engine::Config::LoadFile(configFile);
-        if (!err.empty()) return Refuse(err);
-    }
-    for (const std::string& s : sets)
+// Settings from the config file and --set, checked before anything starts; 0 when all is well,
+// else the exit code (the refusal is printed).
+int ApplySettings(CommandLine& cmd) {
+    if (!cmd.logFile.empty()) engine::Log::SetFile(cmd.logFile);
+    if (!cmd.configFile.empty())
+        if (std::string err = engine::Config::LoadFile(cmd.configFile); !err.empty()) return Refuse(err);
+    for (const std::string& s : cmd.sets)
         if (!engine::Config::SetPair(s)) return Refuse("--set expects key=value, got '" + s + "'");
     // Unknown keys, values of the wrong kind or out of range: refused before anything starts.
-    if (const std::string why = engine::Config::Validate(); !why.empty()) return Refuse(why);
-    if (fixedDt <= 0.0 || fixedDt > 1.0) return Refuse("--fixed-dt must be in (0, 1]");
-    if (autoplay) engine::Config::Set("autoplay", "1");
-    if (!headless && !HasDisplay()) {
+    if (std::string why = engine::Config::Validate(); !why.empty()) return Refuse(why);
+    if (cmd.fixedDt <= 0.0 || cmd.fixedDt > 1.0) return Refuse("--fixed-dt must be in (0, 1]");
+    if (cmd.autoplay) engine::Config::Set("autoplay", "1");
+    if (!cmd.headless && !HasDisplay()) {
         engine::Log::Info("no display found: running headless");
-        headless = true;
+        cmd.headless = true;
     }
-    {
-        std::string clockError;
-        if (!engine::Clock::ApplySetting(clockError)) {
-            std::cerr << clockError << "\n";
-            return 2;
-        }
+    if (std::string clockError; !engine::Clock::ApplySetting(clockError)) {
+        std::cerr << clockError << "\n";
+        return 2;
     }
-    engine::Application::SetHeadless(headless);
-    engine::Config::Set("headless", headless ? "1" : "0");
-    if (!screenshot.empty()) engine::Config::Set("screenshot", screenshot);
-    if (headless) engine::Config::Set("sim.deterministic", "1");
+    engine::Application::SetHeadless(cmd.headless);
+    engine::Config::Set("headless", cmd.headless ? "1" : "0");
+    if (!cmd.screenshot.empty()) engine::Config::Set("screenshot", cmd.screenshot);
+    if (cmd.headless) engine::Config::Set("sim.deterministic", "1");
+    return 0;
+}
 
-    engine::Resources::SetContentDir(contentDir);
-    if (!overlay.empty()) engine::Resources::SetOverlayDir(overlay);
-    if (engine::SceneManager::SceneCount() == 0) return Refuse("no scenes found in " + contentDir);
-    if (scene < 0 || scene >= engine::SceneManager::SceneCount())
-        return Refuse("--scene " + std::to_string(scene) + ": no such scene (the build list has 0-" +
-                      std::to_string(engine::SceneManager::SceneCount() - 1) + ")");
-    if (!script.empty() && !engine::ScenarioRunner::Load(script)) return 2;
-    const std::string store = (fs::path(dataDir) / "settings.db").string();
+// Content, the first scene, the script, the settings store, random numbers and the host; 0
+// when all are ready, else the exit code (the refusal is printed).
+int OpenServices(const CommandLine& cmd) {
+    engine::Resources::SetContentDir(cmd.contentDir);
+    if (!cmd.overlay.empty()) engine::Resources::SetOverlayDir(cmd.overlay);
+    const int scenes = engine::SceneManager::SceneCount();
+    if (scenes == 0) return Refuse("no scenes found in " + cmd.contentDir);
+    if (cmd.scene < 0 || cmd.scene >= scenes || !IsScenario(cmd.scene))
+        return Refuse("--scene " + std::to_string(cmd.scene) + ": no such scene (the build list has 0-" +
+                      std::to_string(scenes - 1) + ")");
+    if (!cmd.script.empty() && !engine::ScenarioRunner::Load(cmd.script)) return 2; // it said why
+    const std::string store = (fs::path(cmd.dataDir) / "settings.db").string();
     if (engine::Settings::Open(store) == engine::SettingsOpen::Failed)
         return Refuse("cannot open the settings store " + store + " (see the log above)");
     engine::Random::Seed(static_cast<uint64_t>(engine::Config::GetInt("random.seed", 20261223)));
-    if (const std::string hostError = engine::Host::OpenFromSettings(); !hostError.empty()) {
+    if (std::string hostError = engine::Host::OpenFromSettings(); !hostError.empty()) {
         engine::Settings::Close();
         return Refuse(hostError);
     }
+    return 0;
+}
+
+// Frames until the game quits, the frame count is reached or the script is done. Windowed
+// frames are capped ("window.maxFps", default 60; 0 leaves it to the display), and a
+// minimised or unfocused window sleeps ("window.backgroundFps", 10).
+void RunFrames(engine::World& world, const CommandLine& cmd) {
+    const double maxFps = engine::Config::GetFloat("window.maxFps", 60.0f);
+    const double backgroundFps = engine::Config::GetFloat("window.backgroundFps", 10.0f);
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    auto deadline = last;
+    long frame = 0;
+    while (!engine::Application::QuitRequested()) {
+        float dt = static_cast<float>(cmd.fixedDt);
+        if (!cmd.headless) {
+            const auto now = Clock::now();
+            dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+            last = now;
+        }
+        world.RunFrame(dt);
+        ++frame;
+        if (cmd.frames >= 0 && frame >= cmd.frames) break;
+        if (cmd.frames < 0 && engine::ScenarioRunner::Finished()) break;
+        if (cmd.headless) continue;
+        const double fps = engine::Application::InBackground() && backgroundFps > 0.0 ? backgroundFps : maxFps;
+        if (fps <= 0.0) continue;
+        deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        const auto now = Clock::now();
+        // A frame that ran long starts the next period from now (no catching up).
+        if (deadline > now)
+            std::this_thread::sleep_until(deadline);
+        else
+            deadline = now;
+    }
+}
+
+} // namespace
+
+// Built into the shared library of the JNI host as GameMain, called from the JVM.
+#ifdef GAME_AS_LIBRARY
+int GameMain(int argc, char** argv) {
+#else
+int main(int argc, char** argv) {
+#endif
+    CommandLine cmd;
+    if (std::optional<int> done = ParseCommandLine(argc, argv, cmd)) return *done;
+    if (int refused = ApplySettings(cmd)) return refused;
+    if (int refused = OpenServices(cmd)) return refused;
 
     int exitCode = 0;
     {
@@ -160,48 +217,16 @@ int main(int argc, char** argv) {
         // Every start goes the player's road: the start scene's chain (host bridge, audio,
         // start screens) leads to the menu; a level asked for is switched to from there, with
         // its loading window, window groups and controls, as the start button would.
-        if (!IsScenario(scene)) return Refuse("--scene " + std::to_string(scene) + ": no such scene");
-        ScenarioMgr::SetStartScene(scene);
+        ScenarioMgr::SetStartScene(cmd.scene);
         // A start scene that cannot be read ends the start (the engine logged file, line and
         // column); so does a window that cannot open (the render system asks to quit).
         if (!engine::SceneManager::LoadScene(0)) {
             engine::Settings::Close();
             return 2;
         }
-        // Windowed frames are capped ("window.maxFps", default 60; 0 leaves it to the
-        // display), and a minimised or unfocused window sleeps ("window.backgroundFps", 10).
-        const double maxFps = engine::Config::GetFloat("window.maxFps", 60.0f);
-        const double backgroundFps = engine::Config::GetFloat("window.backgroundFps", 10.0f);
-        using Clock = std::chrono::steady_clock;
-        auto last = Clock::now();
-        auto deadline = last;
-        long frame = 0;
-        while (!engine::Application::QuitRequested()) {
-            float dt = static_cast<float>(fixedDt);
-            if (!headless) {
-                const auto now = Clock::now();
-                dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-                last = now;
-            }
-            world.RunFrame(dt);
-            ++frame;
-            if (frames >= 0 && frame >= frames) break;
-            if (frames < 0 && engine::ScenarioRunner::Finished()) break;
-            if (!headless) {
-                const double fps = engine::Application::InBackground() && backgroundFps > 0.0 ? backgroundFps : maxFps;
-                if (fps > 0.0) {
-                    deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-                    const auto now = Clock::now();
-                    // A frame that ran long starts the next period from now (no catching up).
-                    if (deadline > now)
-                        std::this_thread::sleep_until(deadline);
-                    else
-                        deadline = now;
-                }
-            }
-        }
+        RunFrames(world, cmd);
         exitCode = engine::Application::ExitCode();
-        if (!dump.empty() && !engine::ScenarioDump::WriteFile(dump)) exitCode = exitCode ? exitCode : 4;
+        if (!cmd.dump.empty() && !engine::ScenarioDump::WriteFile(cmd.dump)) exitCode = exitCode ? exitCode : 4;
     }
     engine::Host::SetCurrent(nullptr);
     engine::Settings::Close();
