@@ -28,20 +28,17 @@ TEST(Level1Scenario, SevenTotemsInOrderThenTheDeathZoneWinsTheLevel) {
     EXPECT_EQ(Count(r.output, "[error]"), 0) << "the level content loads cleanly";
 }
 
-TEST(Level1Scenario, TwoChasersInOneFrameKillThePlayerOnce) {
-    const test::GameRun r = Play("level1_caught");
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(Count(r.output, "PlayerController: caught by"), 1);
+// Scripts whose own expectations carry the claim (a failed one ends the run with exit code 3
+// and the line saying what was expected): two chasers in one frame kill once; the touch
+// controls and the action map drive the player; a player standing still is caught.
+class Level1Script : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Level1Script, ItsExpectationsHold) {
+    const test::GameRun r = Play(GetParam());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
-TEST(Level1Scenario, TouchControlsAndTheActionMapDriveThePlayer) {
-    const test::GameRun r = Play("level1_controls");
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-}
-
-TEST(Level1Scenario, StandingStillGetsThePlayerCaught) {
-    const test::GameRun r = Play("level1_standing_still");
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-}
+INSTANTIATE_TEST_SUITE_P(Level1, Level1Script,
+                         ::testing::Values("level1_caught", "level1_controls", "level1_standing_still"));
 
 } // namespace
