@@ -110,22 +110,33 @@ void AdMgr::Start() { OnInit(); }
 
 void AdMgr::OnInit() {
     if (hasInit) return;
+    if (!ClaimInstance()) return;
+    if (!LoadParameters()) return;
+    AttachAdapterAndRule();
+    AttachReporterOnPaidBuilds();
+    hasInit = true;
+}
+
+bool AdMgr::ClaimInstance() {
     engine::World& world = engine::World::Current();
     if (AdMgr* recorded = instance.Get(); recorded && recorded != this) {
         // A second facade placed in a later scene removes itself.
         world.Destroy(GetGameObject());
-        return;
+        return false;
     }
     instance = this;
     world.KeepAcrossSceneLoads(GetGameObject());
+    return true;
+}
 
+bool AdMgr::LoadParameters() {
     bool assigned = false;
     ParamInit(assigned);
     if (!assigned) {
         adParamSO = engine::Resources::Load<AdParamScriptObject>(AdParamScriptObject::RESOURCE_PATH);
         if (!adParamSO) {
             engine::Log::Error("广告参数SO没找到");
-            return;
+            return false;
         }
     }
     if (engine::Config::Has("ads.paramIndex")) {
@@ -134,26 +145,28 @@ void AdMgr::OnInit() {
     if (!selectedDatesSO) {
         selectedDatesSO = engine::Resources::Load<SelectedDatesScriptObject>(SelectedDatesScriptObject::RESOURCE_PATH);
     }
-    if (!GetParamData()) return;
+    return GetParamData();
+}
 
+void AdMgr::AttachAdapterAndRule() {
     AdSdk* sdk = AdSdkFactory::Attach(*GetGameObject(), m_platform);
     CurSdk = sdk;
     if (sdk) sdk->OnInit(adParamSO);
 
     if (!CurLimit.Get()) CurLimit = AttachRule(*GetGameObject(), ADLimitType);
     if (AdLimit* rule = CurLimit.Get()) rule->OnInit(adParamSO, selectedDatesSO);
+}
 
+void AdMgr::AttachReporterOnPaidBuilds() {
     CurPackType = adParamSO->GetAdParam()->PackType;
-    if (CurPackType == ::PackType::PaidAcquisition) {
-        // The behaviour reporter belongs to telemetry; attached by name so the facade does not
-        // depend on it.
-        const engine::TypeInfo* reporter = engine::TypeRegistry::Find("GameBehaviorMgr");
-        if (reporter && reporter->addComponent)
-            GetGameObject()->AddComponent(*reporter);
-        else
-            engine::Log::Error(kTag + " 买量包需要 GameBehaviorMgr，但它尚未接入");
-    }
-    hasInit = true;
+    if (CurPackType != ::PackType::PaidAcquisition) return;
+    // The behaviour reporter belongs to telemetry; attached by name so the facade does not
+    // depend on it.
+    const engine::TypeInfo* reporter = engine::TypeRegistry::Find("GameBehaviorMgr");
+    if (reporter && reporter->addComponent)
+        GetGameObject()->AddComponent(*reporter);
+    else
+        engine::Log::Error(kTag + " 买量包需要 GameBehaviorMgr，但它尚未接入");
 }
 
 void AdMgr::ParamInit(bool& flag) { flag = adParamSO != nullptr; }

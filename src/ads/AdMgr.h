@@ -122,6 +122,12 @@ public:
     void Start() override;
 
 private:
+    // The steps of OnInit: the one facade survives scene loads; the parameter set of the build;
+    // the platform's adapter and the restriction rule; the behaviour reporter on paid builds.
+    bool ClaimInstance();
+    bool LoadParameters();
+    void AttachAdapterAndRule();
+    void AttachReporterOnPaidBuilds();
     ::Platform m_platform = ::Platform::VivoApk;
 };
 
