@@ -186,16 +186,7 @@ private:
             ++next;
             return c;
         }
-        switch (eventId) {
-            case 1:
-            case 2:
-            case 5:
-            case 7:
-            case 8:
-                return 1;
-            default:
-                return std::nullopt;
-        }
+        return engine::hostproto::DefaultReply(eventId);
     }
 
     void Run() {

@@ -42,6 +42,19 @@ std::string DeliverLine(std::string_view object, std::string_view method, std::s
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::optional<int> DefaultReply(int eventId) {
+    switch (eventId % 100) {
+        case 1:
+        case 2:
+        case 5:
+        case 7:
+        case 8:
+            return 1;
+        default:
+            return std::nullopt;
+    }
+}
+
 std::vector<int> AwaitedEvents() {
     std::vector<int> out;
     std::stringstream in(Config::GetString("host.awaitedEvents", "1,2,5,7,8"));

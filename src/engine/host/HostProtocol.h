@@ -18,6 +18,10 @@ std::string ReturnLine(std::string_view text, int64_t seq);
 // {"deliver":<object>,"method":<method>,"arg":<arg>}
 std::string DeliverLine(std::string_view object, std::string_view method, std::string_view arg);
 
+// The code the host answers for an event id (id % 100): 1 for ad initialisation (1), the game
+// centre (2), a rewarded video (5), login (7) and an interstitial video (8); none otherwise.
+std::optional<int> DefaultReply(int eventId);
+
 // The event ids (id % 100) whose requests the host answers: the setting host.awaitedEvents,
 // a comma-separated list, default "1,2,5,7,8". A headless run waits for their answers (host.settleMs).
 std::vector<int> AwaitedEvents();

@@ -1,5 +1,7 @@
 #include "engine/host/SubstituteHost.h"
 
+#include "engine/host/HostProtocol.h"
+
 #include "engine/core/Config.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -96,19 +98,6 @@ SubstituteHost::Settings SubstituteHost::SettingsFromConfig() {
     return s;
 }
 
-std::optional<int> SubstituteHost::DefaultReply(int eventId) {
-    switch (eventId) {
-        case 1:
-        case 2:
-        case 5:
-        case 7:
-        case 8:
-            return 1;
-        default:
-            return std::nullopt;
-    }
-}
-
 SubstituteHost::SubstituteHost(Settings settings)
     : m_settings(std::move(settings)), m_taps(std::make_shared<std::vector<std::pair<uint64_t, int>>>()) {
     Log::Info("substitute host: acting as channel " + std::to_string(m_settings.channel) + " (" +
@@ -123,7 +112,7 @@ SubstituteHost::~SubstituteHost() {
 std::optional<int> SubstituteHost::ReplyFor(int eventId) const {
     auto it = m_settings.replies.find(eventId);
     if (it != m_settings.replies.end()) return it->second;
-    return DefaultReply(eventId);
+    return hostproto::DefaultReply(eventId);
 }
 
 std::string SubstituteHost::GetInfo() {

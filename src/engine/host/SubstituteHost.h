@@ -35,8 +35,6 @@ public:
     };
     // The settings from the run's configuration.
     static Settings SettingsFromConfig();
-    // The code the host answers for an event id (nullopt: no answer).
-    static std::optional<int> DefaultReply(int eventId);
 
     explicit SubstituteHost(Settings settings);
     ~SubstituteHost() override;
