@@ -23,8 +23,8 @@ TEST_P(FlowScriptTest, RunsToTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flow, FlowScriptTest,
-                         ::testing::Values(FlowScript{"flow_modal", ""}, FlowScript{"flow_revive", ""},
-                                           FlowScript{"flow_dead_and_won", ""},
+                         ::testing::Values(FlowScript{"flow_modal", ""}, FlowScript{"flow_escape_pause", ""},
+                                           FlowScript{"flow_revive", ""}, FlowScript{"flow_dead_and_won", ""},
                                            FlowScript{"flow_start_anywhere", "--scene 4"}),
                          [](const auto& info) { return std::string(info.param.script); });
 

@@ -4,7 +4,8 @@
 //   {"drag": T, "by": [dx, dy], "frames": n}   move that finger by dx, dy over n frames
 //                                      (pressing first when no finger is on T)
 //   {"release": T}                     lift the finger from it
-//   {"key": "Space", "hold": s}        press a key, release after s game seconds (one frame
+//   {"key": "Space", "hold": s}        press a key, release after s seconds of unscaled time, as a
+//                                      finger would even while the game is paused (one frame
 //                                      when omitted)
 //   {"place": T, "at": [x, y, z]}      move an object, to stage a situation (or "near": T2,
 //                                      "by": [dx, dy, dz] to put it next to another one)
@@ -133,7 +134,7 @@ StepStatus KeyStep(StepContext& c) {
     }
     if (c.state.contains("released")) return StepStatus::Done;
     const double hold = c.step.value("hold", 0.0);
-    if (engine::Time::GameTime() - c.startTime + 1e-9 < hold) return StepStatus::Running;
+    if (engine::Time::UnscaledTime() - c.startUnscaled + 1e-9 < hold) return StepStatus::Running;
     engine::Input::FeedKey(*key, false);
     c.state["released"] = true;
     return StepStatus::Running;
