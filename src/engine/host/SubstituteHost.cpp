@@ -189,7 +189,9 @@ Ref<GameObject> SubstituteHost::MakeStrip(const std::string& kind, const std::st
 }
 
 void SubstituteHost::SendRequest(int id, std::optional<std::string_view> text) {
-    m_requests.push_back({id, text ? std::optional<std::string>(std::string(*text)) : std::nullopt});
+    Request& request = m_requests.emplace_back();
+    request.id = id;
+    if (text) request.text.emplace(*text);
     const int eventId = id % 100;
     const std::optional<int> code = ReplyFor(eventId);
     const std::string placement = text ? std::string(*text) : "";
