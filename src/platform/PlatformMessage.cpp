@@ -15,12 +15,4 @@ std::string PlatformMessage::url() {
     return host.empty() ? std::string() : "https://" + host + CLOUD_CONFIG_PATH;
 }
 
-void PlatformMessage::ResetForTests() {
-    mServertype.clear();
-    mChannel = 0;
-    mCompany.clear();
-    mQQ.clear();
-    mNetSwitch = false;
-}
-
 } // namespace Varn

@@ -75,8 +75,6 @@ bool GameBehaviorMgr::HasConsent() {
     return engine::Settings::GetInt(CONSENT_KEY, 0) > 0 || engine::Settings::GetInt(PRIVACY_WND_KEY, 0) == 2;
 }
 
-void GameBehaviorMgr::ResetClassStateForTests() { instance.Reset(); }
-
 void GameBehaviorMgr::Awake() {
     engine::World& world = engine::World::Current();
     if (instance.Get() && instance.Get() != this) {
