@@ -2,6 +2,9 @@
 
 #include "engine/core/Config.h"
 
+// Settings read here.
+ENGINE_CONFIG_STRING("platform.cloudConfigHost");
+
 namespace Varn {
 
 std::string PlatformMessage::mServertype;

@@ -23,6 +23,9 @@ using Varn::AdFrame::AdMgr;
 
 engine::Ref<GameBehaviorMgr> GameBehaviorMgr::instance;
 
+// Settings read here.
+ENGINE_CONFIG_STRING("report.host");
+
 namespace {
 
 constexpr const char* kTag = "[GameBehavior] ";
