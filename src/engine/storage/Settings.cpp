@@ -27,8 +27,9 @@ using std::chrono::milliseconds;
 constexpr int kOpenCloseBusyMs = 2000;
 // A read waits at most this long for a lock (a WAL reader is rarely kept waiting at all).
 constexpr int kReadBusyMs = 5;
-// The writer's own short wait inside SQLite before it backs off.
-constexpr int kWriterBusyMs = 5;
+// The writer does not wait inside SQLite for a lock: it backs off itself, so that Save,
+// Flush and Close can cut the wait short.
+constexpr int kWriterBusyMs = 0;
 // Retry delays of the writer: a lock is retried soon and then less often; a failed write (a
 // full disk) is retried slowly. Save and Flush cut a delay short.
 constexpr milliseconds kLockBackoffFirst{5};
