@@ -276,6 +276,31 @@ TEST_F(SettingsTest, AKilledProcessKeepsWhatWasSavedAndNoHalfOfALaterCommit) {
     EXPECT_TRUE(b == a || b == a - 1) << "a=" << a << " b=" << b;
 }
 
+// A child made by fork() while the store is open has no writer thread: it starts with no
+// store open, opens its own, and the parent's store goes on working.
+TEST_F(SettingsTest, AForkedChildStartsWithNoStoreOpen) {
+    engine::Settings::SetInt("x", 5);
+    ASSERT_TRUE(engine::Settings::Save());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::Log::SetConsole(false);
+        if (engine::Settings::IsOpen()) _exit(1);
+        if (engine::Settings::Open(db) != engine::SettingsOpen::Opened) _exit(2);
+        if (engine::Settings::GetInt("x") != 5) _exit(3);
+        engine::Settings::SetInt("y", 6);
+        engine::Settings::Close();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the parent's store looked open, 2: could not open, 3: did not read";
+    EXPECT_EQ(engine::Settings::GetInt("y"), 6) << "the child's write";
+    engine::Settings::SetInt("z", 7);
+    EXPECT_TRUE(engine::Settings::Save());
+}
+
 // Another process holding the write lock: a set returns at once (the lock is still held
 // when it has), reads see it, Save says it is not yet durable instead of waiting, the lock
 // is said once, and everything is written once the lock goes.
