@@ -1,36 +1,89 @@
 #include "engine/storage/Settings.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/System.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace engine {
 namespace {
 
-// A set in a frame waits at most this long for another process's lock before the value
-// is kept in memory and retried on a later frame.
-constexpr int kFrameBusyMs = 5;
-// Opening and closing are not inside a frame: they may wait longer.
-constexpr int kOpenCloseBusyMs = 2000;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-// kind: 0 integer, 1 float, 2 string
+// Opening and closing may wait this long for another process's lock.
+constexpr int kOpenCloseBusyMs = 2000;
+// A read waits at most this long for a lock (a WAL reader is rarely kept waiting at all).
+constexpr int kReadBusyMs = 5;
+// The writer does not wait inside SQLite for a lock: it backs off itself, so that Save,
+// Flush and Close can cut the wait short.
+constexpr int kWriterBusyMs = 0;
+// Retry delays of the writer: a lock is retried soon and then less often; a failed write (a
+// full disk) is retried slowly. Save and Flush cut a delay short.
+constexpr milliseconds kLockBackoffFirst{5};
+constexpr milliseconds kLockBackoffMax{500};
+constexpr milliseconds kFailBackoffFirst{1000};
+constexpr milliseconds kFailBackoffMax{30000};
+
+struct Queued {
+    std::optional<Settings::Value> value; // nullopt: a delete
+    uint64_t seq = 0;
+};
+
+// What one commit writes: the queued state at one moment, already coalesced.
+struct Batch {
+    bool deleteAll = false;
+    std::vector<std::pair<std::string, Queued>> entries;
+    uint64_t upTo = 0; // every set and delete numbered up to this one is in it
+};
+
 struct Store {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_stmt* select = nullptr;
-    sqlite3_stmt* remove = nullptr;
+    // Guards everything below except the reader's statement (readMutex) and the writer's
+    // connection (the writer thread's own while it runs).
+    std::mutex mutex;
+    std::condition_variable changed; // queue, retry, stop, commit result
+
     std::map<std::string, Settings::Value> memory; // used while no database is open
-    // Writes that found the store locked, in key order; nullopt is a delete. Reads see them.
-    std::map<std::string, std::optional<Settings::Value>> pending;
-    bool deleteAllPending = false;
+    // Set and deleted in memory, not yet committed: the latest per key. Reads see them.
+    std::map<std::string, Queued> queued;
+    uint64_t deleteAllSeq = 0; // a DeleteAll not yet committed (0: none)
+    uint64_t nextSeq = 1;
+    uint64_t committedSeq = 0; // everything numbered up to here is durable
+    uint64_t failedAttempts = 0;
+    bool retryNow = false;
+    bool checkpoint = false;
+    bool stop = false;
+    bool discard = false; // stop without writing (Erase)
+    Clock::time_point stopDeadline;
+    std::vector<LogLine> notes; // lines from other threads, logged by the main thread
+    bool running = false;       // a writer thread serves the open store
+    std::thread writer;
+    std::thread::id owner; // the thread that opened the store (the main thread)
+
+    std::mutex readMutex;
+    sqlite3* reader = nullptr;
+    sqlite3_stmt* select = nullptr;
+
+    sqlite3* writerDb = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+
     std::string path; // file of the open database
     bool warned = false;
-    bool lockWarned = false;
     bool readWarned = false;
+    bool exitHook = false;
     std::optional<std::string> replacedNotice;
 };
 
@@ -41,26 +94,35 @@ Store& S() {
 
 void Warn(const std::string& what) { Log::Error("settings store: " + what); }
 
-void MemoryOnly() {
-    Store& s = S();
-    if (!s.warned) {
-        s.warned = true;
-        Log::Warning("settings store: no database open; values are kept in memory only");
-    }
-}
-
 bool IsBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 bool IsCorrupt(int code) { return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB; }
 
-int Exec(const char* sql, std::string* error = nullptr) {
+// Writes the lines other threads left for the log. Main thread.
+void DrainNotes() {
+    Store& s = S();
+    std::vector<LogLine> notes;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        notes.swap(s.notes);
+    }
+    for (const LogLine& n : notes) Log::Write(n.level, n.text);
+}
+
+bool OnOwnerThread() {
+    Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.owner == std::thread::id() || s.owner == std::this_thread::get_id();
+}
+
+int Exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
     char* err = nullptr;
-    const int rc = sqlite3_exec(S().db, sql, nullptr, nullptr, &err);
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
     if (rc != SQLITE_OK && error) *error = std::string(sql) + ": " + (err ? err : sqlite3_errstr(rc));
     sqlite3_free(err);
     return rc;
 }
 
-// One write to the database; the SQLite result code.
+// One write inside the writer's transaction; the SQLite result code.
 int Write(const std::string& key, const std::optional<Settings::Value>& v) {
     Store& s = S();
     sqlite3_stmt* st = v ? s.upsert : s.remove;
@@ -84,55 +146,134 @@ int Write(const std::string& key, const std::optional<Settings::Value>& v) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Writes pending values in order; stops at the first that finds the store locked.
-void FlushPending() {
+// Commits one batch as one transaction (all of it or nothing); the SQLite result code.
+int Commit(const Batch& b, std::string& error) {
+    sqlite3* db = S().writerDb;
+    int rc = Exec(db, "BEGIN IMMEDIATE", &error);
+    if (rc != SQLITE_OK) return rc;
+    if (b.deleteAll) rc = Exec(db, "DELETE FROM settings", &error);
+    for (auto it = b.entries.begin(); rc == SQLITE_OK && it != b.entries.end(); ++it) {
+        rc = Write(it->first, it->second.value);
+        if (rc != SQLITE_OK) error = "'" + it->first + "': " + sqlite3_errmsg(db);
+    }
+    if (rc == SQLITE_OK) rc = Exec(db, "COMMIT", &error);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+    return rc;
+}
+
+// The writer thread: commits what is queued, in order, until stopped. A commit covers
+// everything queued when it starts; sets made meanwhile go into the next one.
+void WriterLoop() {
     Store& s = S();
-    if (!s.db || (s.pending.empty() && !s.deleteAllPending)) return;
-    if (s.deleteAllPending) {
+    std::unique_lock<std::mutex> lock(s.mutex);
+    milliseconds backoff{0};
+    bool lockSaid = false, failureSaid = false;
+    for (;;) {
+        if (s.discard) break;
+        const bool pending = !s.queued.empty() || s.deleteAllSeq != 0;
+        if (!pending) {
+            if (s.stop) break;
+            if (s.checkpoint) {
+                s.checkpoint = false;
+                lock.unlock();
+                Exec(s.writerDb, "PRAGMA wal_checkpoint(PASSIVE)");
+                lock.lock();
+                continue;
+            }
+            s.changed.wait(lock);
+            continue;
+        }
+        if (backoff.count() > 0 && !s.retryNow) {
+            auto until = Clock::now() + backoff;
+            if (s.stop) until = std::min(until, s.stopDeadline);
+            s.changed.wait_until(lock, until, [&] { return s.retryNow || s.discard; });
+            if (s.discard) break;
+        }
+        s.retryNow = false;
+        Batch b;
+        b.deleteAll = s.deleteAllSeq != 0;
+        b.entries.assign(s.queued.begin(), s.queued.end());
+        b.upTo = s.nextSeq - 1;
+
+        lock.unlock();
         std::string error;
-        const int rc = Exec("DELETE FROM settings", &error);
-        if (IsBusy(rc)) return;
-        if (rc != SQLITE_OK) Warn(error);
-        s.deleteAllPending = false;
+        const int rc = Commit(b, error);
+        lock.lock();
+
+        if (rc == SQLITE_OK) {
+            // Entries set again meanwhile carry a newer number and stay queued.
+            for (const auto& [key, q] : b.entries)
+                if (auto it = s.queued.find(key); it != s.queued.end() && it->second.seq <= b.upTo) s.queued.erase(it);
+            if (s.deleteAllSeq != 0 && s.deleteAllSeq <= b.upTo) s.deleteAllSeq = 0;
+            s.committedSeq = b.upTo;
+            if (lockSaid || failureSaid)
+                s.notes.push_back({LogLevel::Info, "settings store: the values kept in memory are written"});
+            lockSaid = failureSaid = false;
+            backoff = milliseconds{0};
+        } else {
+            ++s.failedAttempts;
+            if (IsBusy(rc)) {
+                if (!lockSaid)
+                    s.notes.push_back({LogLevel::Warning, "settings store: locked by another process; values are kept "
+                                                          "in memory and written when it is free"});
+                lockSaid = true;
+                backoff = backoff < kLockBackoffFirst ? kLockBackoffFirst : std::min(backoff * 2, kLockBackoffMax);
+            } else {
+                if (!failureSaid)
+                    s.notes.push_back({LogLevel::Error, "settings store: cannot store " +
+                                                            std::to_string(b.entries.size() + (b.deleteAll ? 1 : 0)) +
+                                                            " values (" + error +
+                                                            "); they are kept in memory and tried again"});
+                failureSaid = true;
+                backoff = backoff < kFailBackoffFirst ? kFailBackoffFirst : std::min(backoff * 2, kFailBackoffMax);
+            }
+            if (s.stop && Clock::now() >= s.stopDeadline) {
+                s.changed.notify_all();
+                break;
+            }
+        }
+        s.changed.notify_all();
     }
-    for (auto it = s.pending.begin(); it != s.pending.end();) {
-        const int rc = Write(it->first, it->second);
-        if (IsBusy(rc)) return;
-        if (rc != SQLITE_OK) Warn("cannot store '" + it->first + "': " + sqlite3_errmsg(s.db));
-        it = s.pending.erase(it);
+    s.running = false;
+    s.changed.notify_all();
+}
+
+// Stops the writer (after it has written what is queued, unless discard) and waits for it.
+void StopWriter(bool discard) {
+    Store& s = S();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.writer.joinable()) return;
+        s.stop = true;
+        s.discard = discard;
+        s.retryNow = true;
+        s.stopDeadline = Clock::now() + milliseconds(kOpenCloseBusyMs);
     }
-    if (s.lockWarned) {
-        s.lockWarned = false;
-        Log::Info("settings store: the values kept in memory are written");
-    }
+    s.changed.notify_all();
+    s.writer.join();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.stop = s.discard = s.retryNow = s.checkpoint = false;
 }
 
 void Put(const std::string& key, const std::optional<Settings::Value>& v) {
     Store& s = S();
-    if (!s.db) {
-        MemoryOnly();
-        if (v)
-            s.memory[key] = *v;
-        else
-            s.memory.erase(key);
-        return;
-    }
-    // Earlier values still waiting go first, so the order of sets holds.
-    FlushPending();
-    if (s.pending.empty() && !s.deleteAllPending) {
-        const int rc = Write(key, v);
-        if (rc == SQLITE_OK) return;
-        if (!IsBusy(rc)) {
-            Warn("cannot store '" + key + "': " + sqlite3_errmsg(s.db));
-            return;
+    bool memoryOnly = false;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.running) {
+            memoryOnly = !s.warned;
+            s.warned = true;
+            if (v)
+                s.memory[key] = *v;
+            else
+                s.memory.erase(key);
+        } else {
+            s.queued[key] = Queued{v, s.nextSeq++};
         }
     }
-    s.pending[key] = v;
-    if (!s.lockWarned) {
-        s.lockWarned = true;
-        Log::Warning(
-            "settings store: locked by another process; values are kept in memory and written when it is free");
-    }
+    s.changed.notify_all();
+    if (memoryOnly) Log::Warning("settings store: no database open; values are kept in memory only");
+    DrainNotes();
 }
 
 Settings::Value ColumnValue(sqlite3_stmt* st, int kindColumn) {
@@ -148,46 +289,60 @@ std::optional<Settings::Value> Get(const std::string& key) {
     std::string error;
     auto v = Settings::Read(key, &error);
     Store& s = S();
-    if (!error.empty()) {
-        if (!s.readWarned) Warn("cannot read '" + key + "': " + error);
-        s.readWarned = true;
-    } else {
-        s.readWarned = false;
+    std::string line;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!error.empty() && !s.readWarned) line = "settings store: cannot read '" + key + "': " + error;
+        s.readWarned = !error.empty();
+    }
+    if (!line.empty()) {
+        if (OnOwnerThread()) {
+            DrainNotes();
+            Log::Error(line);
+        } else {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            s.notes.push_back({LogLevel::Error, line});
+        }
     }
     return v;
 }
 
-void Finalize() {
+void CloseConnections() {
     Store& s = S();
     sqlite3_finalize(s.upsert);
-    sqlite3_finalize(s.select);
     sqlite3_finalize(s.remove);
-    s.upsert = s.select = s.remove = nullptr;
-    sqlite3_close(s.db);
-    s.db = nullptr;
-    s.path.clear();
+    s.upsert = s.remove = nullptr;
+    sqlite3_close(s.writerDb);
+    s.writerDb = nullptr;
+    std::lock_guard<std::mutex> lock(s.readMutex);
+    sqlite3_finalize(s.select);
+    s.select = nullptr;
+    // The last connection to close checkpoints the write-ahead log into the database file.
+    sqlite3_close(s.reader);
+    s.reader = nullptr;
 }
 
-// Opens the database file and prepares it; the SQLite result code, with the reason.
-int OpenDatabase(const std::string& path, std::string& error) {
+// Opens the reading connection, creating and checking the store; the SQLite result code,
+// with the reason.
+int OpenReader(const std::string& path, std::string& error) {
     Store& s = S();
-    if (int rc = sqlite3_open_v2(path.c_str(), &s.db,
+    if (int rc = sqlite3_open_v2(path.c_str(), &s.reader,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
         rc != SQLITE_OK) {
-        error = "cannot open " + path + ": " + (s.db ? sqlite3_errmsg(s.db) : "out of memory");
+        error = "cannot open " + path + ": " + (s.reader ? sqlite3_errmsg(s.reader) : "out of memory");
         return rc;
     }
-    sqlite3_busy_timeout(s.db, kOpenCloseBusyMs);
-    // WAL with synchronous=FULL: every commit is synced to the disk before it returns, so a
-    // power cut loses nothing that was set (NORMAL would only survive a killed process).
+    sqlite3_busy_timeout(s.reader, kOpenCloseBusyMs);
+    // WAL with synchronous=FULL: every commit is synced to the disk before it counts, so a
+    // power cut loses nothing that was committed (NORMAL would only survive a killed process).
     for (const char* sql :
          {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
           "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"}) {
-        if (const int rc = Exec(sql, &error); rc != SQLITE_OK) return rc;
+        if (const int rc = Exec(s.reader, sql, &error); rc != SQLITE_OK) return rc;
     }
     // A damaged page may not show until it is read: check the whole (small) store once.
     sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(s.db, "PRAGMA quick_check", -1, &check, nullptr);
+    int rc = sqlite3_prepare_v2(s.reader, "PRAGMA quick_check", -1, &check, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(check);
         if (rc == SQLITE_ROW) {
@@ -201,27 +356,40 @@ int OpenDatabase(const std::string& path, std::string& error) {
                 error = "integrity check: " + oneLine;
             }
         } else if (rc != SQLITE_DONE) {
-            error = std::string("integrity check: ") + sqlite3_errmsg(s.db);
+            error = std::string("integrity check: ") + sqlite3_errmsg(s.reader);
         } else {
             rc = SQLITE_OK;
         }
     } else {
-        error = std::string("integrity check: ") + sqlite3_errmsg(s.db);
+        error = std::string("integrity check: ") + sqlite3_errmsg(s.reader);
     }
     sqlite3_finalize(check);
     if (rc != SQLITE_OK) return rc;
+    if ((rc = sqlite3_prepare_v2(s.reader, "SELECT kind, value FROM settings WHERE key=?1", -1, &s.select, nullptr)) !=
+        SQLITE_OK) {
+        error = std::string("cannot prepare statements: ") + sqlite3_errmsg(s.reader);
+        return rc;
+    }
+    sqlite3_busy_timeout(s.reader, kReadBusyMs);
+    return SQLITE_OK;
+}
+
+// Opens the writer thread's connection to the store the reader has made.
+int OpenWriter(const std::string& path, std::string& error) {
+    Store& s = S();
+    int rc = sqlite3_open_v2(path.c_str(), &s.writerDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc == SQLITE_OK) rc = Exec(s.writerDb, "PRAGMA synchronous=FULL", &error);
     const char* upsert =
         "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO UPDATE SET kind=excluded.kind, "
         "value=excluded.value";
-    if ((rc = sqlite3_prepare_v2(s.db, upsert, -1, &s.upsert, nullptr)) != SQLITE_OK ||
-        (rc = sqlite3_prepare_v2(s.db, "SELECT kind, value FROM settings WHERE key=?1", -1, &s.select, nullptr)) !=
-            SQLITE_OK ||
-        (rc = sqlite3_prepare_v2(s.db, "DELETE FROM settings WHERE key=?1", -1, &s.remove, nullptr)) != SQLITE_OK) {
-        error = std::string("cannot prepare statements: ") + sqlite3_errmsg(s.db);
-        return rc;
-    }
-    sqlite3_busy_timeout(s.db, kFrameBusyMs);
-    return SQLITE_OK;
+    if (rc == SQLITE_OK && ((rc = sqlite3_prepare_v2(s.writerDb, upsert, -1, &s.upsert, nullptr)) != SQLITE_OK ||
+                            (rc = sqlite3_prepare_v2(s.writerDb, "DELETE FROM settings WHERE key=?1", -1, &s.remove,
+                                                     nullptr)) != SQLITE_OK))
+        error = std::string("cannot prepare statements: ") + sqlite3_errmsg(s.writerDb);
+    else if (rc != SQLITE_OK && error.empty())
+        error = "cannot open " + path + ": " + (s.writerDb ? sqlite3_errmsg(s.writerDb) : "out of memory");
+    if (rc == SQLITE_OK) sqlite3_busy_timeout(s.writerDb, kWriterBusyMs);
+    return rc;
 }
 
 // "settings.db" -> "settings.db.corrupt-20261224-131500" (a free name), with its log files.
@@ -242,10 +410,39 @@ std::string MoveAside(const std::string& path) {
     return target;
 }
 
-// Retries the writes that found the store locked, once a frame.
+// fork() while the writer may hold the lock: the child gets the lock free. The child has no
+// writer thread and must not use the parent's connections, so it starts with no store open.
+void LockForFork() { S().mutex.lock(); }
+void UnlockForFork() { S().mutex.unlock(); }
+void ForgetInForkedChild() {
+    Store& s = S();
+    s.mutex.unlock();
+    if (!s.writer.joinable()) return;
+    s.writer.detach();
+    s.running = false;
+    s.queued.clear();
+    s.deleteAllSeq = 0;
+    s.committedSeq = s.nextSeq - 1;
+    s.notes.clear();
+    s.path.clear();
+    // Abandoned, not closed: closing them here could touch the parent's files and locks.
+    s.reader = s.writerDb = nullptr;
+    s.select = s.upsert = s.remove = nullptr;
+}
+
+// Writes the writer's log lines every frame, and makes everything durable when the app
+// goes to the background (a phone may end a backgrounded app without asking).
 class SettingsSystem final : public System {
 public:
-    void BeginFrame() override { FlushPending(); }
+    void BeginFrame() override {
+        DrainNotes();
+        const bool background = Application::InBackground();
+        if (background && !wasBackground) Settings::Save();
+        wasBackground = background;
+    }
+
+private:
+    bool wasBackground = false;
 };
 ENGINE_SYSTEM(SettingsSystem, -90);
 
@@ -259,9 +456,9 @@ SettingsOpen Settings::Open(const std::string& path) {
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     SettingsOpen result = SettingsOpen::Opened;
     std::string error;
-    int rc = OpenDatabase(path, error);
+    int rc = OpenReader(path, error);
     if (IsCorrupt(rc)) {
-        Finalize();
+        CloseConnections();
         const std::string aside = MoveAside(path);
         if (aside.empty()) {
             Warn(path + " is corrupt (" + error + ") and cannot be moved aside");
@@ -271,37 +468,58 @@ SettingsOpen Settings::Open(const std::string& path) {
         s.replacedNotice = aside;
         result = SettingsOpen::Replaced;
         error.clear();
-        rc = OpenDatabase(path, error);
+        rc = OpenReader(path, error);
     }
+    if (rc == SQLITE_OK) rc = OpenWriter(path, error);
     if (rc != SQLITE_OK) {
         Warn(error);
-        Finalize();
+        CloseConnections();
         return SettingsOpen::Failed;
     }
-    s.path = path;
-    // Values set before the store opened are not lost.
-    auto early = std::move(s.memory);
-    s.memory.clear();
-    for (auto& [k, v] : early) Put(k, v);
+    if (!s.exitHook) {
+        s.exitHook = true;
+        // Exit handlers run in reverse order of registration: the log, made before this one,
+        // is still there when the store is closed at exit.
+        Log::History();
+        std::atexit([] { Settings::Close(); });
+        pthread_atfork(LockForFork, UnlockForFork, ForgetInForkedChild);
+    }
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.path = path;
+        s.owner = std::this_thread::get_id();
+        // Values set before the store opened are not lost: they are the first commit.
+        for (auto& [k, v] : s.memory) s.queued[k] = Queued{std::move(v), s.nextSeq++};
+        s.memory.clear();
+        s.running = true;
+        s.writer = std::thread(WriterLoop);
+    }
     return result;
 }
 
 void Settings::Close() {
     Store& s = S();
-    if (!s.db) return;
-    if (!s.pending.empty() || s.deleteAllPending) {
-        sqlite3_busy_timeout(s.db, kOpenCloseBusyMs);
-        FlushPending();
-        if (!s.pending.empty() || s.deleteAllPending)
-            Warn(std::to_string(s.pending.size()) + " values could not be written: the store stayed locked");
+    StopWriter(false);
+    DrainNotes();
+    std::size_t lost = 0;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.writerDb && !s.reader) return;
+        lost = s.queued.size() + (s.deleteAllSeq != 0 ? 1 : 0);
+        s.queued.clear();
+        s.deleteAllSeq = 0;
+        s.committedSeq = s.nextSeq - 1;
+        s.readWarned = false;
+        s.path.clear();
     }
-    s.pending.clear();
-    s.deleteAllPending = false;
-    s.lockWarned = s.readWarned = false;
-    Finalize();
+    if (lost > 0) Warn(std::to_string(lost) + " values could not be written: the store stayed locked or failing");
+    CloseConnections();
 }
 
-bool Settings::IsOpen() { return S().db != nullptr; }
+bool Settings::IsOpen() {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().running;
+}
 
 void Settings::SetInt(const std::string& key, int value) { Put(key, Value(static_cast<int64_t>(value))); }
 void Settings::SetFloat(const std::string& key, float value) { Put(key, Value(static_cast<double>(value))); }
@@ -309,13 +527,19 @@ void Settings::SetString(const std::string& key, const std::string& value) { Put
 
 std::optional<Settings::Value> Settings::Read(const std::string& key, std::string* error) {
     Store& s = S();
-    if (!s.db) {
-        auto it = s.memory.find(key);
-        if (it == s.memory.end()) return std::nullopt;
-        return it->second;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.running) {
+            auto it = s.memory.find(key);
+            if (it == s.memory.end()) return std::nullopt;
+            return it->second;
+        }
+        if (auto it = s.queued.find(key); it != s.queued.end()) return it->second.value;
+        if (s.deleteAllSeq != 0) return std::nullopt;
     }
-    if (auto it = s.pending.find(key); it != s.pending.end()) return it->second;
-    if (s.deleteAllPending) return std::nullopt;
+    // Not queued: committed (a commit lands before its entries leave the queue) or absent.
+    std::lock_guard<std::mutex> lock(s.readMutex);
+    if (!s.select) return std::nullopt;
     sqlite3_stmt* st = s.select;
     sqlite3_reset(st);
     sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -324,7 +548,7 @@ std::optional<Settings::Value> Settings::Read(const std::string& key, std::strin
     if (rc == SQLITE_ROW)
         out = ColumnValue(st, 0);
     else if (rc != SQLITE_DONE && error)
-        *error = sqlite3_errmsg(s.db);
+        *error = sqlite3_errmsg(s.reader);
     sqlite3_reset(st);
     return out;
 }
@@ -356,27 +580,35 @@ void Settings::DeleteKey(const std::string& key) { Put(key, std::nullopt); }
 
 void Settings::DeleteAll() {
     Store& s = S();
-    s.memory.clear();
-    if (!s.db) return;
-    s.pending.clear();
-    s.deleteAllPending = true;
-    FlushPending();
-    if (s.deleteAllPending && !s.lockWarned) {
-        s.lockWarned = true;
-        Log::Warning(
-            "settings store: locked by another process; values are kept in memory and written when it is free");
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.memory.clear();
+        if (!s.running) return;
+        // Everything queued before is overruled; what is set after goes on top.
+        s.queued.clear();
+        s.deleteAllSeq = s.nextSeq++;
     }
+    s.changed.notify_all();
+    DrainNotes();
 }
 
 bool Settings::Erase() {
     Store& s = S();
-    s.memory.clear();
-    const std::string path = s.path;
-    s.pending.clear(); // erased, not written
-    s.deleteAllPending = false;
-    Close();
-    // Nothing written after this point may reach the disk: the store stays in memory.
-    s.warned = true;
+    StopWriter(true); // erased, not written
+    DrainNotes();
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.memory.clear();
+        s.queued.clear();
+        s.deleteAllSeq = 0;
+        s.committedSeq = s.nextSeq - 1;
+        // Nothing written after this point may reach the disk: the store stays in memory.
+        s.warned = true;
+        s.readWarned = false;
+        path.swap(s.path);
+    }
+    CloseConnections();
     if (path.empty()) return true;
     bool ok = true;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -391,37 +623,77 @@ bool Settings::Erase() {
     std::error_code ec;
     const auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty() && std::filesystem::is_empty(parent, ec)) std::filesystem::remove(parent, ec);
-    s.path.clear();
     return ok;
 }
 
-void Settings::Save() {
-    if (!S().db) return;
-    FlushPending();
-    Exec("PRAGMA wal_checkpoint(PASSIVE)");
+bool Settings::Save() {
+    Store& s = S();
+    bool durable = false;
+    {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        if (!s.running) return false;
+        const uint64_t target = s.nextSeq - 1;
+        const uint64_t failedBefore = s.failedAttempts;
+        s.retryNow = true;
+        s.checkpoint = true;
+        s.changed.notify_all();
+        s.changed.wait(lock, [&] {
+            return s.committedSeq >= target || s.failedAttempts > failedBefore || !s.running;
+        });
+        durable = s.committedSeq >= target;
+    }
+    DrainNotes();
+    return durable;
 }
 
-void Settings::Flush() { FlushPending(); }
+void Settings::Flush() {
+    Store& s = S();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.retryNow = true;
+    }
+    s.changed.notify_all();
+    DrainNotes();
+}
 
-std::size_t Settings::PendingWrites() { return S().pending.size() + (S().deleteAllPending ? 1 : 0); }
+std::size_t Settings::PendingWrites() {
+    Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.queued.size() + (s.deleteAllSeq != 0 ? 1 : 0);
+}
 
 std::map<std::string, Settings::Value> Settings::All() {
     Store& s = S();
-    if (!s.db) return s.memory;
-    std::map<std::string, Value> out;
-    sqlite3_stmt* st = nullptr;
-    if (!s.deleteAllPending &&
-        sqlite3_prepare_v2(s.db, "SELECT key, kind, value FROM settings ORDER BY key", -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                            static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-            out[key] = ColumnValue(st, 1);
+    std::map<std::string, Queued> queued;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.running) return s.memory;
+        if (s.deleteAllSeq != 0) {
+            std::map<std::string, Value> out;
+            for (const auto& [k, q] : s.queued)
+                if (q.value) out[k] = *q.value;
+            return out;
         }
+        queued = s.queued;
     }
-    sqlite3_finalize(st);
-    for (const auto& [k, v] : s.pending) {
-        if (v)
-            out[k] = *v;
+    std::map<std::string, Value> out;
+    {
+        std::lock_guard<std::mutex> lock(s.readMutex);
+        sqlite3_stmt* st = nullptr;
+        if (s.reader &&
+            sqlite3_prepare_v2(s.reader, "SELECT key, kind, value FROM settings ORDER BY key", -1, &st, nullptr) ==
+                SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+                out[key] = ColumnValue(st, 1);
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    for (const auto& [k, q] : queued) {
+        if (q.value)
+            out[k] = *q.value;
         else
             out.erase(k);
     }

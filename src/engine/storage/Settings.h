@@ -1,14 +1,25 @@
 #pragma once
 // Stored settings: integers, floats and strings by key, kept in a SQLite database (WAL).
-// Every set is committed and synced to the disk before it returns (full sync), so neither a
-// killed process nor a power cut loses a value that was set. Keys and values are bound
-// parameters, never part of the SQL text. Main thread. Until Open succeeds the store works
-// in memory only (and says so once).
 //
-// A set never waits long: when another process holds the store's write lock, the value is
-// kept in memory (reads see it), the write is retried every frame until it lands, and the
-// log says so once. A corrupt store file is moved aside (kept for a person to look at) and a
-// fresh store starts; the game learns of it once through TakeReplacedNotice().
+// A set never waits on the disk: it changes the value in memory at once (every read, on any
+// thread, sees it) and hands the write to the store's writer thread, which commits queued
+// sets in order, several in one transaction, each commit synced to the disk (full sync).
+// A set is durable within a few milliseconds, and at once after Save: Save returns once
+// everything set before it is committed and synced, so neither a killed process nor a power
+// cut loses it. Close, process exit and the app going to the background flush the same way.
+// Keys and values are bound parameters, never part of the SQL text. Until Open succeeds the
+// store works in memory only (and says so once).
+//
+// A locked store (another process holding the write lock) or a failed write (a full disk)
+// costs the frame nothing: the value stays in memory (reads see it), the writer retries
+// with backoff until it lands, and the log says so once when it starts waiting and once when
+// the values are written. A failed read is an error (logged), never a silent "absent". A
+// corrupt store file is moved aside (kept for a person to look at) and a fresh store starts;
+// the game learns of it once through TakeReplacedNotice().
+//
+// Sets, deletes, Open, Close, Save and Erase are for the main thread; reads may come from any
+// thread. A child made by fork() starts with no store open (the writer thread does not follow
+// it); it opens the store again to use it.
 #include <map>
 #include <optional>
 #include <string>
@@ -26,9 +37,12 @@ class Settings {
 public:
     using Value = std::variant<int64_t, double, std::string>;
 
-    // Opens (creating) the store at path.
+    // Opens (creating) the store at path and starts its writer thread. Values set while no
+    // store was open are written to it.
     [[nodiscard]] static SettingsOpen Open(const std::string& path);
-    // Writes what is still pending (waiting a little for a lock), then closes.
+    // Writes everything still queued (waiting up to two seconds for a lock held by another
+    // process; what is still unwritten then is logged as lost), stops the writer and closes.
+    // Process exit calls it too.
     static void Close();
     static bool IsOpen();
 
@@ -46,16 +60,21 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     // Deletes every entry and the database files themselves (and their folder when it is then
-    // empty); the store then works in memory only until the next Open, so nothing set
-    // afterwards reaches the disk. False when a file could not be removed.
+    // empty), dropping writes still queued; the store then works in memory only until the next
+    // Open, so nothing set afterwards reaches the disk. False when a file could not be removed.
     static bool Erase();
-    // Makes sure everything is on disk (pending writes, then a checkpoint of the write-ahead log).
-    static void Save();
-    // Retries writes that found the store locked; the engine calls it every frame.
+    // Waits until everything set so far is committed and synced (then the write-ahead log is
+    // checkpointed in the background). True when it is; false when no store is open, or when
+    // the writer's attempt found the store locked or failing: Save then returns at once and
+    // the values stay in memory, written when the store is free.
+    static bool Save();
+    // Asks the writer to retry at once the writes that found the store locked or failing,
+    // without waiting for them; also writes the writer's log lines. The engine drains those
+    // lines every frame.
     static void Flush();
-    // Number of sets and deletes kept in memory because the store was locked.
+    // Number of keys (and a pending delete of everything) set in memory and not yet committed.
     static std::size_t PendingWrites();
-    // Every stored entry (dumps), pending writes included.
+    // Every stored entry (dumps), values not yet committed included.
     static std::map<std::string, Value> All();
 
     // Once after Open replaced a corrupt store: the path the broken file was moved to.

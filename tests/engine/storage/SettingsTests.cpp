@@ -5,11 +5,15 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <mutex>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 class SettingsTest : public ::testing::Test {
@@ -45,24 +49,6 @@ TEST_F(SettingsTest, DeleteAndDeleteAll) {
     EXPECT_TRUE(engine::Settings::All().empty());
 }
 
-TEST_F(SettingsTest, AValueSetJustBeforeTheProcessIsKilledIsThereOnRestart) {
-    engine::Settings::Close();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        engine::Log::SetConsole(false);
-        if (engine::Settings::Open(db) == engine::SettingsOpen::Failed) _exit(1);
-        engine::Settings::SetInt("CurrentCoinNum", 4242);
-        kill(getpid(), SIGKILL); // no close, no flush
-        _exit(2);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_EQ(engine::Settings::Open(db), engine::SettingsOpen::Opened);
-    EXPECT_EQ(engine::Settings::GetInt("CurrentCoinNum"), 4242);
-}
-
 namespace {
 // A second connection to the store's file, as another process would hold it.
 struct OtherConnection {
@@ -79,38 +65,308 @@ struct OtherConnection {
         sqlite3_finalize(st);
         return out;
     }
+    // Every row as the file holds it, values as text.
+    std::map<std::string, std::string> Rows() {
+        std::map<std::string, std::string> out;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT key, CAST(value AS TEXT) FROM settings", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+                reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        sqlite3_finalize(st);
+        return out;
+    }
 };
+
+// Holds the store's write lock from another thread and connection, as another process
+// would, until released. A set that waited for the lock would keep it held for good; the
+// holder then gives up after a long while, and Release says so.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& path) : other(path) {
+        thread = std::thread([this] {
+            std::unique_lock<std::mutex> lock(mutex);
+            held = other.Exec("BEGIN IMMEDIATE") == SQLITE_OK;
+            changed.notify_all();
+            gaveUp = !changed.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
+            other.Exec("COMMIT");
+            held = false;
+        });
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return held; });
+    }
+    ~LockHolder() { Release(); }
+    bool Held() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return held;
+    }
+    // Lets the lock go; true when it was held until now.
+    bool Release() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            release = true;
+        }
+        changed.notify_all();
+        if (thread.joinable()) thread.join();
+        return !gaveUp;
+    }
+
+private:
+    OtherConnection other;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, release = false, gaveUp = false;
+    std::thread thread;
+};
+
+using Model = std::map<std::string, engine::Settings::Value>;
+
+std::map<std::string, std::string> AsRows(const Model& m) {
+    std::map<std::string, std::string> out;
+    for (const auto& [k, v] : m) {
+        if (auto* i = std::get_if<int64_t>(&v))
+            out[k] = std::to_string(*i);
+        else
+            out[k] = std::get<std::string>(v);
+    }
+    return out;
+}
+
+// One step of a sequence, applied to the store and to a plain map that says what the store
+// must then hold.
+struct Step {
+    enum Kind { Int, Text, Delete, DeleteAll } kind;
+    std::string key;
+    int number = 0;
+    std::string text;
+    void Apply(Model& model) const {
+        switch (kind) {
+            case Int:
+                engine::Settings::SetInt(key, number);
+                model[key] = int64_t{number};
+                break;
+            case Text:
+                engine::Settings::SetString(key, text);
+                model[key] = text;
+                break;
+            case Delete:
+                engine::Settings::DeleteKey(key);
+                model.erase(key);
+                break;
+            case DeleteAll:
+                engine::Settings::DeleteAll();
+                model.clear();
+                break;
+        }
+    }
+};
+Step SetI(std::string key, int n) { return {Step::Int, std::move(key), n, {}}; }
+Step SetS(std::string key, std::string t) { return {Step::Text, std::move(key), 0, std::move(t)}; }
+Step Del(std::string key) { return {Step::Delete, std::move(key), 0, {}}; }
+Step DelAll() { return {Step::DeleteAll, {}, 0, {}}; }
+
+// Many sets and deletes over a few keys, with a delete of everything in the middle.
+std::vector<Step> Churn() {
+    std::vector<Step> steps;
+    for (int i = 0; i < 600; ++i) {
+        const std::string key = "k" + std::to_string(i % 7);
+        if (i % 11 == 5)
+            steps.push_back(Del(key));
+        else if (i % 3 == 0)
+            steps.push_back(SetS(key, "v" + std::to_string(i)));
+        else
+            steps.push_back(SetI(key, i));
+        if (i == 300) steps.push_back(DelAll());
+    }
+    return steps;
+}
 } // namespace
 
-// Another process holding the write lock: sets and deletes are kept in memory (reads see
-// them, in order), written on a later frame once the lock is gone, and nothing is lost.
-TEST_F(SettingsTest, ALockedStoreKeepsValuesAndWritesThemWhenFree) {
+// Sets and deletes are seen at once (on this thread and on another), and after Save the
+// file holds exactly what they leave, in their order: the last set of a key wins, and a
+// delete or a delete of everything keeps its place between sets. Each case starts from a
+// store holding a=0 and z=9.
+TEST_F(SettingsTest, SetsAreSeenAtOnceAndSaveLeavesThemOnDiskInOrder) {
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"the last set of a key wins", {SetI("a", 1), SetI("a", 2), SetI("a", 3)}},
+        {"a key changes kind", {SetI("b", 1), SetS("b", "x")}},
+        {"a delete after a set", {SetI("b", 1), Del("b"), Del("z")}},
+        {"a set after a delete", {Del("a"), SetI("a", 2)}},
+        {"a delete of everything between sets", {SetI("b", 1), DelAll(), SetI("c", 3), SetS("a", "again")}},
+        {"a delete of everything last", {SetI("b", 1), DelAll()}},
+        {"two deletes of everything", {DelAll(), SetI("c", 1), DelAll(), SetI("d", 2), Del("d"), SetI("e", 5)}},
+        {"hundreds of sets and deletes", Churn()},
+    };
+    for (const Case& c : cases) {
+        engine::Settings::DeleteAll();
+        engine::Settings::SetInt("a", 0);
+        engine::Settings::SetInt("z", 9);
+        ASSERT_TRUE(engine::Settings::Save()) << c.what;
+        Model model = {{"a", int64_t{0}}, {"z", int64_t{9}}};
+        int unseen = 0;
+        for (const Step& step : c.steps) {
+            step.Apply(model);
+            const std::string key = step.kind == Step::DeleteAll ? "z" : step.key;
+            const auto it = model.find(key);
+            const auto read = engine::Settings::Read(key);
+            if (it == model.end() ? read.has_value() : read != it->second) ++unseen;
+        }
+        EXPECT_EQ(unseen, 0) << c.what << ": steps whose result a read right after did not see";
+        EXPECT_EQ(engine::Settings::All(), model) << c.what;
+        std::optional<engine::Settings::Value> elsewhere;
+        std::thread([&] { elsewhere = engine::Settings::Read("a"); }).join();
+        EXPECT_EQ(elsewhere, engine::Settings::Read("a")) << c.what << ": another thread reads the same";
+
+        ASSERT_TRUE(engine::Settings::Save()) << c.what;
+        EXPECT_EQ(engine::Settings::PendingWrites(), 0u) << c.what;
+        EXPECT_EQ(OtherConnection(db).Rows(), AsRows(model)) << c.what << ": on disk after Save";
+        engine::Settings::Close();
+        ASSERT_EQ(engine::Settings::Open(db), engine::SettingsOpen::Opened);
+        EXPECT_EQ(engine::Settings::All(), model) << c.what << ": after reopening";
+    }
+}
+
+TEST_F(SettingsTest, CloseWithWritesQueuedLosesNone) {
+    Model model;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string key = "key" + std::to_string(i % 1000);
+        engine::Settings::SetInt(key, i);
+        model[key] = int64_t{i};
+    }
+    engine::Settings::Close();
+    EXPECT_EQ(OtherConnection(db).Rows(), AsRows(model));
+}
+
+// A killed process keeps what it saved, and of what it set after its last Save a commit is
+// there whole or not at all: the store holds the state after some prefix of the sets.
+TEST_F(SettingsTest, AKilledProcessKeepsWhatWasSavedAndNoHalfOfALaterCommit) {
+    engine::Settings::Close();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::Log::SetConsole(false);
+        if (engine::Settings::Open(db) == engine::SettingsOpen::Failed) _exit(1);
+        for (int i = 1; i <= 500; ++i) {
+            engine::Settings::SetInt("a", i);
+            engine::Settings::SetInt("b", i);
+        }
+        if (!engine::Settings::Save()) _exit(3);
+        for (int i = 501;; ++i) {
+            engine::Settings::SetInt("a", i);
+            engine::Settings::SetInt("b", i);
+            if (i == 600) (void)!write(fds[1], "x", 1); // the parent kills it from here on
+        }
+    }
+    close(fds[1]);
+    char c = 0;
+    ASSERT_EQ(read(fds[0], &c, 1), 1);
+    close(fds[0]);
+    kill(child, SIGKILL); // no close, no Save
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(engine::Settings::Open(db), engine::SettingsOpen::Opened);
+    const int a = engine::Settings::GetInt("a"), b = engine::Settings::GetInt("b");
+    EXPECT_GE(a, 500) << "what was saved is there";
+    EXPECT_TRUE(b == a || b == a - 1) << "a=" << a << " b=" << b;
+}
+
+// A child made by fork() while the store is open has no writer thread: it starts with no
+// store open, opens its own, and the parent's store goes on working.
+TEST_F(SettingsTest, AForkedChildStartsWithNoStoreOpen) {
+    engine::Settings::SetInt("x", 5);
+    ASSERT_TRUE(engine::Settings::Save());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::Log::SetConsole(false);
+        if (engine::Settings::IsOpen()) _exit(1);
+        if (engine::Settings::Open(db) != engine::SettingsOpen::Opened) _exit(2);
+        if (engine::Settings::GetInt("x") != 5) _exit(3);
+        engine::Settings::SetInt("y", 6);
+        engine::Settings::Close();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the parent's store looked open, 2: could not open, 3: did not read";
+    EXPECT_EQ(engine::Settings::GetInt("y"), 6) << "the child's write";
+    engine::Settings::SetInt("z", 7);
+    EXPECT_TRUE(engine::Settings::Save());
+}
+
+// Another process holding the write lock: a set returns at once (the lock is still held
+// when it has), reads see it, Save says it is not yet durable instead of waiting, the lock
+// is said once, and everything is written once the lock goes.
+TEST_F(SettingsTest, ALockedStoreDoesNotHoldASetAndWritesItOnceFree) {
     engine::LogCapture log;
     engine::Settings::SetInt("gone", 1);
-    OtherConnection other(db);
-    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    ASSERT_TRUE(engine::Settings::Save());
+    LockHolder lock(db);
 
     engine::Settings::SetInt("CurrentCoinNum", 7);
     engine::Settings::SetString("name", "a");
     engine::Settings::SetString("name", "b");
     engine::Settings::DeleteKey("gone");
+    EXPECT_TRUE(lock.Held()) << "the sets returned while the lock was held";
     EXPECT_EQ(engine::Settings::GetInt("CurrentCoinNum"), 7) << "a set while locked is not lost";
     EXPECT_EQ(engine::Settings::GetString("name"), "b");
     EXPECT_FALSE(engine::Settings::HasKey("gone"));
-    EXPECT_EQ(engine::Settings::PendingWrites(), 3u);
-    engine::Settings::Flush();
+    EXPECT_FALSE(engine::Settings::Save()) << "not durable while locked";
+    EXPECT_FALSE(engine::Settings::Save());
     EXPECT_EQ(engine::Settings::PendingWrites(), 3u) << "still locked: still kept";
-    EXPECT_EQ(log.Count("locked by another process"), 1) << "the lock is reported once";
+    EXPECT_EQ(OtherConnection(db).StoredInt("CurrentCoinNum"), std::nullopt);
+    EXPECT_EQ(log.Count("locked by another process"), 1) << "the lock is said once";
 
-    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
-    engine::Settings::Flush(); // what the next frame does
+    EXPECT_TRUE(lock.Release()) << "the lock was held until the test let it go";
+    EXPECT_TRUE(engine::Settings::Save());
     EXPECT_EQ(engine::Settings::PendingWrites(), 0u);
+    OtherConnection other(db);
     EXPECT_EQ(other.StoredInt("CurrentCoinNum"), 7);
     EXPECT_EQ(other.StoredInt("gone"), std::nullopt);
+    EXPECT_EQ(log.Count("the values kept in memory are written"), 1);
     engine::Settings::Close();
     ASSERT_EQ(engine::Settings::Open(db), engine::SettingsOpen::Opened);
     EXPECT_EQ(engine::Settings::GetString("name"), "b");
 }
+
+// A write that fails for another reason than a lock (here the file may not grow, as on a
+// full disk) is said once, the value stays in memory, and it is written once writes work.
+TEST_F(SettingsTest, AFailedWriteKeepsTheValueAndWritesItLater) {
+    engine::LogCapture log;
+    engine::Settings::SetInt("small", 1);
+    ASSERT_TRUE(engine::Settings::Save());
+    namespace fs = std::filesystem;
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(std::max(fs::file_size(db), fs::file_size(db + "-wal")) + 4096);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+
+    const std::string big(1 << 20, 'v');
+    engine::Settings::SetString("big", big);
+    const bool savedWhileFull = engine::Settings::Save();
+    const bool savedAgain = engine::Settings::Save();
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, oldSignal);
+
+    EXPECT_FALSE(savedWhileFull);
+    EXPECT_FALSE(savedAgain);
+    EXPECT_EQ(log.Count("settings store: cannot store"), 1) << "said once";
+    EXPECT_EQ(engine::Settings::GetString("big"), big) << "kept in memory";
+    EXPECT_TRUE(engine::Settings::Save()) << "written once the file may grow";
+    engine::Settings::Close();
+    ASSERT_EQ(engine::Settings::Open(db), engine::SettingsOpen::Opened);
+    EXPECT_EQ(engine::Settings::GetString("big"), big);
+}
+
 
 // A file that is not a store (or a damaged one) is moved aside, kept for a person, and a
 // fresh store starts; the game is told once.
@@ -165,6 +421,7 @@ TEST(Settings, AStoreThatCannotBeOpenedSaysSo) {
 // A read that fails is an error, said once, not a silent "absent".
 TEST_F(SettingsTest, AFailedReadIsReportedAsAnError) {
     engine::Settings::SetInt("CurrentLevel", 3);
+    ASSERT_TRUE(engine::Settings::Save());
     OtherConnection other(db);
     ASSERT_EQ(other.Exec("DROP TABLE settings"), SQLITE_OK); // the store as another program left it
     engine::LogCapture log;
