@@ -205,6 +205,8 @@ struct NavCrowd::Impl {
         bool stopped = false;
         bool holding = false; // within the stopping distance of its destination
         bool queued = false;  // waiting for a path search
+        bool follow = false;  // walk to followPos at the next Update
+        float followPos[3] = {0, 0, 0};
     };
 
     const NavSurface::Impl& nav;
@@ -226,6 +228,8 @@ struct NavCrowd::Impl {
     std::vector<float> disp;         // collision displacement, 3 per stepping agent
     std::vector<uint8_t> replan;     // set by the step for agents whose path needs a new search
     std::vector<float> avoidOffset;  // per crowd index: last sampled velocity minus the desired one
+    std::vector<uint32_t> following; // slots that follow their object this Update
+    std::vector<uint8_t> followLost; // per entry of `following`: the surface kept it too far away
     // The last destination snapped to the surface: a crowd chasing one target asks for the
     // same point once per agent and frame.
     float snapAsked[3] = {0, 0, 0};
@@ -261,6 +265,8 @@ struct NavCrowd::Impl {
     }
 
     void Step(float dt);
+    void FollowObjects();
+    bool WarpTo(NavAgentId id, glm::vec3 position);
 
     explicit Impl(const NavSurface& surface) : nav(surface.Internal()) {}
 
@@ -474,6 +480,41 @@ struct NavCrowd::Impl {
         return len;
     }
 };
+
+// Agents whose object was moved by the physics walk to it along the surface (in parallel);
+// those the surface keeps more than a radius away are warped.
+void NavCrowd::Impl::FollowObjects() {
+    following.clear();
+    for (uint32_t i = 0; i < slots.size(); ++i)
+        if (slots[i].alive && slots[i].follow) following.push_back(i);
+    if (following.empty()) return;
+    WorkerPool& pool = WorkerPool::Shared();
+    if (!EnsureScratch(pool.Threads())) return;
+    const int n = static_cast<int>(following.size());
+    followLost.assign(following.size(), 0);
+    pool.ParallelFor(n, STEP_GRAIN * 4, [&](int begin, int end, int worker) {
+        dtNavMeshQuery* q = scratch[static_cast<size_t>(worker)]->query;
+        for (int i = begin; i < end; ++i) {
+            Slot& s = slots[following[static_cast<size_t>(i)]];
+            s.follow = false;
+            dtCrowdAgent* ag = Agent(s);
+            if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+            // Moved as the last step said: nothing to do.
+            if (Dist2D(ag->npos, s.followPos) < 1.0e-4f) continue;
+            ag->corridor.movePosition(s.followPos, q, &nav.filter);
+            dtVcopy(ag->npos, ag->corridor.getPos());
+            followLost[static_cast<size_t>(i)] = Dist2D(ag->npos, s.followPos) > s.params.radius;
+        }
+    });
+    for (size_t i = 0; i < following.size(); ++i) {
+        if (!followLost[i]) continue;
+        const uint32_t index = following[i];
+        const Slot& s = slots[index];
+        const glm::vec3 to{s.followPos[0], s.followPos[1], s.followPos[2]};
+        NavAgentId id{index, s.generation};
+        WarpTo(id, to);
+    }
+}
 
 void NavCrowd::Impl::Step(float dt) {
     WorkerPool& pool = WorkerPool::Shared();
@@ -779,6 +820,7 @@ void NavCrowd::RemoveAgent(NavAgentId id) {
     d.crowd->removeAgent(s->crowdIndex);
     s->alive = false;
     s->queued = false;
+    s->follow = false;
     ++s->generation;
     d.freeSlots.push_back(id.index);
     --d.live;
@@ -907,32 +949,42 @@ glm::vec3 NavCrowd::Position(NavAgentId id) const {
     return {p[0], p[1], p[2]};
 }
 
-bool NavCrowd::Warp(NavAgentId id, glm::vec3 position) {
-    Impl& d = *m_impl;
-    Impl::Slot* s = d.Get(id);
+bool NavCrowd::Warp(NavAgentId id, glm::vec3 position) { return m_impl->WarpTo(id, position); }
+
+bool NavCrowd::Impl::WarpTo(NavAgentId id, glm::vec3 position) {
+    Slot* s = Get(id);
     if (!s) return false;
     float nearest[3];
-    if (!d.nav.Nearest(&position.x, SNAP_EXTENTS, nearest)) return false;
+    if (!nav.Nearest(&position.x, SNAP_EXTENTS, nearest)) return false;
     // DetourCrowd has no teleport: the agent is re-created at the new place.
-    d.crowd->removeAgent(s->crowdIndex);
+    crowd->removeAgent(s->crowdIndex);
     s->crowdIndex = -1;
     s->queued = false;
     s->holding = false;
-    if (!d.Place(id.index, nearest)) {
+    s->follow = false;
+    if (!Place(id.index, nearest)) {
         Log::Error("NavCrowd: agent lost while warping");
         s->alive = false;
         ++s->generation;
-        d.freeSlots.push_back(id.index);
-        --d.live;
+        freeSlots.push_back(id.index);
+        --live;
         return false;
     }
-    d.Resume(id.index);
+    Resume(id.index);
     return true;
+}
+
+void NavCrowd::Follow(NavAgentId id, glm::vec3 position) {
+    Impl::Slot* s = m_impl->Get(id);
+    if (!s || !std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) return;
+    s->follow = true;
+    dtVcopy(s->followPos, &position.x);
 }
 
 void NavCrowd::Update(float dt) {
     Impl& d = *m_impl;
     if (!d.crowd || !(dt > 0.0f)) return;
+    d.FollowObjects();
     for (int served = 0; served < d.pathsPerUpdate && !d.pathQueue.empty();) {
         const uint32_t i = d.pathQueue.front();
         d.pathQueue.pop_front();

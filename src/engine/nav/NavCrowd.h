@@ -85,6 +85,12 @@ public:
     // forgets its path; false (agent unchanged) when no surface is near.
     bool Warp(NavAgentId id, glm::vec3 position);
 
+    // The agent's object was moved by something else (the physics): at the start of the next
+    // Update the agent walks there along the surface, keeping its path; when the surface does
+    // not let it get within its radius of `position` (a fall, a push, a teleport) it is
+    // warped to the surface point nearest to it instead.
+    void Follow(NavAgentId id, glm::vec3 position);
+
     // Advances every agent by dt seconds of game time.
     void Update(float dt);
 
