@@ -111,6 +111,7 @@ struct PhysicsWorld::Impl {
         bool isStatic = false;
         int layer = 0;
         uint64_t userData = 0;
+        bool stale = false; // moved since the broadphase last saw its box
     };
 
     struct Pair {
@@ -156,6 +157,32 @@ struct PhysicsWorld::Impl {
     std::array<uint32_t, PHYSICS_LAYER_COUNT> layerMatrix{};
     std::vector<Pair> pairs; // overlapping trigger pairs after the last step, sorted
     std::vector<TriggerEvent> events;
+    // Moving bodies whose broadphase box lags their transform: boxes are brought up to date
+    // only when something asks the broadphase (a ray cast, a sweep, a step with triggers), so
+    // crowds moved every step cost nothing there while nobody looks.
+    std::vector<uint32_t> stale;
+    int liveTriggers = 0; // enabled trigger bodies
+
+    void MarkStale(Slot& s, uint32_t index) {
+        if (s.stale) return;
+        s.stale = true;
+        stale.push_back(index);
+    }
+
+    void Refresh() {
+        for (uint32_t i : stale) {
+            Slot& s = slots[i];
+            if (!s.alive || !s.stale) continue;
+            s.stale = false;
+            if (s.enabled) world.updateSingleAabb(s.object.get());
+        }
+        stale.clear();
+    }
+
+    void CountTrigger(const Slot& s, int sign) {
+        if (s.enabled && s.trigger) liveTriggers += sign;
+    }
+
     // The static solid bodies for batch character moves, rebuilt when one of them changed.
     detail::StaticSet statics;
     bool staticsDirty = true;
@@ -308,6 +335,7 @@ struct PhysicsWorld::Impl {
         Callback cb(this, ignoreIndex, mask, a, b, ToBt(dir));
         btTransform ta(btQuaternion::getIdentity(), a);
         btTransform tb(btQuaternion::getIdentity(), b);
+        const_cast<Impl*>(this)->Refresh();
         world.convexSweepTest(&shape, ta, tb, cb);
         if (cb.hasHit()) {
             out.hit = true;
@@ -350,6 +378,7 @@ struct PhysicsWorld::Impl {
             cb.ignore = ignoreIndex;
             cb.mask = mask;
             // contactTest does not change the world; Bullet just lacks the const overload.
+            const_cast<Impl*>(this)->Refresh();
             const_cast<btCollisionWorld&>(world).contactTest(&probe, cb);
             if (cb.deepest <= 0.0f) break;
             pos += ToGlm(cb.push) * (cb.deepest + skin);
@@ -376,7 +405,9 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     s.object->setCollisionShape(s.shape.get());
     s.object->setUserIndex(static_cast<int>(index));
     s.object->setWorldTransform(btTransform(ToBt(desc.rotation), ToBt(SaneVec(desc.position))));
+    s.stale = false;
     if (s.enabled) d.Insert(s);
+    d.CountTrigger(s, 1);
     d.Touch(s);
     ++d.liveCount;
     return BodyId{index, s.generation};
@@ -387,6 +418,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     Impl::Slot* s = d.Get(id);
     if (!s) return;
     d.Touch(*s);
+    d.CountTrigger(*s, -1);
     if (s->enabled) d.Remove(*s);
     s->object.reset();
     s->shape.reset();
@@ -402,7 +434,11 @@ void PhysicsWorld::SetTransform(BodyId id, glm::vec3 position, glm::quat rotatio
     Impl::Slot* s = m_impl->Get(id);
     if (!s) return;
     s->object->setWorldTransform(btTransform(ToBt(rotation), ToBt(SaneVec(position))));
-    if (s->enabled) m_impl->world.updateSingleAabb(s->object.get());
+    if (!s->enabled) return;
+    if (s->isStatic)
+        m_impl->world.updateSingleAabb(s->object.get());
+    else
+        m_impl->MarkStale(*s, id.index);
     m_impl->Touch(*s);
 }
 
@@ -439,7 +475,9 @@ int PhysicsWorld::GetLayer(BodyId id) const {
 void PhysicsWorld::SetTrigger(BodyId id, bool isTrigger) {
     Impl::Slot* s = m_impl->Get(id);
     if (!s || s->trigger == isTrigger) return;
+    m_impl->CountTrigger(*s, -1);
     s->trigger = isTrigger;
+    m_impl->CountTrigger(*s, 1);
     m_impl->Touch(*s);
     m_impl->Reinsert(*s);
 }
@@ -452,7 +490,9 @@ bool PhysicsWorld::IsTrigger(BodyId id) const {
 void PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
     Impl::Slot* s = m_impl->Get(id);
     if (!s || s->enabled == enabled) return;
+    m_impl->CountTrigger(*s, -1);
     s->enabled = enabled;
+    m_impl->CountTrigger(*s, 1);
     m_impl->Touch(*s);
     if (enabled)
         m_impl->Insert(*s);
@@ -532,6 +572,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 directio
     };
     Callback cb(m_impl.get(), layerMask, triggers == TriggerQuery::Collide, from, to);
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    m_impl->Refresh();
     m_impl->world.rayTest(from, to, cb);
     if (!cb.hasHit()) return std::nullopt;
     RayHit hit;
@@ -581,9 +622,13 @@ void PhysicsWorld::MoveCharacters(std::span<const CharacterMoveRequest> in, std:
 
 const std::vector<TriggerEvent>& PhysicsWorld::Step() {
     Impl& d = *m_impl;
-    d.world.computeOverlappingPairs();
-    d.dispatcher.dispatchAllCollisionPairs(d.broadphase.getOverlappingPairCache(), d.world.getDispatchInfo(),
-                                           &d.dispatcher);
+    // Without a trigger nothing can pair: the old pairs all end.
+    if (d.liveTriggers > 0) {
+        d.Refresh();
+        d.world.computeOverlappingPairs();
+        d.dispatcher.dispatchAllCollisionPairs(d.broadphase.getOverlappingPairCache(), d.world.getDispatchInfo(),
+                                               &d.dispatcher);
+    }
 
     // The narrow phase decides: the broadphase keeps pairs of boxes that merely touch and drops
     // stale ones only gradually.
