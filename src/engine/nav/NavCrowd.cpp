@@ -53,6 +53,11 @@ constexpr int QUERY_NODES = 512; // search nodes of each worker's surface query
 // made to their desired velocity. Near the goal, where the crowd packs, every step samples.
 constexpr float FAR_AVOIDANCE_DISTANCE = 12.0f;
 constexpr int FAR_AVOIDANCE_INTERVAL = 3;
+constexpr float AVOID_TOI_WEIGHT = 1.0f;
+constexpr float AVOID_HORIZON = 1.5f; // seconds
+// How hard agents push off their neighbours while steering; the collision stage still
+// keeps them from overlapping.
+constexpr float SEPARATION_WEIGHT = 0.5f;
 
 // Agents binned by position on a uniform grid of the x-z plane, for neighbour searches.
 class ProximityGrid {
@@ -291,7 +296,10 @@ struct NavCrowd::Impl {
             dtFreeCrowd(next);
             return false;
         }
-        // init gives every avoidance preset the same settings; make them rise in quality.
+        // init gives every avoidance preset the same settings; make them rise in quality. All
+        // weigh a collision far ahead less than DetourCrowd's defaults do (time-of-impact
+        // weight 1 instead of 2.5, a 1.5 s horizon instead of 2.5 s): a chasing crowd then
+        // spreads less widely around the ones in front and keeps closer to its goal.
         const dtObstacleAvoidanceParams base = *next->getObstacleAvoidanceParams(0);
         struct Preset {
             unsigned char divs, rings, depth;
@@ -300,6 +308,8 @@ struct NavCrowd::Impl {
         for (int i = 0; i < 4; ++i) {
             dtObstacleAvoidanceParams p = base;
             p.velBias = 0.5f;
+            p.weightToi = AVOID_TOI_WEIGHT;
+            p.horizTime = AVOID_HORIZON;
             p.adaptiveDivs = presets[i].divs;
             p.adaptiveRings = presets[i].rings;
             p.adaptiveDepth = presets[i].depth;
@@ -320,7 +330,7 @@ struct NavCrowd::Impl {
         d.maxSpeed = p.speed;
         d.collisionQueryRange = p.radius * 12.0f;
         d.pathOptimizationRange = p.radius * 30.0f;
-        d.separationWeight = 2.0f;
+        d.separationWeight = SEPARATION_WEIGHT;
         d.updateFlags =
             DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
         if (p.avoidance != NavAvoidance::None) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
