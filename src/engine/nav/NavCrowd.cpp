@@ -27,6 +27,8 @@ constexpr int CROWD_MAX_PATH = 256;
 constexpr float SNAP_EXTENTS[3] = {2.0f, 4.0f, 2.0f};
 // A target moved along the surface counts as reached when it lands this close, units.
 constexpr float TARGET_SLIDE_TOLERANCE = 0.05f;
+// Path searches per Update are at least one for every this many agents.
+constexpr int CROWD_PER_SEARCH = 32;
 
 float Dist2D(const float* a, const float* b) {
     const float dx = a[0] - b[0];
@@ -995,7 +997,10 @@ void NavCrowd::Update(float dt) {
     Impl& d = *m_impl;
     if (!d.crowd || !(dt > 0.0f)) return;
     d.FollowObjects();
-    for (int served = 0; served < d.pathsPerUpdate && !d.pathQueue.empty();) {
+    // A big crowd gets a bigger budget, so a wave of searches is through within a few dozen
+    // frames however many agents ask.
+    const int budget = std::max(d.pathsPerUpdate, (d.live + CROWD_PER_SEARCH - 1) / CROWD_PER_SEARCH);
+    for (int served = 0; served < budget && !d.pathQueue.empty();) {
         const uint32_t i = d.pathQueue.front();
         d.pathQueue.pop_front();
         Impl::Slot& s = d.slots[i];

@@ -38,7 +38,8 @@ struct NavAgentParams {
 class NavCrowd {
 public:
     // A crowd on `surface` with room for `capacity` agents (it grows when full). Path
-    // searches beyond `pathsPerUpdate` in one Update wait for the next one.
+    // searches beyond `pathsPerUpdate` in one Update (or one per 32 agents, when more) wait for
+    // the next one.
     explicit NavCrowd(const NavSurface& surface, int capacity = 64, int pathsPerUpdate = 32);
     ~NavCrowd();
     NavCrowd(const NavCrowd&) = delete;
