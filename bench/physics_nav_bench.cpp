@@ -62,6 +62,17 @@ const NavSurface& LevelSurface() {
     return *surface;
 }
 
+// The level's boxes as static bodies.
+void AddLevel(PhysicsWorld& world) {
+    for (const Box& b : Level()) {
+        BodyDesc d;
+        d.shape = ShapeDesc::Box(b.half);
+        d.position = b.centre;
+        d.isStatic = true;
+        world.CreateBody(d);
+    }
+}
+
 // Spawn points on the surface, spread over the level.
 std::vector<glm::vec3> SpawnPoints(int n) {
     std::mt19937 rng(7);
@@ -80,13 +91,7 @@ glm::vec3 PlayerAt(int frame) {
 
 void BM_Raycast1000(benchmark::State& state) {
     PhysicsWorld world;
-    for (const Box& b : Level()) {
-        BodyDesc d;
-        d.shape = ShapeDesc::Box(b.half);
-        d.position = b.centre;
-        d.isStatic = true;
-        world.CreateBody(d);
-    }
+    AddLevel(world);
     for (const glm::vec3& p : SpawnPoints(1000)) {
         BodyDesc d;
         d.shape = ShapeDesc::Capsule(0.5f, 2.0f);
@@ -114,13 +119,7 @@ BENCHMARK(BM_Raycast1000)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
 void BM_TriggerStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     PhysicsWorld world;
-    for (const Box& b : Level()) {
-        BodyDesc d;
-        d.shape = ShapeDesc::Box(b.half);
-        d.position = b.centre;
-        d.isStatic = true;
-        world.CreateBody(d);
-    }
+    AddLevel(world);
     // The floor is on its own layer, which chaser triggers ignore (as the game's content does).
     world.SetLayerCollision(0, 9, false);
     std::vector<BodyId> ids;
@@ -149,13 +148,7 @@ BENCHMARK(BM_TriggerStep)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::o
 void BM_CapsuleBatch(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     PhysicsWorld world;
-    for (const Box& b : Level()) {
-        BodyDesc d;
-        d.shape = ShapeDesc::Box(b.half);
-        d.position = b.centre;
-        d.isStatic = true;
-        world.CreateBody(d);
-    }
+    AddLevel(world);
     CharacterMoveSettings s;
     s.radius = 0.4f;
     s.height = 1.8f;

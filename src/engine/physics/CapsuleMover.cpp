@@ -12,18 +12,6 @@ void CapsuleMover::SetWantedVelocity(const glm::vec3& v) {
     m_wanted = finite ? glm::vec3(v.x, 0.0f, v.z) : glm::vec3(0.0f);
 }
 
-void CapsuleMover::SetRadius(float r) {
-    radius = r;
-    SyncBody();
-}
-
-void CapsuleMover::SetHeight(float h) {
-    height = h;
-    SyncBody();
-}
-
-ShapeDesc CapsuleMover::WorldShape(const glm::vec3& s) const { return ShapeDesc::ScaledCapsule(radius, height, s); }
-
 void CapsuleMover::OnEnable() {
     Collider::OnEnable();
     if (PhysicsSystem* sys = PhysicsSystem::Get()) sys->AddMover(this);
@@ -39,10 +27,5 @@ void CapsuleMover::OnDisable() {
 } // namespace engine
 
 ENGINE_REFLECT(engine::CapsuleMover) {
-    Field("radius", &engine::CapsuleMover::radius);
-    Field("height", &engine::CapsuleMover::height);
-    Field("stepOffset", &engine::CapsuleMover::stepOffset);
-    Field("slopeLimit", &engine::CapsuleMover::slopeLimit);
-    Field("skinWidth", &engine::CapsuleMover::skinWidth);
     Field("gravity", &engine::CapsuleMover::gravity);
 }

@@ -11,12 +11,12 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/physics/Collider.h"
+#include "engine/physics/WalkingCapsule.h"
 
 namespace engine {
 
-class CapsuleMover : public Collider {
-    ENGINE_TYPE(CapsuleMover, ::engine::Collider)
+class CapsuleMover : public WalkingCapsule {
+    ENGINE_TYPE(CapsuleMover, ::engine::WalkingCapsule)
 public:
     // Walking velocity, units per second; only its horizontal part counts (gravity and the
     // ground decide the vertical one).
@@ -32,20 +32,9 @@ public:
     // COLLIDED_SIDES / COLLIDED_ABOVE / COLLIDED_BELOW bits of the last step.
     uint32_t LastCollisionFlags() const { return m_flags; }
 
-    float Radius() const { return radius; }
-    void SetRadius(float r);
-    float Height() const { return height; }
-    void SetHeight(float h);
-    float StepOffset() const { return stepOffset; }
-    void SetStepOffset(float s) { stepOffset = s; }
-    float SlopeLimit() const { return slopeLimit; }
-    void SetSlopeLimit(float degrees) { slopeLimit = degrees; }
-    float SkinWidth() const { return skinWidth; }
-    void SetSkinWidth(float w) { skinWidth = w; }
+    // Vertical acceleration, units per second squared (default -9.81).
     float Gravity() const { return gravity; }
     void SetGravity(float g) { gravity = g; }
-
-    ShapeDesc WorldShape(const glm::vec3& worldScale) const override;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -56,12 +45,7 @@ protected:
 private:
     friend class PhysicsSystem;
 
-    float radius = 0.5f;      // units, scaled by the larger of the X and Z scales
-    float height = 2.0f;      // full height with caps, units, scaled by Y
-    float stepOffset = 0.3f;  // highest ledge climbed by walking, units
-    float slopeLimit = 45.0f; // steepest walkable slope, degrees
-    float skinWidth = 0.02f;  // gap kept to surfaces, units
-    float gravity = -9.81f;   // vertical acceleration, units per second squared
+    float gravity = -9.81f; // vertical acceleration, units per second squared
 
     glm::vec3 m_wanted{0.0f};
     glm::vec3 m_velocity{0.0f};

@@ -127,13 +127,7 @@ void PhysicsSystem::MoveMovers(float dt) {
         q.position = centre;
         m->m_verticalSpeed += m->gravity * dt;
         q.delta = {m->m_wanted.x * dt, m->m_verticalSpeed * dt, m->m_wanted.z * dt};
-        q.settings.radius = shape.radius;
-        q.settings.height = shape.height;
-        q.settings.stepOffset = m->stepOffset;
-        q.settings.slopeLimit = m->slopeLimit;
-        q.settings.skinWidth = m->skinWidth;
-        q.settings.layerMask =
-            m_world.CollisionMask(std::clamp(m->GetGameObject()->Layer(), 0, PHYSICS_LAYER_COUNT - 1));
+        q.settings = m->MoveSettings(shape, m_world);
         q.self = m->Body();
         m_requests.push_back(q);
         m_moving.push_back(m);
