@@ -6,14 +6,16 @@
 //   40 x 40 cells, skipping cells within 1.5 m of a box's footprint; the 1,472 free cells are
 //   shuffled with a seeded generator, and more chasers than that take the cells of a second
 //   such grid offset by 1.25 m in x and z, shuffled the same way (beyond 2,944 chasers, more
-//   grids at offsets between those; see GRID_OFFSETS). The agents keep to the
-//   surface (the floor's top, off the boxes), so they stand on the floor and never enter a
-//   box; their capsules are bodies of the physics world, touching the floor every step;
+//   grids at offsets between those; see GRID_OFFSETS). Each chaser's capsule is a CapsuleMover
+//   driven by its agent (movedByPhysics): the agent steers, and the physics step walks the
+//   capsule at that velocity with gravity, colliding with the floor and the boxes; the agent
+//   then follows where the capsule went. Chasers do not collide with each other in the
+//   physics (the crowd keeps them apart);
 // - the target circles the centre: (30 cos(0.3 t), 0, 30 sin(0.3 t)) at game time t;
 // - every chaser is sent to the target every frame (its Update); physics at 60 Hz, one step
 //   per frame, fixed frame time 1/60 s; 60 warm-up frames, then 600 measured frames.
-// Reports mean, p95 and max ms per frame, the split (navigation step, physics step, the rest:
-// chaser scripts, transforms, ...) and the chase quality: the mean distance from chaser to
+// Reports mean, p95 and max ms per frame, the split (navigation step; physics step, the
+// capsule moves included; the rest: chaser scripts, transforms, ...) and the chase quality: the mean distance from chaser to
 // target over the measured frames (lower is better), with crowd avoidance on and off.
 // Usage: chase_bench [N] [--avoidance on|off|both] [--growth] [--threads T]
 //   N          number of chasers (default 1000)
@@ -31,7 +33,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CapsuleMover.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "gameplay/EnemyController.h"
@@ -124,11 +126,12 @@ void Chaser(engine::World& world, int i, glm::vec3 at, bool avoidance) {
     go->SetTag("Enemy");
     go->SetLayer(CHASER_LAYER);
     go->GetTransform()->SetPosition(at);
-    auto* cap = go->AddComponent<engine::CapsuleCollider>();
+    auto* cap = go->AddComponent<engine::CapsuleMover>();
     cap->SetCenter({0, 0.9f, 0});
     cap->SetRadius(0.4f);
     cap->SetHeight(1.8f);
     auto* agent = go->AddComponent<engine::NavMeshAgent>();
+    agent->SetMovedByPhysics(true);
     agent->SetSpeed(CHASER_SPEED);
     agent->SetRadius(0.4f);
     agent->SetHeight(1.8f);
@@ -205,6 +208,15 @@ Result Run(int count, bool avoidance) {
         }
         distanceSum += d / static_cast<double>(std::max<size_t>(1, chasers.size()));
     }
+    // The capsules must end standing on the floor, outside every box.
+    int off = 0;
+    for (engine::Transform* t : chasers) {
+        const glm::vec3 p = t->Position();
+        bool inside = false;
+        for (const Box& b : BOXES) inside = inside || FootprintDistance(p.x, p.z, b) < 0.4f - 1.0e-3f;
+        if (inside || p.y < -1.0e-3f || p.y > 0.05f) ++off;
+    }
+    if (off > 0) std::fprintf(stderr, "warning: %d chasers not standing on the floor clear of the boxes\n", off);
     double sum = 0;
     for (double f : frames) sum += f;
     std::sort(frames.begin(), frames.end());

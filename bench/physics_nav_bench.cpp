@@ -1,5 +1,6 @@
 // Physics and navigation cost as the work grows: ray casts against a level, trigger steps,
-// crowd updates of 10/100/1000 chasing agents by avoidance quality, and whole frames of a
+// batches of capsule moves against the level (one walking step each, as the capsule movers
+// do), crowd updates of 10/100/1000 chasing agents by avoidance quality, and whole frames of a
 // World with that many agents carrying capsule colliders. Times are per iteration in ms;
 // the "BigO" rows give the fitted growth.
 #include <benchmark/benchmark.h>
@@ -61,6 +62,17 @@ const NavSurface& LevelSurface() {
     return *surface;
 }
 
+// The level's boxes as static bodies.
+void AddLevel(PhysicsWorld& world) {
+    for (const Box& b : Level()) {
+        BodyDesc d;
+        d.shape = ShapeDesc::Box(b.half);
+        d.position = b.centre;
+        d.isStatic = true;
+        world.CreateBody(d);
+    }
+}
+
 // Spawn points on the surface, spread over the level.
 std::vector<glm::vec3> SpawnPoints(int n) {
     std::mt19937 rng(7);
@@ -79,13 +91,7 @@ glm::vec3 PlayerAt(int frame) {
 
 void BM_Raycast1000(benchmark::State& state) {
     PhysicsWorld world;
-    for (const Box& b : Level()) {
-        BodyDesc d;
-        d.shape = ShapeDesc::Box(b.half);
-        d.position = b.centre;
-        d.isStatic = true;
-        world.CreateBody(d);
-    }
+    AddLevel(world);
     for (const glm::vec3& p : SpawnPoints(1000)) {
         BodyDesc d;
         d.shape = ShapeDesc::Capsule(0.5f, 2.0f);
@@ -113,13 +119,7 @@ BENCHMARK(BM_Raycast1000)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
 void BM_TriggerStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     PhysicsWorld world;
-    for (const Box& b : Level()) {
-        BodyDesc d;
-        d.shape = ShapeDesc::Box(b.half);
-        d.position = b.centre;
-        d.isStatic = true;
-        world.CreateBody(d);
-    }
+    AddLevel(world);
     // The floor is on its own layer, which chaser triggers ignore (as the game's content does).
     world.SetLayerCollision(0, 9, false);
     std::vector<BodyId> ids;
@@ -142,6 +142,38 @@ void BM_TriggerStep(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_TriggerStep)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// One physics step of n capsules walking over the level at 4 units a second, each step
+// starting where the last one ended.
+void BM_CapsuleBatch(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    PhysicsWorld world;
+    AddLevel(world);
+    CharacterMoveSettings s;
+    s.radius = 0.4f;
+    s.height = 1.8f;
+    std::vector<CharacterMoveRequest> in;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    std::vector<glm::vec3> walk;
+    for (const glm::vec3& p : SpawnPoints(n)) {
+        in.push_back({p + glm::vec3(0, 0.92f, 0), {}, s, BodyId{}});
+        const float a = angle(rng);
+        walk.push_back({4.0f * std::cos(a) / 60.0f, -0.003f, 4.0f * std::sin(a) / 60.0f});
+    }
+    std::vector<CharacterMoveResult> out(in.size());
+    int step = 0;
+    for (auto _ : state) {
+        // Two seconds out and two back, so that the capsules stay in the level however long
+        // the measurement runs.
+        const float way = (step++ / 120) % 2 == 0 ? 1.0f : -1.0f;
+        for (size_t i = 0; i < in.size(); ++i) in[i].delta = {way * walk[i].x, walk[i].y, way * walk[i].z};
+        world.MoveCharacters(in, out);
+        for (size_t i = 0; i < in.size(); ++i) in[i].position = out[i].position;
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_CapsuleBatch)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 void BM_CrowdUpdate(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

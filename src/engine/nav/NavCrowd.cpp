@@ -27,6 +27,8 @@ constexpr int CROWD_MAX_PATH = 256;
 constexpr float SNAP_EXTENTS[3] = {2.0f, 4.0f, 2.0f};
 // A target moved along the surface counts as reached when it lands this close, units.
 constexpr float TARGET_SLIDE_TOLERANCE = 0.05f;
+// Path searches per Update are at least one for every this many agents.
+constexpr int CROWD_PER_SEARCH = 32;
 
 float Dist2D(const float* a, const float* b) {
     const float dx = a[0] - b[0];
@@ -53,6 +55,11 @@ constexpr int QUERY_NODES = 512; // search nodes of each worker's surface query
 // made to their desired velocity. Near the goal, where the crowd packs, every step samples.
 constexpr float FAR_AVOIDANCE_DISTANCE = 12.0f;
 constexpr int FAR_AVOIDANCE_INTERVAL = 3;
+constexpr float AVOID_TOI_WEIGHT = 1.0f;
+constexpr float AVOID_HORIZON = 1.5f; // seconds
+// How hard agents push off their neighbours while steering; the collision stage still
+// keeps them from overlapping.
+constexpr float SEPARATION_WEIGHT = 0.5f;
 
 // Agents binned by position on a uniform grid of the x-z plane, for neighbour searches.
 class ProximityGrid {
@@ -205,6 +212,8 @@ struct NavCrowd::Impl {
         bool stopped = false;
         bool holding = false; // within the stopping distance of its destination
         bool queued = false;  // waiting for a path search
+        bool follow = false;  // walk to followPos at the next Update
+        float followPos[3] = {0, 0, 0};
     };
 
     const NavSurface::Impl& nav;
@@ -226,6 +235,8 @@ struct NavCrowd::Impl {
     std::vector<float> disp;         // collision displacement, 3 per stepping agent
     std::vector<uint8_t> replan;     // set by the step for agents whose path needs a new search
     std::vector<float> avoidOffset;  // per crowd index: last sampled velocity minus the desired one
+    std::vector<uint32_t> following; // slots that follow their object this Update
+    std::vector<uint8_t> followLost; // per entry of `following`: the surface kept it too far away
     // The last destination snapped to the surface: a crowd chasing one target asks for the
     // same point once per agent and frame.
     float snapAsked[3] = {0, 0, 0};
@@ -261,6 +272,8 @@ struct NavCrowd::Impl {
     }
 
     void Step(float dt);
+    void FollowObjects();
+    bool WarpTo(NavAgentId id, glm::vec3 position);
 
     explicit Impl(const NavSurface& surface) : nav(surface.Internal()) {}
 
@@ -285,7 +298,10 @@ struct NavCrowd::Impl {
             dtFreeCrowd(next);
             return false;
         }
-        // init gives every avoidance preset the same settings; make them rise in quality.
+        // init gives every avoidance preset the same settings; make them rise in quality. All
+        // weigh a collision far ahead less than DetourCrowd's defaults do (time-of-impact
+        // weight 1 instead of 2.5, a 1.5 s horizon instead of 2.5 s): a chasing crowd then
+        // spreads less widely around the ones in front and keeps closer to its goal.
         const dtObstacleAvoidanceParams base = *next->getObstacleAvoidanceParams(0);
         struct Preset {
             unsigned char divs, rings, depth;
@@ -294,6 +310,8 @@ struct NavCrowd::Impl {
         for (int i = 0; i < 4; ++i) {
             dtObstacleAvoidanceParams p = base;
             p.velBias = 0.5f;
+            p.weightToi = AVOID_TOI_WEIGHT;
+            p.horizTime = AVOID_HORIZON;
             p.adaptiveDivs = presets[i].divs;
             p.adaptiveRings = presets[i].rings;
             p.adaptiveDepth = presets[i].depth;
@@ -314,7 +332,7 @@ struct NavCrowd::Impl {
         d.maxSpeed = p.speed;
         d.collisionQueryRange = p.radius * 12.0f;
         d.pathOptimizationRange = p.radius * 30.0f;
-        d.separationWeight = 2.0f;
+        d.separationWeight = SEPARATION_WEIGHT;
         d.updateFlags =
             DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
         if (p.avoidance != NavAvoidance::None) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
@@ -474,6 +492,41 @@ struct NavCrowd::Impl {
         return len;
     }
 };
+
+// Agents whose object was moved by the physics walk to it along the surface (in parallel);
+// those the surface keeps more than a radius away are warped.
+void NavCrowd::Impl::FollowObjects() {
+    following.clear();
+    for (uint32_t i = 0; i < slots.size(); ++i)
+        if (slots[i].alive && slots[i].follow) following.push_back(i);
+    if (following.empty()) return;
+    WorkerPool& pool = WorkerPool::Shared();
+    if (!EnsureScratch(pool.Threads())) return;
+    const int n = static_cast<int>(following.size());
+    followLost.assign(following.size(), 0);
+    pool.ParallelFor(n, STEP_GRAIN * 4, [&](int begin, int end, int worker) {
+        dtNavMeshQuery* q = scratch[static_cast<size_t>(worker)]->query;
+        for (int i = begin; i < end; ++i) {
+            Slot& s = slots[following[static_cast<size_t>(i)]];
+            s.follow = false;
+            dtCrowdAgent* ag = Agent(s);
+            if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+            // Moved as the last step said: nothing to do.
+            if (Dist2D(ag->npos, s.followPos) < 1.0e-4f) continue;
+            ag->corridor.movePosition(s.followPos, q, &nav.filter);
+            dtVcopy(ag->npos, ag->corridor.getPos());
+            followLost[static_cast<size_t>(i)] = Dist2D(ag->npos, s.followPos) > s.params.radius;
+        }
+    });
+    for (size_t i = 0; i < following.size(); ++i) {
+        if (!followLost[i]) continue;
+        const uint32_t index = following[i];
+        const Slot& s = slots[index];
+        const glm::vec3 to{s.followPos[0], s.followPos[1], s.followPos[2]};
+        NavAgentId id{index, s.generation};
+        WarpTo(id, to);
+    }
+}
 
 void NavCrowd::Impl::Step(float dt) {
     WorkerPool& pool = WorkerPool::Shared();
@@ -779,6 +832,7 @@ void NavCrowd::RemoveAgent(NavAgentId id) {
     d.crowd->removeAgent(s->crowdIndex);
     s->alive = false;
     s->queued = false;
+    s->follow = false;
     ++s->generation;
     d.freeSlots.push_back(id.index);
     --d.live;
@@ -907,33 +961,46 @@ glm::vec3 NavCrowd::Position(NavAgentId id) const {
     return {p[0], p[1], p[2]};
 }
 
-bool NavCrowd::Warp(NavAgentId id, glm::vec3 position) {
-    Impl& d = *m_impl;
-    Impl::Slot* s = d.Get(id);
+bool NavCrowd::Warp(NavAgentId id, glm::vec3 position) { return m_impl->WarpTo(id, position); }
+
+bool NavCrowd::Impl::WarpTo(NavAgentId id, glm::vec3 position) {
+    Slot* s = Get(id);
     if (!s) return false;
     float nearest[3];
-    if (!d.nav.Nearest(&position.x, SNAP_EXTENTS, nearest)) return false;
+    if (!nav.Nearest(&position.x, SNAP_EXTENTS, nearest)) return false;
     // DetourCrowd has no teleport: the agent is re-created at the new place.
-    d.crowd->removeAgent(s->crowdIndex);
+    crowd->removeAgent(s->crowdIndex);
     s->crowdIndex = -1;
     s->queued = false;
     s->holding = false;
-    if (!d.Place(id.index, nearest)) {
+    s->follow = false;
+    if (!Place(id.index, nearest)) {
         Log::Error("NavCrowd: agent lost while warping");
         s->alive = false;
         ++s->generation;
-        d.freeSlots.push_back(id.index);
-        --d.live;
+        freeSlots.push_back(id.index);
+        --live;
         return false;
     }
-    d.Resume(id.index);
+    Resume(id.index);
     return true;
+}
+
+void NavCrowd::Follow(NavAgentId id, glm::vec3 position) {
+    Impl::Slot* s = m_impl->Get(id);
+    if (!s || !std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) return;
+    s->follow = true;
+    dtVcopy(s->followPos, &position.x);
 }
 
 void NavCrowd::Update(float dt) {
     Impl& d = *m_impl;
     if (!d.crowd || !(dt > 0.0f)) return;
-    for (int served = 0; served < d.pathsPerUpdate && !d.pathQueue.empty();) {
+    d.FollowObjects();
+    // A big crowd gets a bigger budget, so a wave of searches is through within a few dozen
+    // frames however many agents ask.
+    const int budget = std::max(d.pathsPerUpdate, (d.live + CROWD_PER_SEARCH - 1) / CROWD_PER_SEARCH);
+    for (int served = 0; served < budget && !d.pathQueue.empty();) {
         const uint32_t i = d.pathQueue.front();
         d.pathQueue.pop_front();
         Impl::Slot& s = d.slots[i];

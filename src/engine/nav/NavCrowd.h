@@ -38,7 +38,8 @@ struct NavAgentParams {
 class NavCrowd {
 public:
     // A crowd on `surface` with room for `capacity` agents (it grows when full). Path
-    // searches beyond `pathsPerUpdate` in one Update wait for the next one.
+    // searches beyond `pathsPerUpdate` in one Update (or one per 32 agents, when more) wait for
+    // the next one.
     explicit NavCrowd(const NavSurface& surface, int capacity = 64, int pathsPerUpdate = 32);
     ~NavCrowd();
     NavCrowd(const NavCrowd&) = delete;
@@ -84,6 +85,12 @@ public:
     // Moves the agent to the surface point nearest to `position` without walking and
     // forgets its path; false (agent unchanged) when no surface is near.
     bool Warp(NavAgentId id, glm::vec3 position);
+
+    // The agent's object was moved by something else (the physics): at the start of the next
+    // Update the agent walks there along the surface, keeping its path; when the surface does
+    // not let it get within its radius of `position` (a fall, a push, a teleport) it is
+    // warped to the surface point nearest to it instead.
+    void Follow(NavAgentId id, glm::vec3 position);
 
     // Advances every agent by dt seconds of game time.
     void Update(float dt);

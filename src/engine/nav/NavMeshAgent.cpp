@@ -11,12 +11,15 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/physics/CapsuleMover.h"
 
 namespace engine {
 
 namespace {
 
 constexpr float TELEPORT_EPSILON = 1.0e-3f;
+// A mover is pulled back onto the surface at most this many times the agent's top speed.
+constexpr float MOVER_CATCH_UP = 2.0f;
 const glm::vec3 UP{0.0f, 1.0f, 0.0f};
 
 NavCrowd* CrowdOf() {
@@ -66,6 +69,30 @@ void NavMeshAgent::SetObstacleAvoidance(NavAvoidance quality) {
     PushParams();
 }
 
+void NavMeshAgent::SetMovedByPhysics(bool on) {
+    if (movedByPhysics && !on) HaltMover();
+    movedByPhysics = on;
+}
+
+CapsuleMover* NavMeshAgent::Mover() {
+    if (!movedByPhysics) return nullptr;
+    CapsuleMover* m = m_mover.Get();
+    if (!m || m->IsDestroying()) {
+        m = GetComponent<CapsuleMover>();
+        m_mover = Ref<CapsuleMover>(m);
+        if (!m && !m_warnedNoMover)
+            Log::Warning("NavMeshAgent: '" + GetGameObject()->Path() +
+                             "' is to be moved by physics but has no CapsuleMover; the agent moves it",
+                         GetGameObject());
+        m_warnedNoMover = !m;
+    }
+    return (m && m->IsLive()) ? m : nullptr;
+}
+
+void NavMeshAgent::HaltMover() {
+    if (CapsuleMover* m = m_mover.Get(); m && !m->IsDestroying()) m->SetWantedVelocity(glm::vec3(0.0f));
+}
+
 bool NavMeshAgent::Place(NavCrowd& crowd) {
     if (m_id.IsSet() && crowd.IsAlive(m_id)) return true;
     Transform* t = GetTransform();
@@ -80,6 +107,8 @@ bool NavMeshAgent::Place(NavCrowd& crowd) {
     m_warnedOffSurface = false;
     crowd.SetStopped(m_id, m_stopped);
     if (m_hasDestination) crowd.SetDestination(m_id, m_destination);
+    // A mover keeps the object where it is (in the air it falls); the agent follows it.
+    if (Mover()) return true;
     m_written = crowd.Position(m_id) + UP * baseOffset;
     t->SetPosition(m_written);
     return true;
@@ -88,6 +117,7 @@ bool NavMeshAgent::Place(NavCrowd& crowd) {
 void NavMeshAgent::Unplace() {
     if (NavCrowd* crowd = CrowdOf(); crowd && m_id.IsSet()) crowd->RemoveAgent(m_id);
     m_id = NavAgentId{};
+    HaltMover();
 }
 
 void NavMeshAgent::OnEnable() {
@@ -105,11 +135,15 @@ void NavMeshAgent::OnDisable() {
 
 void NavMeshAgent::BeforeStep(NavCrowd& crowd) {
     if (!m_id.IsSet() || !crowd.IsAlive(m_id)) {
-        Place(crowd);
+        if (!Place(crowd)) HaltMover();
+        return;
+    }
+    const glm::vec3 p = GetTransform()->Position();
+    if (Mover()) {
+        crowd.Follow(m_id, p - UP * baseOffset);
         return;
     }
     // Code moved the object (a respawn): the agent goes where the object now is.
-    const glm::vec3 p = GetTransform()->Position();
     if (glm::distance(p, m_written) > TELEPORT_EPSILON) {
         if (crowd.Warp(m_id, p - UP * baseOffset)) m_written = p;
     }
@@ -118,8 +152,18 @@ void NavMeshAgent::BeforeStep(NavCrowd& crowd) {
 void NavMeshAgent::AfterStep(NavCrowd& crowd, float dt) {
     if (!m_id.IsSet() || !crowd.IsAlive(m_id)) return;
     Transform* t = GetTransform();
-    m_written = crowd.Position(m_id) + UP * baseOffset;
-    t->SetPosition(m_written);
+    if (CapsuleMover* mover = Mover()) {
+        // Towards where the agent now stands, sideways only: the ground and gravity decide the height.
+        glm::vec3 v = (crowd.Position(m_id) + UP * baseOffset - t->Position()) / dt;
+        v.y = 0.0f;
+        const float most = MOVER_CATCH_UP * std::max(speed, 0.0f);
+        const float len = glm::length(v);
+        if (len > most) v *= most / len;
+        mover->SetWantedVelocity(v);
+    } else {
+        m_written = crowd.Position(m_id) + UP * baseOffset;
+        t->SetPosition(m_written);
+    }
     if (!updateRotation) return;
     const glm::vec3 v = crowd.Velocity(m_id);
     if (v.x * v.x + v.z * v.z < 0.01f) return;
@@ -233,4 +277,5 @@ ENGINE_REFLECT(engine::NavMeshAgent) {
     Field("baseOffset", &engine::NavMeshAgent::baseOffset);
     Field("obstacleAvoidanceType", &engine::NavMeshAgent::obstacleAvoidanceType);
     Field("updateRotation", &engine::NavMeshAgent::updateRotation);
+    Field("movedByPhysics", &engine::NavMeshAgent::movedByPhysics);
 }

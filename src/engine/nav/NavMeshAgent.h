@@ -5,7 +5,14 @@
 // Destinations set before the surface exists (on creation in a scene that is still loading)
 // are kept and followed once it is built. Disabling the component takes the agent off the
 // surface and forgets its path.
+// With movedByPhysics set and a CapsuleMover on the object, the agent does not move the object
+// itself: after each navigation step it hands the mover the velocity that takes the object to
+// where the agent now stands, the physics walks the capsule there (with gravity, against the
+// static colliders), and at the next step the agent follows the object along the surface. An
+// object spawned in the air falls to the ground before it walks.
 #include <glm/vec3.hpp>
+
+#include "engine/core/Ref.h"
 
 #include "engine/core/Component.h"
 #include "engine/nav/NavCrowd.h"
@@ -13,6 +20,7 @@
 
 namespace engine {
 
+class CapsuleMover;
 class NavSystem;
 
 class NavMeshAgent : public Component {
@@ -58,6 +66,9 @@ public:
     void SetHeight(float v);
     NavAvoidance ObstacleAvoidance() const { return static_cast<NavAvoidance>(obstacleAvoidanceType); }
     void SetObstacleAvoidance(NavAvoidance quality);
+    // Whether a CapsuleMover on the object moves it (see above); default false.
+    bool MovedByPhysics() const { return movedByPhysics; }
+    void SetMovedByPhysics(bool on);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -71,6 +82,10 @@ private:
     void Unplace();
     void BeforeStep(NavCrowd& crowd);
     void AfterStep(NavCrowd& crowd, float dt);
+    // The mover that walks the object, or nullptr when the agent moves it itself.
+    CapsuleMover* Mover();
+    // Stops the mover (the agent is off the surface or switched off).
+    void HaltMover();
 
     float speed = 3.5f;            // top speed, units per second
     float angularSpeed = 120.0f;   // turning towards the walking direction, degrees per second
@@ -81,6 +96,7 @@ private:
     float baseOffset = 0.0f;       // object origin above the surface, units
     int obstacleAvoidanceType = 2; // NavAvoidance: 0 none .. 4 high
     bool updateRotation = true;    // turn the object to face where it walks
+    bool movedByPhysics = false;   // a CapsuleMover on the object walks it
 
     NavAgentId m_id;
     int m_systemIndex = -1;
@@ -89,6 +105,8 @@ private:
     glm::vec3 m_destination{0.0f};
     glm::vec3 m_written{0.0f}; // position last written to the transform
     bool m_warnedOffSurface = false;
+    Ref<CapsuleMover> m_mover;
+    bool m_warnedNoMover = false;
 };
 
 } // namespace engine

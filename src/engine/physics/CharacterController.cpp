@@ -17,20 +17,6 @@ void CharacterController::SetDetectCollisions(bool on) {
     SyncBody();
 }
 
-void CharacterController::SetRadius(float r) {
-    radius = r;
-    SyncBody();
-}
-
-void CharacterController::SetHeight(float h) {
-    height = h;
-    SyncBody();
-}
-
-ShapeDesc CharacterController::WorldShape(const glm::vec3& s) const {
-    return ShapeDesc::ScaledCapsule(radius, height, s);
-}
-
 CollisionFlags CharacterController::Move(const glm::vec3& delta) {
     if (!IsLive()) {
         if (!m_warnedInactive)
@@ -51,15 +37,8 @@ CollisionFlags CharacterController::Move(const glm::vec3& delta) {
     glm::quat rot;
     ShapeDesc shape;
     WorldPose(centre, rot, shape);
-    CharacterMoveSettings s;
-    s.radius = shape.radius;
-    s.height = shape.height;
-    s.stepOffset = stepOffset;
-    s.slopeLimit = slopeLimit;
-    s.skinWidth = skinWidth;
     PhysicsWorld& w = sys->Bodies();
-    s.layerMask = w.CollisionMask(std::clamp(GetGameObject()->Layer(), 0, PHYSICS_LAYER_COUNT - 1));
-    const CharacterMoveResult r = w.MoveCharacter(Body(), centre, delta, s);
+    const CharacterMoveResult r = w.MoveCharacter(Body(), centre, delta, MoveSettings(shape, w));
     const glm::vec3 moved = r.position - centre;
     t->SetPosition(t->Position() + moved);
     m_grounded = r.Grounded();
@@ -73,10 +52,5 @@ CollisionFlags CharacterController::Move(const glm::vec3& delta) {
 } // namespace engine
 
 ENGINE_REFLECT(engine::CharacterController) {
-    Field("radius", &engine::CharacterController::radius);
-    Field("height", &engine::CharacterController::height);
-    Field("stepOffset", &engine::CharacterController::stepOffset);
-    Field("slopeLimit", &engine::CharacterController::slopeLimit);
-    Field("skinWidth", &engine::CharacterController::skinWidth);
     Field("detectCollisions", &engine::CharacterController::detectCollisions);
 }

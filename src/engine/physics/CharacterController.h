@@ -6,15 +6,15 @@
 // triggers no longer see the capsule, but Move still collides with the world.
 #include <glm/vec3.hpp>
 
-#include "engine/physics/Collider.h"
+#include "engine/physics/WalkingCapsule.h"
 
 namespace engine {
 
 // Which sides touched something during a Move: COLLIDED_SIDES, COLLIDED_ABOVE, COLLIDED_BELOW bits.
 using CollisionFlags = uint32_t;
 
-class CharacterController : public Collider {
-    ENGINE_TYPE(CharacterController, ::engine::Collider)
+class CharacterController : public WalkingCapsule {
+    ENGINE_TYPE(CharacterController, ::engine::WalkingCapsule)
 public:
     // Moves the object by delta (world units) with collisions; returns the sides that touched.
     // Ignored (with a warning) while the controller is disabled or its object inactive.
@@ -30,28 +30,10 @@ public:
     bool DetectCollisions() const { return detectCollisions; }
     void SetDetectCollisions(bool on);
 
-    float Radius() const { return radius; }
-    void SetRadius(float r);
-    float Height() const { return height; }
-    void SetHeight(float h);
-    float StepOffset() const { return stepOffset; }
-    void SetStepOffset(float s) { stepOffset = s; }
-    float SlopeLimit() const { return slopeLimit; }
-    void SetSlopeLimit(float degrees) { slopeLimit = degrees; }
-    float SkinWidth() const { return skinWidth; }
-    void SetSkinWidth(float w) { skinWidth = w; }
-
-    ShapeDesc WorldShape(const glm::vec3& worldScale) const override;
-
 protected:
     bool BodyEnabled() const override { return detectCollisions; }
 
 private:
-    float radius = 0.5f;      // units, scaled by the larger of the X and Z scales
-    float height = 2.0f;      // full height with caps, units, scaled by Y
-    float stepOffset = 0.3f;  // highest ledge climbed by walking, units
-    float slopeLimit = 45.0f; // steepest walkable slope, degrees
-    float skinWidth = 0.02f;  // gap kept to surfaces, units
     bool detectCollisions = true;
 
     bool m_grounded = false;

@@ -1,5 +1,8 @@
 #include "engine/physics/Collider.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
@@ -11,8 +14,13 @@ namespace engine {
 
 namespace {
 
+// Sizes read back from a turning object's matrix wobble in the last bits; a change that small
+// is no new shape (re-creating the body would cost far more than it is worth).
+bool Near(float a, float b) { return std::abs(a - b) <= 1.0e-5f * std::max(std::abs(a), std::abs(b)); }
+
 bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
-    return a.type == b.type && a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height;
+    return a.type == b.type && Near(a.halfExtents.x, b.halfExtents.x) && Near(a.halfExtents.y, b.halfExtents.y) &&
+           Near(a.halfExtents.z, b.halfExtents.z) && Near(a.radius, b.radius) && Near(a.height, b.height);
 }
 
 } // namespace

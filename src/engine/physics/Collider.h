@@ -45,6 +45,8 @@ protected:
     // Whether the body takes part in the world while the component is live (the character
     // controller's collision switch).
     virtual bool BodyEnabled() const { return true; }
+    // True for colliders the physics step moves itself (and syncs right after moving them).
+    virtual bool MovedByStep() const { return false; }
 
     // Same against a known world (the physics step's hot loop).
     void SyncBody(PhysicsWorld& world);

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsSystem.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/core/Config.h"
@@ -7,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CapsuleMover.h"
 #include "engine/physics/Collider.h"
 
 // Settings read here.
@@ -93,10 +96,65 @@ void PhysicsSystem::Remove(Collider* c) {
     c->m_systemIndex = -1;
 }
 
-void PhysicsSystem::SyncAll() {
+void PhysicsSystem::AddMover(CapsuleMover* m) {
+    if (m->m_moverIndex >= 0) return;
+    m->m_moverIndex = static_cast<int>(m_movers.size());
+    m_movers.emplace_back(m);
+}
+
+void PhysicsSystem::RemoveMover(CapsuleMover* m) {
+    if (m->m_moverIndex < 0) return;
+    const auto i = static_cast<size_t>(m->m_moverIndex);
+    if (i + 1 != m_movers.size()) {
+        m_movers[i] = m_movers.back();
+        if (CapsuleMover* moved = m_movers[i].Get()) moved->m_moverIndex = static_cast<int>(i);
+    }
+    m_movers.pop_back();
+    m->m_moverIndex = -1;
+}
+
+void PhysicsSystem::MoveMovers(float dt) {
+    m_moving.clear();
+    m_requests.clear();
+    for (const Ref<CapsuleMover>& r : m_movers) {
+        CapsuleMover* m = r.Get();
+        if (!m || !m->IsLive()) continue;
+        glm::vec3 centre;
+        glm::quat rot;
+        ShapeDesc shape;
+        m->WorldPose(centre, rot, shape);
+        CharacterMoveRequest q;
+        q.position = centre;
+        m->m_verticalSpeed += m->gravity * dt;
+        q.delta = {m->m_wanted.x * dt, m->m_verticalSpeed * dt, m->m_wanted.z * dt};
+        q.settings = m->MoveSettings(shape, m_world);
+        q.self = m->Body();
+        m_requests.push_back(q);
+        m_moving.push_back(m);
+    }
+    if (m_moving.empty()) return;
+    m_results.resize(m_requests.size());
+    m_world.MoveCharacters(m_requests, m_results);
+    for (size_t i = 0; i < m_moving.size(); ++i) {
+        CapsuleMover* m = m_moving[i];
+        const CharacterMoveResult& res = m_results[i];
+        const glm::vec3 moved = res.position - m_requests[i].position;
+        Transform* t = m->GetTransform();
+        t->SetPosition(t->Position() + moved);
+        m->m_flags = res.flags;
+        m->m_grounded = res.Grounded();
+        // Standing stops the fall; a ceiling stops the rise.
+        if (m->m_grounded && m->m_verticalSpeed < 0.0f) m->m_verticalSpeed = 0.0f;
+        if ((res.flags & COLLIDED_ABOVE) && m->m_verticalSpeed > 0.0f) m->m_verticalSpeed = 0.0f;
+        m->m_velocity = moved / dt;
+        m->SyncBody(m_world);
+    }
+}
+
+void PhysicsSystem::SyncAll(bool forStep) {
     for (const Ref<Collider>& r : m_colliders)
-        if (Collider* c = r.Get()) c->SyncBody(m_world);
-    m_synced = true;
+        if (Collider* c = r.Get(); c && !(forStep && c->MovedByStep())) c->SyncBody(m_world);
+    m_synced = !forStep;
 }
 
 void PhysicsSystem::SyncForQuery() {
@@ -108,9 +166,10 @@ void PhysicsSystem::BeginFrame() {
     m_frameStepMs = 0.0;
 }
 
-void PhysicsSystem::FixedStep(float) {
+void PhysicsSystem::FixedStep(float dt) {
     const auto started = std::chrono::steady_clock::now();
-    SyncAll();
+    SyncAll(true);
+    MoveMovers(dt);
     // Handlers may add or remove colliders, which must not disturb the list being delivered.
     const std::vector<TriggerEvent> events = m_world.Step();
     for (const TriggerEvent& e : events) {

@@ -2,7 +2,8 @@
 // PhysicsSystem: the physics world of one engine World and its frame slot. Each physics step
 // (fixed, scaled time; Time::FixedDeltaTime, setting "physics.fixedDeltaTime", default 0.02 s)
 // it moves every body to its object's transform, updates overlaps and delivers trigger
-// enters and exits to the components of both objects. Main thread only.
+// enters and exits to the components of both objects; before that the capsule movers walk,
+// all in one batch. Main thread only.
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 namespace engine {
 
+class CapsuleMover;
 class Collider;
 
 class PhysicsSystem : public System {
@@ -34,19 +36,31 @@ public:
     void BeginFrame() override;
     void FixedStep(float dt) override;
 
-    // Wall time of this frame's physics steps so far, ms (for benchmarks and profiling).
+    // Wall time of this frame's physics steps so far (movers included), ms (for benchmarks
+    // and profiling).
     double FrameStepMs() const { return m_frameStepMs; }
 
     // Called by Collider when it becomes live / stops being live.
     void Add(Collider* collider);
     void Remove(Collider* collider);
+    // Called by CapsuleMover when it becomes live / stops being live.
+    void AddMover(CapsuleMover* mover);
+    void RemoveMover(CapsuleMover* mover);
 
 private:
-    void SyncAll();
+    // Brings bodies up to their transforms; the step leaves out the movers it moves next.
+    void SyncAll(bool forStep = false);
+    // Walks every live mover by its wanted velocity and gravity over dt seconds.
+    void MoveMovers(float dt);
     void Dispatch(Ref<Collider> self, Ref<Collider> other, bool enter);
 
     PhysicsWorld m_world;
     std::vector<Ref<Collider>> m_colliders;
+    std::vector<Ref<CapsuleMover>> m_movers;
+    // Scratch of MoveMovers, kept between steps.
+    std::vector<CapsuleMover*> m_moving;
+    std::vector<CharacterMoveRequest> m_requests;
+    std::vector<CharacterMoveResult> m_results;
     bool m_synced = false;
     double m_frameStepMs = 0.0;
 };

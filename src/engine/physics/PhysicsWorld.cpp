@@ -11,6 +11,9 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/WorkerPool.h"
+#include "engine/physics/detail/CapsuleMove.h"
+#include "engine/physics/detail/StaticSet.h"
 
 namespace engine {
 
@@ -46,8 +49,7 @@ namespace {
 constexpr float MIN_SIZE = 0.001f;
 constexpr float MAX_RAY_DISTANCE = 1.0e6f;
 constexpr float BOX_MARGIN = 0.01f;
-constexpr int SLIDE_ITERATIONS = 4;
-constexpr int RECOVER_ITERATIONS = 4;
+constexpr int MOVE_GRAIN = 32; // capsules per range handed to a worker
 
 btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -109,6 +111,7 @@ struct PhysicsWorld::Impl {
         bool isStatic = false;
         int layer = 0;
         uint64_t userData = 0;
+        bool stale = false; // moved since the broadphase last saw its box
     };
 
     struct Pair {
@@ -154,6 +157,87 @@ struct PhysicsWorld::Impl {
     std::array<uint32_t, PHYSICS_LAYER_COUNT> layerMatrix{};
     std::vector<Pair> pairs; // overlapping trigger pairs after the last step, sorted
     std::vector<TriggerEvent> events;
+    // Moving bodies whose broadphase box lags their transform: boxes are brought up to date
+    // only when something asks the broadphase (a ray cast, a sweep, a step with triggers), so
+    // crowds moved every step cost nothing there while nobody looks.
+    std::vector<uint32_t> stale;
+    int liveTriggers = 0; // enabled trigger bodies
+
+    void MarkStale(Slot& s, uint32_t index) {
+        if (s.stale) return;
+        s.stale = true;
+        stale.push_back(index);
+    }
+
+    void Refresh() {
+        for (uint32_t i : stale) {
+            Slot& s = slots[i];
+            if (!s.alive || !s.stale) continue;
+            s.stale = false;
+            if (s.enabled) world.updateSingleAabb(s.object.get());
+        }
+        stale.clear();
+    }
+
+    void CountTrigger(const Slot& s, int sign) {
+        if (s.enabled && s.trigger) liveTriggers += sign;
+    }
+
+    // The static solid bodies for batch character moves, rebuilt when one of them changed.
+    detail::StaticSet statics;
+    bool staticsDirty = true;
+
+    void Touch(const Slot& s) {
+        if (s.isStatic) staticsDirty = true;
+    }
+
+    void RefreshStatics() {
+        if (!staticsDirty) return;
+        staticsDirty = false;
+        statics.Clear();
+        for (uint32_t i = 0; i < slots.size(); ++i) {
+            const Slot& s = slots[i];
+            if (!s.alive || !s.enabled || !s.isStatic || s.trigger) continue;
+            statics.Add(Describe(s, i));
+        }
+        statics.Build();
+    }
+
+    static detail::StaticShape Describe(const Slot& s, uint32_t index) {
+        detail::StaticShape d;
+        const btTransform& tr = s.object->getWorldTransform();
+        d.centre = ToGlm(tr.getOrigin());
+        d.layer = s.layer;
+        d.body = index;
+        btVector3 lo, hi;
+        s.shape->getAabb(tr, lo, hi);
+        d.lo = ToGlm(lo);
+        d.hi = ToGlm(hi);
+        const btMatrix3x3& basis = tr.getBasis();
+        // Turned only about Y: the local Y axis is the world's.
+        const bool upright = std::abs(basis[1][1] - 1.0f) < 1.0e-6f;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) d.toWorld[c][r] = basis[r][c];
+        d.toLocal = glm::transpose(d.toWorld);
+        const int type = s.shape->getShapeType();
+        if (type == BOX_SHAPE_PROXYTYPE && upright) {
+            d.kind = detail::StaticShape::Kind::UprightBox;
+            d.half = ToGlm(static_cast<const btBoxShape*>(s.shape.get())->getHalfExtentsWithMargin());
+        } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+            d.kind = detail::StaticShape::Kind::UprightCapsule;
+            d.radius = static_cast<const btSphereShape*>(s.shape.get())->getRadius();
+        } else if (type == CAPSULE_SHAPE_PROXYTYPE && upright) {
+            const auto* c = static_cast<const btCapsuleShape*>(s.shape.get());
+            d.kind = detail::StaticShape::Kind::UprightCapsule;
+            d.radius = c->getRadius();
+            d.halfSegment = c->getHalfHeight();
+        } else {
+            d.kind = detail::StaticShape::Kind::Other;
+            d.shape = static_cast<const btConvexShape*>(s.shape.get());
+            d.transform = tr;
+        }
+        return d;
+    }
 
     Impl() {
         layerMatrix.fill(ALL_LAYERS);
@@ -251,6 +335,7 @@ struct PhysicsWorld::Impl {
         Callback cb(this, ignoreIndex, mask, a, b, ToBt(dir));
         btTransform ta(btQuaternion::getIdentity(), a);
         btTransform tb(btQuaternion::getIdentity(), b);
+        const_cast<Impl*>(this)->Refresh();
         world.convexSweepTest(&shape, ta, tb, cb);
         if (cb.hasHit()) {
             out.hit = true;
@@ -285,7 +370,7 @@ struct PhysicsWorld::Impl {
         };
         btCollisionObject probe;
         probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
-        for (int i = 0; i < RECOVER_ITERATIONS; ++i) {
+        for (int i = 0; i < detail::RECOVER_ITERATIONS; ++i) {
             probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
             Callback cb;
             cb.impl = this;
@@ -293,6 +378,7 @@ struct PhysicsWorld::Impl {
             cb.ignore = ignoreIndex;
             cb.mask = mask;
             // contactTest does not change the world; Bullet just lacks the const overload.
+            const_cast<Impl*>(this)->Refresh();
             const_cast<btCollisionWorld&>(world).contactTest(&probe, cb);
             if (cb.deepest <= 0.0f) break;
             pos += ToGlm(cb.push) * (cb.deepest + skin);
@@ -319,7 +405,10 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     s.object->setCollisionShape(s.shape.get());
     s.object->setUserIndex(static_cast<int>(index));
     s.object->setWorldTransform(btTransform(ToBt(desc.rotation), ToBt(SaneVec(desc.position))));
+    s.stale = false;
     if (s.enabled) d.Insert(s);
+    d.CountTrigger(s, 1);
+    d.Touch(s);
     ++d.liveCount;
     return BodyId{index, s.generation};
 }
@@ -328,6 +417,8 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     Impl& d = *m_impl;
     Impl::Slot* s = d.Get(id);
     if (!s) return;
+    d.Touch(*s);
+    d.CountTrigger(*s, -1);
     if (s->enabled) d.Remove(*s);
     s->object.reset();
     s->shape.reset();
@@ -343,7 +434,12 @@ void PhysicsWorld::SetTransform(BodyId id, glm::vec3 position, glm::quat rotatio
     Impl::Slot* s = m_impl->Get(id);
     if (!s) return;
     s->object->setWorldTransform(btTransform(ToBt(rotation), ToBt(SaneVec(position))));
-    if (s->enabled) m_impl->world.updateSingleAabb(s->object.get());
+    if (!s->enabled) return;
+    if (s->isStatic)
+        m_impl->world.updateSingleAabb(s->object.get());
+    else
+        m_impl->MarkStale(*s, id.index);
+    m_impl->Touch(*s);
 }
 
 glm::vec3 PhysicsWorld::GetPosition(BodyId id) const {
@@ -354,6 +450,7 @@ glm::vec3 PhysicsWorld::GetPosition(BodyId id) const {
 void PhysicsWorld::SetShape(BodyId id, const ShapeDesc& shape) {
     Impl::Slot* s = m_impl->Get(id);
     if (!s) return;
+    m_impl->Touch(*s);
     if (s->enabled) m_impl->Remove(*s);
     s->shape = MakeShape(shape);
     s->object->setCollisionShape(s->shape.get());
@@ -366,6 +463,7 @@ void PhysicsWorld::SetLayer(BodyId id, int layer) {
     const int l = SaneLayer(layer);
     if (l == s->layer) return;
     s->layer = l;
+    m_impl->Touch(*s);
     m_impl->Reinsert(*s);
 }
 
@@ -377,7 +475,10 @@ int PhysicsWorld::GetLayer(BodyId id) const {
 void PhysicsWorld::SetTrigger(BodyId id, bool isTrigger) {
     Impl::Slot* s = m_impl->Get(id);
     if (!s || s->trigger == isTrigger) return;
+    m_impl->CountTrigger(*s, -1);
     s->trigger = isTrigger;
+    m_impl->CountTrigger(*s, 1);
+    m_impl->Touch(*s);
     m_impl->Reinsert(*s);
 }
 
@@ -389,7 +490,10 @@ bool PhysicsWorld::IsTrigger(BodyId id) const {
 void PhysicsWorld::SetEnabled(BodyId id, bool enabled) {
     Impl::Slot* s = m_impl->Get(id);
     if (!s || s->enabled == enabled) return;
+    m_impl->CountTrigger(*s, -1);
     s->enabled = enabled;
+    m_impl->CountTrigger(*s, 1);
+    m_impl->Touch(*s);
     if (enabled)
         m_impl->Insert(*s);
     else
@@ -468,6 +572,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 directio
     };
     Callback cb(m_impl.get(), layerMask, triggers == TriggerQuery::Collide, from, to);
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    m_impl->Refresh();
     m_impl->world.rayTest(from, to, cb);
     if (!cb.hasHit()) return std::nullopt;
     RayHit hit;
@@ -480,179 +585,50 @@ std::optional<RayHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 directio
     return hit;
 }
 
-namespace {
-
-// One character move as named steps: collide-and-slide sideways (lifted by the step offset
-// first), rise or hit a ceiling, settle down again. Sweeps is the world's sweep and recover
-// interface (a template so that it may stay private to the world).
-template <class Sweeps>
-class CapsuleMove {
-public:
-    CapsuleMove(const Sweeps& world, float radius, float height, float skin, float slopeLimitDegrees, uint32_t ignore,
-                uint32_t mask)
-        : m_world(world),
-          m_capsule(radius, height - 2.0f * radius),
-          m_skin(skin),
-          m_cosSlope(std::cos(glm::radians(std::clamp(slopeLimitDegrees, 0.0f, 90.0f)))),
-          m_ignore(ignore),
-          m_mask(mask) {}
-
-    // Out of any overlap the capsule starts in.
-    glm::vec3 Recover(glm::vec3 pos) const { return m_world.Recover(m_capsule, pos, m_ignore, m_mask, m_skin); }
-
-    // The whole move from start: lift by `lift`, slide sideways, rise, settle down.
-    glm::vec3 Attempt(glm::vec3 start, glm::vec3 delta, float lift, uint32_t& flags) const {
-        glm::vec3 pos = start;
-        lift = Lift(pos, lift);
-        Slide(pos, {delta.x, 0.0f, delta.z}, true, flags);
-        Rise(pos, delta.y, flags);
-        Settle(pos, lift + std::max(0.0f, -delta.y), delta.y <= 0.0f, flags);
-        return pos;
-    }
-
-private:
-    static constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
-
-    uint32_t Classify(glm::vec3 n) const {
-        if (n.y >= m_cosSlope) return COLLIDED_BELOW;
-        if (n.y <= -m_cosSlope) return COLLIDED_ABOVE;
-        return COLLIDED_SIDES;
-    }
-
-    auto Sweep(glm::vec3 from, glm::vec3 dir, float dist) const {
-        return m_world.Sweep(m_capsule, from, dir, dist, m_ignore, m_mask);
-    }
-
-    // Up by at most `lift` (less under a ceiling); returns how far it went.
-    float Lift(glm::vec3& pos, float lift) const {
-        if (lift <= 0.0f) return 0.0f;
-        const auto hit = Sweep(pos, kUp, lift + m_skin);
-        lift = hit.hit ? std::clamp(hit.distance - m_skin, 0.0f, lift) : lift;
-        pos.y += lift;
-        return lift;
-    }
-
-    // Collide-and-slide along `move`. Walls (anything too steep to stand on) only ever push
-    // sideways when `flattenWalls`, so running into a wall never lifts or sinks the character.
-    void Slide(glm::vec3& pos, glm::vec3 move, bool flattenWalls, uint32_t& flags) const {
-        glm::vec3 firstNormal{0.0f};
-        for (int i = 0; i < SLIDE_ITERATIONS; ++i) {
-            const float len = glm::length(move);
-            if (len < 1.0e-6f) return;
-            const glm::vec3 dir = move / len;
-            const auto hit = Sweep(pos, dir, len + m_skin);
-            if (!hit.hit) {
-                pos += move;
-                return;
-            }
-            const float travel = std::clamp(hit.distance - m_skin, 0.0f, len);
-            pos += dir * travel;
-            move -= dir * travel;
-            flags |= Classify(hit.normal);
-            glm::vec3 n = hit.normal;
-            if (flattenWalls && n.y < m_cosSlope) {
-                n.y = 0.0f;
-                const float nl = glm::length(n);
-                if (nl < 1.0e-4f) return;
-                n /= nl;
-            }
-            move -= glm::dot(move, n) * n;
-            if (i == 0) {
-                firstNormal = n;
-            } else if (glm::dot(move, firstNormal) < 0.0f) {
-                // Wedged between two surfaces: continue only along their crease.
-                glm::vec3 crease = glm::cross(firstNormal, n);
-                const float cl = glm::length(crease);
-                if (cl < 1.0e-4f) return;
-                crease /= cl;
-                move = crease * glm::dot(move, crease);
-                if (flattenWalls) move.y = 0.0f;
-            }
-        }
-    }
-
-    // Up by the move's rise, stopping under a ceiling.
-    void Rise(glm::vec3& pos, float vertical, uint32_t& flags) const {
-        if (vertical <= 0.0f) return;
-        const auto hit = Sweep(pos, kUp, vertical + m_skin);
-        if (hit.hit) {
-            pos.y += std::clamp(hit.distance - m_skin, 0.0f, vertical);
-            flags |= COLLIDED_ABOVE;
-        } else {
-            pos.y += vertical;
-        }
-    }
-
-    // Down: undo the lift and apply the fall. A falling move probes a little further so a
-    // character resting a skin above the ground still reads as grounded.
-    void Settle(glm::vec3& pos, float down, bool falling, uint32_t& flags) const {
-        const float probe = falling ? 2.0f * m_skin : 0.0f;
-        for (int i = 0; i < SLIDE_ITERATIONS && down + probe > 1.0e-6f; ++i) {
-            const auto hit = Sweep(pos, -kUp, down + probe + m_skin);
-            if (!hit.hit) {
-                pos.y -= down;
-                return;
-            }
-            const float travel = std::clamp(hit.distance - m_skin, 0.0f, down + probe);
-            pos.y -= travel;
-            const uint32_t side = Classify(hit.normal);
-            if (side == COLLIDED_BELOW) {
-                if (falling) flags |= COLLIDED_BELOW;
-                return;
-            }
-            flags |= side;
-            // Too steep to stand on: the rest of the fall slides down the slope.
-            glm::vec3 rest = -kUp * std::max(0.0f, down - travel);
-            rest -= glm::dot(rest, hit.normal) * hit.normal;
-            uint32_t slideFlags = COLLIDED_NONE;
-            Slide(pos, rest, false, slideFlags);
-            flags |= slideFlags & ~COLLIDED_BELOW;
-            return;
-        }
-    }
-
-    const Sweeps& m_world;
-    btCapsuleShape m_capsule;
-    float m_skin;
-    float m_cosSlope;
-    uint32_t m_ignore;
-    uint32_t m_mask;
-};
-
-} // namespace
-
 CharacterMoveResult PhysicsWorld::MoveCharacter(BodyId self, glm::vec3 position, glm::vec3 delta,
                                                 const CharacterMoveSettings& settings) const {
     const Impl& d = *m_impl;
-    delta = SaneVec(delta);
-    const float radius = std::max(settings.radius, MIN_SIZE);
-    const float height = std::max(settings.height, 2.0f * radius);
-    const float skin = std::clamp(settings.skinWidth, 0.001f, 0.5f * radius);
-    const float stepOffset = std::max(0.0f, settings.stepOffset);
-    const CapsuleMove<Impl> mover(d, radius, height, skin, settings.slopeLimit, d.Get(self) ? self.index : UINT32_MAX,
-                                  settings.layerMask);
+    return detail::MoveCapsule(d, d.Get(self) ? self.index : UINT32_MAX, SaneVec(position), SaneVec(delta), settings);
+}
 
-    const glm::vec3 start = mover.Recover(SaneVec(position));
-    const bool movesSideways = delta.x * delta.x + delta.z * delta.z > 1.0e-12f;
-    uint32_t flags = COLLIDED_NONE;
-    glm::vec3 moved = mover.Attempt(start, delta, movesSideways ? stepOffset : 0.0f, flags);
-    if (movesSideways && stepOffset > 0.0f && moved.y > start.y + skin && !(flags & COLLIDED_BELOW)) {
-        // The step lift carried the capsule onto something it cannot stand on (a steep slope,
-        // the top of a thin edge): walk again without lifting.
-        flags = COLLIDED_NONE;
-        moved = mover.Attempt(start, delta, 0.0f, flags);
-    }
-    CharacterMoveResult result;
-    result.position = moved;
-    result.flags = flags;
-    return result;
+void PhysicsWorld::MoveCharacters(std::span<const CharacterMoveRequest> in, std::span<CharacterMoveResult> out,
+                                  WorkerPool* pool) const {
+    Impl& d = *m_impl;
+    d.RefreshStatics();
+    const int n = static_cast<int>(std::min(in.size(), out.size()));
+    WorkerPool& workers = pool ? *pool : WorkerPool::Shared();
+    workers.ParallelFor(n, MOVE_GRAIN, [&](int begin, int end, int) {
+        std::vector<const detail::StaticShape*> near;
+        near.reserve(16);
+        for (int i = begin; i < end; ++i) {
+            const CharacterMoveRequest& q = in[static_cast<size_t>(i)];
+            const glm::vec3 position = SaneVec(q.position);
+            const glm::vec3 delta = SaneVec(q.delta);
+            const CharacterMoveSettings& s = q.settings;
+            // Everything the move may touch: the capsule grown by the move, the step lift and
+            // the ground probe below.
+            const float radius = std::max(s.radius, MIN_SIZE);
+            const float reach = glm::length(delta) + std::max(0.0f, s.stepOffset) + 4.0f * std::max(s.skinWidth, 0.001f) +
+                                0.01f;
+            const glm::vec3 half{radius + reach, 0.5f * std::max(s.height, 2.0f * radius) + reach, radius + reach};
+            const uint32_t self = d.Get(q.self) ? q.self.index : UINT32_MAX;
+            near.clear();
+            d.statics.Near(position - half, position + half, s.layerMask, self, near);
+            const detail::NearShapes shapes(near);
+            out[static_cast<size_t>(i)] = detail::MoveCapsule(shapes, self, position, delta, s);
+        }
+    });
 }
 
 const std::vector<TriggerEvent>& PhysicsWorld::Step() {
     Impl& d = *m_impl;
-    d.world.computeOverlappingPairs();
-    d.dispatcher.dispatchAllCollisionPairs(d.broadphase.getOverlappingPairCache(), d.world.getDispatchInfo(),
-                                           &d.dispatcher);
+    // Without a trigger nothing can pair: the old pairs all end.
+    if (d.liveTriggers > 0) {
+        d.Refresh();
+        d.world.computeOverlappingPairs();
+        d.dispatcher.dispatchAllCollisionPairs(d.broadphase.getOverlappingPairCache(), d.world.getDispatchInfo(),
+                                               &d.dispatcher);
+    }
 
     // The narrow phase decides: the broadphase keeps pairs of boxes that merely touch and drops
     // stale ones only gradually.

@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 namespace engine {
+
+class WorkerPool;
 
 // Handle of a body: slot index + generation. A handle of a destroyed body reads as dead.
 struct BodyId {
@@ -106,6 +109,14 @@ struct CharacterMoveResult {
     bool Grounded() const { return (flags & COLLIDED_BELOW) != 0; }
 };
 
+// One capsule of a batch move (PhysicsWorld::MoveCharacters).
+struct CharacterMoveRequest {
+    glm::vec3 position{0.0f}; // capsule centre
+    glm::vec3 delta{0.0f};
+    CharacterMoveSettings settings;
+    BodyId self; // the capsule's own body, never an obstacle to it (may be unset)
+};
+
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -157,6 +168,14 @@ public:
     // skipped (the character's own body; may be unset). Does not move any body.
     CharacterMoveResult MoveCharacter(BodyId self, glm::vec3 position, glm::vec3 delta,
                                       const CharacterMoveSettings& settings) const;
+
+    // Moves many capsules at once, each as MoveCharacter would, but against the static solid
+    // bodies only (level geometry: floor, walls, boxes); moving bodies and the other capsules
+    // of the batch are no obstacles. The work is spread over `pool` (the shared one when
+    // null); out[i] is the move of in[i] (out must be as long as in), the same for any
+    // number of threads.
+    void MoveCharacters(std::span<const CharacterMoveRequest> in, std::span<CharacterMoveResult> out,
+                        WorkerPool* pool = nullptr) const;
 
     // One physics step: refreshes overlaps and returns the trigger enters and exits since the
     // last step (exits first, then enters, each ordered by body). Valid until the next Step.

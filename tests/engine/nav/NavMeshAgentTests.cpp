@@ -15,6 +15,7 @@
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CapsuleMover.h"
 
 using namespace engine;
 
@@ -157,4 +158,52 @@ TEST_F(NavMeshAgentTest, AgentsOffTheSurfaceWarnOnceAndRefuseDestinations) {
     EXPECT_FALSE(a->SetDestination({0, 0, 5}));
     EXPECT_EQ(log.Count("not near the navigation surface"), 1);
     EXPECT_FALSE(onFloor->SetDestination({500, 0, 0})) << "no surface near the target";
+}
+
+TEST_F(NavMeshAgentTest, AgentMovedByPhysicsFallsThenWalksRoundTheWallAndFollowsRespawns) {
+    Time::SetFixedDeltaTime(FRAME); // one physics step per frame
+    GameObject* g = world.CreateGameObject("Chaser");
+    g->GetTransform()->SetPosition({-10, 3, -10}); // in the air
+    auto* mover = g->AddComponent<CapsuleMover>();
+    mover->SetCenter({0, 0.9f, 0});
+    mover->SetRadius(0.4f);
+    mover->SetHeight(1.8f);
+    auto* agent = g->AddComponent<NavMeshAgent>();
+    agent->SetRadius(0.4f);
+    agent->SetSpeed(4.0f);
+    agent->SetMovedByPhysics(true);
+    ASSERT_TRUE(agent->SetDestination({-10, 0, 10}));
+    Transform* t = g->GetTransform();
+
+    world.RunFrame(FRAME);
+    EXPECT_GT(t->Position().y, 2.9f) << "the agent does not snap a mover onto the surface";
+    RunUntil(1.0f, [&] { return mover->IsGrounded(); });
+    EXPECT_TRUE(mover->IsGrounded());
+    EXPECT_NEAR(t->Position().y, 0.02f, 1e-3f) << "lands on the floor, a skin above it";
+
+    // Round the end of the wall at x = 10 and back: about 43 units at 4 units a second.
+    float nearestWall = 1e9f;
+    RunUntil(16.0f, [&] {
+        const glm::vec3 p = t->Position();
+        if (p.x > -20.0f && p.x < 10.0f) nearestWall = std::min(nearestWall, std::abs(p.z) - 0.5f - 0.4f);
+        return glm::distance(p, glm::vec3(-10, 0.02f, 10)) < 0.3f;
+    });
+    EXPECT_LT(glm::distance(t->Position(), glm::vec3(-10, 0.02f, 10)), 0.3f);
+    EXPECT_GT(nearestWall, -1e-3f) << "the capsule never enters the wall";
+    EXPECT_NEAR(t->Position().y, 0.02f, 1e-3f);
+
+    // Code moves the object (a respawn): the agent goes with it and walks back from there.
+    t->SetPosition({15, 0.02f, -15});
+    world.RunFrame(FRAME);
+    EXPECT_LT(glm::distance(agent->Destination(), glm::vec3(-10, 0, 10)), 0.3f) << "the destination is kept";
+    RunUntil(2.0f, [] { return false; });
+    EXPECT_LT(glm::distance(t->Position(), glm::vec3(15, 0.02f, -15)), 9.0f);
+    EXPECT_GT(glm::distance(t->Position(), glm::vec3(15, 0.02f, -15)), 6.0f) << "walked on from the respawn";
+
+    // Switching the agent off halts the mover where it stands.
+    agent->SetEnabled(false);
+    world.RunFrame(FRAME);
+    const glm::vec3 halted = t->Position();
+    RunUntil(0.5f, [] { return false; });
+    EXPECT_LT(glm::distance(t->Position(), halted), 1e-4f);
 }

@@ -221,6 +221,40 @@ TEST_F(PhysicsWorldTest, DisablingOrDestroyingEndsOverlapsWithAnExit) {
     EXPECT_NEAR(world.GetPosition(c).x, 10.0f, 1e-5f) << "a stale handle moves nothing";
 }
 
+TEST_F(PhysicsWorldTest, BodiesMovedWhileNoTriggerLooksAreSeenWhereTheyAreOnceOneDoes) {
+    // Moving bodies reach the broadphase only when something asks it; whatever asks must see
+    // them where they are now, not where they were when last asked.
+    const BodyId walker = Kinematic(ShapeDesc::Capsule(0.4f, 1.8f), {0, 1, 0}, false, 7);
+    for (int i = 1; i <= 100; ++i) {
+        world.SetTransform(walker, {0.2f * static_cast<float>(i), 1, 0}, glm::quat(1, 0, 0, 0));
+        EXPECT_TRUE(Events(world).empty());
+    }
+    const auto hit = world.Raycast({20, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->body, walker);
+    EXPECT_NEAR(hit->point.y, 1.9f, 0.02f);
+    EXPECT_FALSE(world.Raycast({0, 5, 0}, {0, -1, 0}, 4.5f).has_value()) << "nothing left where it started";
+
+    // A trigger made where it stands reports it; taking the only trigger away ends the pair.
+    const BodyId zone = Kinematic(ShapeDesc::Box({1, 1, 1}), {20, 1.5f, 0}, true, 8);
+    auto e = Events(world);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_TRUE(e[0].enter);
+    EXPECT_EQ(e[0].a, walker);
+    EXPECT_EQ(e[0].b, zone);
+    for (int i = 1; i <= 20; ++i) world.SetTransform(walker, {20 + 0.2f * i, 1, 0}, glm::quat(1, 0, 0, 0));
+    e = Events(world);
+    ASSERT_EQ(e.size(), 1u) << "walked out of the zone between two steps";
+    EXPECT_FALSE(e[0].enter);
+    world.SetTransform(walker, {20, 1, 0}, glm::quat(1, 0, 0, 0));
+    ASSERT_EQ(Events(world).size(), 1u);
+    world.SetTrigger(zone, false);
+    e = Events(world);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_FALSE(e[0].enter) << "no trigger left, and the last pair still ends with an exit";
+    EXPECT_TRUE(Events(world).empty());
+}
+
 TEST_F(PhysicsWorldTest, OnlyPairsWithATriggerAndCollidingLayersReport) {
     // Two static bodies never report (the floor touches every zone below).
     Kinematic(ShapeDesc::Box({1, 1, 1}), {20, 1, 0}, false);
