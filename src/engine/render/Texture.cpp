@@ -31,6 +31,17 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
     return self;
 }
 
+std::shared_ptr<Texture> Texture::FromCoverage(int width, int height, std::vector<uint8_t> coverage) {
+    std::shared_ptr<Texture> self(new Texture());
+    self->m_format = TextureFormat::Alpha8;
+    self->m_width = std::max(1, width);
+    self->m_height = std::max(1, height);
+    coverage.resize(size_t(self->m_width) * size_t(self->m_height), 0);
+    self->m_pixels = std::move(coverage);
+    self->m_dirtyBottom = self->m_height;
+    return self;
+}
+
 const std::shared_ptr<Texture>& Texture::White() {
     static const std::shared_ptr<Texture> white = FromPixels(1, 1, {255, 255, 255, 255});
     return white;
@@ -41,15 +52,17 @@ Texture::~Texture() {
     if (m_handle && m_context == detail::GLContextGeneration()) glDeleteTextures(1, &m_handle);
 }
 
-void Texture::Update(int x, int y, int width, int height, const uint8_t* rgba) {
+void Texture::Update(int x, int y, int width, int height, const uint8_t* pixels) {
+    const size_t bytes = size_t(PixelBytes());
+    const int rowBytes = width * PixelBytes(); // of the source, before clipping
     x = std::clamp(x, 0, m_width);
     y = std::clamp(y, 0, m_height);
     width = std::min(width, m_width - x);
     height = std::min(height, m_height - y);
     if (width <= 0 || height <= 0) return;
     for (int row = 0; row < height; ++row)
-        std::memcpy(&m_pixels[(size_t(y + row) * size_t(m_width) + size_t(x)) * 4],
-                    rgba + size_t(row) * size_t(width) * 4, size_t(width) * 4);
+        std::memcpy(&m_pixels[(size_t(y + row) * size_t(m_width) + size_t(x)) * bytes],
+                    pixels + size_t(row) * size_t(rowBytes), size_t(width) * bytes);
     if (!m_dirty) {
         m_dirtyTop = y;
         m_dirtyBottom = y + height;
@@ -69,17 +82,28 @@ unsigned Texture::GLHandle() {
         m_dirtyBottom = m_height;
     }
     if (m_handle && !m_dirty) return m_handle;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const bool alpha = m_format == TextureFormat::Alpha8;
+    const GLenum format = alpha ? GL_RED : GL_RGBA;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alpha ? 1 : 4);
     if (!m_handle) {
         glGenTextures(1, &m_handle);
         m_context = detail::GLContextGeneration();
         glBindTexture(GL_TEXTURE_2D, m_handle);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, m_width, m_height, 0, format, GL_UNSIGNED_BYTE,
+                     m_pixels.data());
+        if (alpha) {
+            // One channel in memory, white with that coverage to the shaders (GLES 3 has the
+            // per-channel swizzles, not the four-at-once one).
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        }
     } else {
         // Only the rows that changed (the glyph atlas grows a few glyphs at a time).
         glBindTexture(GL_TEXTURE_2D, m_handle);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_dirtyTop, m_width, m_dirtyBottom - m_dirtyTop, GL_RGBA, GL_UNSIGNED_BYTE,
-                        &m_pixels[size_t(m_dirtyTop) * size_t(m_width) * 4]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_dirtyTop, m_width, m_dirtyBottom - m_dirtyTop, format, GL_UNSIGNED_BYTE,
+                        &m_pixels[size_t(m_dirtyTop) * size_t(m_width) * size_t(PixelBytes())]);
     }
     const GLint filter = m_linear ? GL_LINEAR : GL_NEAREST;
     const GLint wrap = m_surface ? GL_REPEAT : GL_CLAMP_TO_EDGE;
