@@ -4,7 +4,8 @@
 # once it has played a few seconds and prints VmRSS / VmHWM and where the memory goes.
 #   tools/measure_memory.sh [--runs N] [--heaptrack] [--build DIR] [-- extra game flags]
 # --runs N      repeat N times (default 3) and print every run and the median RSS and HWM
-# --heaptrack   one more run under heaptrack: the heap's peak by allocation site
+# --heaptrack   one more run under heaptrack, killed at the sample moment: the live heap by
+#               what asked for it (tools/measure_memory/heap_sites.py)
 # Build first (./dev build); needs xvfb-run (and heaptrack for --heaptrack).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -25,10 +26,11 @@ done
 game="$build/nightchase"
 [ -x "$game" ] || { echo "no $game: build first (./dev build)" >&2; exit 2; }
 
-# One windowed run; $1: the work folder, $2...: a command prefix (heaptrack). Samples the
-# process once the script has dumped its marker, while the level is still running.
+# One windowed run; $1: the work folder, $2: "kill" to end the game at the sample (heaptrack
+# then holds what was live), $3...: a command prefix (heaptrack). Samples the process once the
+# script has dumped its marker, while the level is still running.
 run_once() {
-  local work="$1"; shift
+  local work="$1" end="$2"; shift 2
   mkdir -p "$work/data"
   (cd "$work" && exec xvfb-run -a "$@" "$game" --content "$root/content" --data-dir "$work/data" \
      --set startup.consent=1 --script "$here/measure_memory/level1.jsonl" \
@@ -44,6 +46,11 @@ run_once() {
   pid="$(pgrep -n -f "^$game .*$work/data" || true)"
   [ -n "$pid" ] || { echo "game process not found" >&2; return 1; }
   python3 "$here/measure_memory/breakdown.py" "$pid" --json "$work/breakdown.json"
+  if [ "$end" = kill ]; then
+    kill -KILL "$pid"
+    wait "$runner" || true
+    return 0
+  fi
   wait "$runner" || { echo "the game failed:" >&2; tail -5 "$work/log.txt" >&2; return 1; }
 }
 
@@ -52,7 +59,7 @@ trap 'rm -rf "$tmp"' EXIT
 echo "level 1, windowed under Xvfb: $game ${extra[*]}"
 for i in $(seq 1 "$runs"); do
   echo "--- run $i"
-  run_once "$tmp/run$i"
+  run_once "$tmp/run$i" wait
 done
 python3 - "$tmp" "$runs" <<'PY'
 import json, statistics, sys
@@ -67,6 +74,6 @@ PY
 if [ "$heap" = 1 ]; then
   command -v heaptrack > /dev/null || { echo "heaptrack is not installed (apt-get install heaptrack)" >&2; exit 2; }
   echo "--- heaptrack run"
-  run_once "$tmp/heap" heaptrack -o "$tmp/heap/heaptrack"
-  python3 "$here/measure_memory/heap_sites.py" "$tmp"/heap/heaptrack*.zst
+  run_once "$tmp/heap" kill heaptrack -o "$tmp/heap/heaptrack" > /dev/null
+  python3 "$here/measure_memory/heap_sites.py" "$tmp/heap/heaptrack.zst"
 fi
