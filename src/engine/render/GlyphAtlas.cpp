@@ -188,7 +188,8 @@ const Glyph* GlyphAtlas::GetGlyph(char32_t codepoint, int pixelSize) {
                     std::vector<uint8_t> bitmap(size_t(w) * size_t(h));
                     for (int y = 0; y < h; ++y)
                         for (int x = 0; x < w; ++x)
-                            bitmap[size_t(y) * size_t(w) + size_t(x)] = px[(y0 + y) * surface->pitch + (x0 + x) * 4 + 3];
+                            bitmap[size_t(y) * size_t(w) + size_t(x)] =
+                                px[(y0 + y) * surface->pitch + (x0 + x) * 4 + 3];
                     m_pages[size_t(page)]->Update(ax, ay, w, h, bitmap.data());
                     const float s = 1.0f / float(PAGE_SIZE);
                     glyph.page = page;

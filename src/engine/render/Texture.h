@@ -18,6 +18,8 @@ enum class TextureFormat {
 class Texture {
 public:
     // Decodes a PNG/JPEG/TGA file; nullptr with *error set when it is missing or unreadable.
+    // Its pixels leave the CPU once uploaded; a new GL context reads the file again (an Update
+    // reads it back first and keeps the changed pixels from then on).
     static std::shared_ptr<Texture> LoadFile(const std::string& path, std::string* error);
     // Wraps `rgba` (width * height * 4 bytes, first row at the top).
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
@@ -35,6 +37,7 @@ public:
     TextureFormat Format() const { return m_format; }
     // Bytes of one pixel in Pixels(): 4 for Rgba8, 1 for Alpha8.
     int PixelBytes() const { return m_format == TextureFormat::Alpha8 ? 1 : 4; }
+    // The pixels on the CPU; empty for a file's texture once it is uploaded (see LoadFile).
     const std::vector<uint8_t>& Pixels() const { return m_pixels; }
     // Replaces a region of the pixels (x, y from the top left) with `pixels` in this texture's
     // format (PixelBytes() each, rows packed); the GL copy follows on next use.
@@ -57,6 +60,8 @@ public:
 
 private:
     Texture() = default;
+    void EnsurePixels(); // reads the file again if its pixels were dropped
+    std::string m_file;  // the file a LoadFile texture came from (empty: the pixels stay)
     int m_width = 0;
     int m_height = 0;
     std::vector<uint8_t> m_pixels;
