@@ -76,6 +76,13 @@ protected:
         return image;
     }
 
+    // A new world, with a GL context of its own (what was uploaded to the last one is gone).
+    void NextWorld() {
+        t.world.reset();
+        t.world = std::make_unique<engine::World>();
+        system = t.world->GetSystem<engine::RenderSystem>();
+    }
+
     // Captures a frame and reads it back.
     void Shoot() {
         t.Frames(1);
@@ -144,11 +151,7 @@ TEST_F(RenderSystemTest, SceneIsLitAndCanvasesDrawBySortingOrderWithAlphaGroupsA
 TEST_F(RenderSystemTest, SharedMeshesAndTexturesDrawAgainInTheNextWorldsWindow) {
     // Shapes and sprites are shared for the whole run; every world has its own GL context.
     for (int round = 0; round < 2; ++round) {
-        if (round == 1) {
-            t.world.reset();
-            t.world = std::make_unique<engine::World>();
-            system = t.world->GetSystem<engine::RenderSystem>();
-        }
+        if (round == 1) NextWorld();
         CameraAt({0, 1, -5});
         auto* box = t.world->CreateGameObject("Box")->AddComponent<engine::MeshRenderer>();
         box->GetTransform()->SetPosition({0, 1, 0});
@@ -166,11 +169,7 @@ TEST_F(RenderSystemTest, ModelsAndFileTexturesLeaveTheCpuOnceDrawnAndComeBackInT
     // world's context reads them from their files again and draws the same picture.
     glm::ivec3 first{0};
     for (int round = 0; round < 2; ++round) {
-        if (round == 1) {
-            t.world.reset();
-            t.world = std::make_unique<engine::World>();
-            system = t.world->GetSystem<engine::RenderSystem>();
-        }
+        if (round == 1) NextWorld();
         CameraAt({0, 1, -5});
         const engine::Json desc = engine::Json::parse(R"([{"name": "Crate",
             "transform": {"position": [0, 1, 0], "scale": 3},
