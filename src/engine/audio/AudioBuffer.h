@@ -28,6 +28,8 @@ public:
 
 private:
     AudioBuffer() = default;
+    static std::shared_ptr<AudioBuffer> FromPcm16(const int16_t* pcm, int frames, int channels, int sampleRate,
+                                                  std::string* error);
     unsigned m_buffer = 0;
     uint64_t m_device = 0;
     int m_frames = 0;

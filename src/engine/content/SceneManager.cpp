@@ -11,6 +11,9 @@
 
 #include <chrono>
 #include <fstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sstream>
 #include <future>
 #include <vector>
@@ -91,6 +94,15 @@ void Replace(int buildIndex, const std::shared_ptr<const Prefab>& prefab) {
     world.NotifySceneLoaded(buildIndex);
 }
 
+// After a scene load: the old scene's objects, the parsed file and the navigation bake's
+// scratch are freed by now, but the allocator keeps the pages; hand them back to the system
+// (a scene load is rare, and this costs well under a millisecond).
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 ParsedScene ReadAndParse(std::string name, std::string file) {
     ParsedScene out{std::move(name), std::move(file), nullptr, {}};
     if (out.file.empty()) {
@@ -132,7 +144,7 @@ public:
         // parsed first waits for the earlier one, so the last request is the scene that stays.
         std::vector<PendingLoad> pending = std::move(s.pending);
         s.pending.clear();
-        bool blocked = false;
+        bool blocked = false, completed = false;
         for (PendingLoad& p : pending) {
             const bool due = Time::FrameCount() > p.requestFrame;
             bool ready = p.parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -154,7 +166,9 @@ public:
                 Replace(p.op->buildIndex, ToPrefab(std::move(parsed)));
             }
             p.op->Complete();
+            completed = true;
         }
+        if (completed) ReturnFreedMemory();
     }
     // The world is going away: loads still pending never replace a scene (the workers are
     // waited for, so none outlives the files it reads).
@@ -192,6 +206,8 @@ bool SceneManager::LoadScene(int buildIndex, std::string* error) {
         return false;
     }
     Replace(buildIndex, prefab);
+    prefab.reset();
+    ReturnFreedMemory();
     return true;
 }
 

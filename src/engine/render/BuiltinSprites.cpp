@@ -17,18 +17,18 @@ constexpr int kSize = 128;
 // Coverage 0..1 of a pixel from a signed distance in pixels (negative inside).
 float Cover(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
 
+// White shapes: coverage is all they hold (a quarter of RGBA), sampled as white with that alpha.
 std::shared_ptr<Texture> Make(const std::function<float(float x, float y)>& alpha) {
-    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    std::vector<uint8_t> coverage(size_t(kSize) * kSize);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            uint8_t* p = &pixels[(size_t(y) * kSize + size_t(x)) * 4];
-            p[0] = p[1] = p[2] = 255;
             // Pixel centres, in -1..1 of the sprite.
             const float u = (float(x) + 0.5f) / kSize * 2.0f - 1.0f;
             const float v = (float(y) + 0.5f) / kSize * 2.0f - 1.0f;
-            p[3] = uint8_t(std::lround(std::clamp(alpha(u, v), 0.0f, 1.0f) * 255.0f));
+            coverage[size_t(y) * kSize + size_t(x)] =
+                uint8_t(std::lround(std::clamp(alpha(u, v), 0.0f, 1.0f) * 255.0f));
         }
-    return Texture::FromPixels(kSize, kSize, std::move(pixels));
+    return Texture::FromCoverage(kSize, kSize, std::move(coverage));
 }
 
 const float kPixel = 2.0f / kSize; // one pixel in sprite units

@@ -1,6 +1,8 @@
 // Mesh::LoadGltf: glTF 2.0 files through tinygltf (Debian's shared build holds the implementation).
 #include "engine/render/Mesh.h"
 
+#include "engine/core/Log.h"
+
 #include <tiny_gltf.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -91,7 +93,7 @@ glm::mat4 NodeMatrix(const tinygltf::Node& node) {
 }
 
 void AddPrimitive(const tinygltf::Model& model, const tinygltf::Mesh& mesh, const tinygltf::Primitive& prim,
-                  const glm::mat4& transform, std::vector<std::shared_ptr<Mesh>>& out) {
+                  const glm::mat4& transform, std::vector<MeshData>& out) {
     if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return;
     auto pos = prim.attributes.find("POSITION");
     if (pos == prim.attributes.end()) return;
@@ -149,11 +151,10 @@ void AddPrimitive(const tinygltf::Model& model, const tinygltf::Mesh& mesh, cons
             data.baseColor = {float(factor[0]), float(factor[1]), float(factor[2]), float(factor[3])};
     }
     data.ComputeBounds();
-    out.push_back(Mesh::Create(std::move(data)));
+    out.push_back(std::move(data));
 }
 
-void AddNode(const tinygltf::Model& model, int index, const glm::mat4& parent, std::vector<std::shared_ptr<Mesh>>& out,
-             int depth) {
+void AddNode(const tinygltf::Model& model, int index, const glm::mat4& parent, std::vector<MeshData>& out, int depth) {
     if (index < 0 || size_t(index) >= model.nodes.size() || depth > 64) return;
     const tinygltf::Node& node = model.nodes[size_t(index)];
     const glm::mat4 transform = parent * NodeMatrix(node);
@@ -163,16 +164,15 @@ void AddNode(const tinygltf::Model& model, int index, const glm::mat4& parent, s
     for (int child : node.children) AddNode(model, child, transform, out, depth + 1);
 }
 
-} // namespace
-
-std::vector<std::shared_ptr<Mesh>> Mesh::LoadGltf(const std::string& path, std::string* error) {
+// The parts of a model file in our axes; empty with *error set when it cannot be read.
+std::vector<MeshData> ReadGltfParts(const std::string& path, std::string* error) {
     tinygltf::TinyGLTF loader;
     tinygltf::Model model;
     std::string err, warn;
     const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
     const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
                            : loader.LoadASCIIFromFile(&model, &err, &warn, path);
-    std::vector<std::shared_ptr<Mesh>> out;
+    std::vector<MeshData> out;
     if (!ok) {
         if (error) *error = "cannot read glTF " + path + ": " + err;
         return out;
@@ -186,6 +186,23 @@ std::vector<std::shared_ptr<Mesh>> Mesh::LoadGltf(const std::string& path, std::
                 AddPrimitive(model, model.meshes[m], prim, glm::mat4(1.0f), out);
     }
     if (out.empty() && error) *error = "glTF " + path + " holds no triangle mesh";
+    return out;
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<Mesh>> Mesh::LoadGltf(const std::string& path, std::string* error) {
+    std::vector<MeshData> parts = ReadGltfParts(path, error);
+    std::vector<std::shared_ptr<Mesh>> out;
+    for (size_t i = 0; i < parts.size(); ++i)
+        // The file is read again only when a new GL context needs the vertices again.
+        out.push_back(CreateRemakeable(std::move(parts[i]), [path, i] {
+            std::string why;
+            std::vector<MeshData> again = ReadGltfParts(path, &why);
+            if (i < again.size()) return std::move(again[i]);
+            Log::Warning("model " + path + " cannot be drawn again: " + (why.empty() ? "a part is gone" : why));
+            return MeshData{};
+        }));
     return out;
 }
 

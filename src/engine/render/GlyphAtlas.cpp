@@ -40,22 +40,30 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& path, int faceIn
 }
 
 GlyphAtlas::~GlyphAtlas() {
-    for (auto& [size, font] : m_fonts) TTF_CloseFont(static_cast<TTF_Font*>(font));
+    if (m_font) TTF_CloseFont(static_cast<TTF_Font*>(m_font));
     if (--g_ttfUsers == 0) TTF_Quit();
 }
 
 void* GlyphAtlas::FontAt(int pixelSize) {
-    auto it = m_fonts.find(pixelSize);
-    if (it != m_fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(m_path.c_str(), pixelSize, m_face);
-    if (!font) return nullptr;
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    m_fonts.emplace(pixelSize, font);
-    return font;
+    // One face resized on demand rather than one per size: each open face holds its own copy of
+    // the font's tables and glyph cache, which for a CJK font is most of a megabyte.
+    if (!m_font) {
+        TTF_Font* font = TTF_OpenFontIndex(m_path.c_str(), pixelSize, m_face);
+        if (!font) return nullptr;
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        m_font = font;
+        m_fontSize = pixelSize;
+    }
+    if (m_fontSize != pixelSize) {
+        if (TTF_SetFontSize(static_cast<TTF_Font*>(m_font), pixelSize) != 0) return nullptr;
+        m_fontSize = pixelSize;
+    }
+    return m_font;
 }
 
 bool GlyphAtlas::HasGlyph(char32_t codepoint) {
-    auto* font = static_cast<TTF_Font*>(FontAt(24));
+    // Any size answers this; keep the one the face is at.
+    auto* font = static_cast<TTF_Font*>(m_font ? m_font : FontAt(24));
     return font && TTF_GlyphIsProvided32(font, Uint32(codepoint));
 }
 
@@ -72,9 +80,20 @@ FontMetrics GlyphAtlas::Metrics(int pixelSize) {
 
 const Glyph* GlyphAtlas::PackImage(const std::string& key, const Texture& image) {
     if (auto it = m_images.find(key); it != m_images.end()) return &it->second;
+    std::vector<uint8_t> coverage(size_t(image.Width()) * size_t(image.Height()));
+    if (image.Format() == TextureFormat::Alpha8) {
+        coverage = image.Pixels();
+    } else {
+        const std::vector<uint8_t>& rgba = image.Pixels();
+        for (size_t i = 0; i < coverage.size(); ++i) {
+            const uint8_t* p = &rgba[i * 4];
+            if (p[3] != 0 && (p[0] != 255 || p[1] != 255 || p[2] != 255)) return nullptr; // has colour
+            coverage[i] = p[3];
+        }
+    }
     int page = 0, x = 0, y = 0;
     if (!Pack(image.Width(), image.Height(), page, x, y)) return nullptr;
-    m_pages[size_t(page)]->Update(x, y, image.Width(), image.Height(), image.Pixels().data());
+    m_pages[size_t(page)]->Update(x, y, image.Width(), image.Height(), coverage.data());
     Glyph g;
     const float s = 1.0f / float(PAGE_SIZE);
     g.page = page;
@@ -92,11 +111,11 @@ void GlyphAtlas::Clear() {
 }
 
 void GlyphAtlas::AddPage() {
-    m_pages.push_back(Texture::FromPixels(PAGE_SIZE, PAGE_SIZE, {}));
+    m_pages.push_back(Texture::FromCoverage(PAGE_SIZE, PAGE_SIZE, {}));
     m_shelfX = m_shelfY = m_shelfHeight = 0;
     if (m_pages.size() == 1) {
         // A white block in the corner of the first page lets plain-colour images batch with text.
-        std::vector<uint8_t> white(size_t(kWhiteBlock) * kWhiteBlock * 4, 255);
+        std::vector<uint8_t> white(size_t(kWhiteBlock) * kWhiteBlock, 255);
         m_pages[0]->Update(0, 0, kWhiteBlock, kWhiteBlock, white.data());
         m_shelfX = kWhiteBlock + kPadding;
         m_shelfHeight = kWhiteBlock + kPadding;
@@ -166,13 +185,11 @@ const Glyph* GlyphAtlas::GetGlyph(char32_t codepoint, int pixelSize) {
                 const int w = x1 - x0 + 1, h = y1 - y0 + 1;
                 int page = 0, ax = 0, ay = 0;
                 if (Pack(w, h, page, ax, ay)) {
-                    std::vector<uint8_t> bitmap(size_t(w) * size_t(h) * 4);
+                    std::vector<uint8_t> bitmap(size_t(w) * size_t(h));
                     for (int y = 0; y < h; ++y)
-                        for (int x = 0; x < w; ++x) {
-                            uint8_t* out = &bitmap[(size_t(y) * size_t(w) + size_t(x)) * 4];
-                            out[0] = out[1] = out[2] = 255;
-                            out[3] = px[(y0 + y) * surface->pitch + (x0 + x) * 4 + 3];
-                        }
+                        for (int x = 0; x < w; ++x)
+                            bitmap[size_t(y) * size_t(w) + size_t(x)] =
+                                px[(y0 + y) * surface->pitch + (x0 + x) * 4 + 3];
                     m_pages[size_t(page)]->Update(ax, ay, w, h, bitmap.data());
                     const float s = 1.0f / float(PAGE_SIZE);
                     glyph.page = page;

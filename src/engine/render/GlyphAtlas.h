@@ -1,7 +1,8 @@
 #pragma once
 // Glyphs of one TrueType/OpenType font (a CJK one, for the game's Chinese), rasterised by
-// SDL2_ttf on first use per pixel size and kept in RGBA atlas pages (white, coverage in alpha)
-// so text batches with images. Main thread only.
+// SDL2_ttf on first use per pixel size and kept in one-channel atlas pages (coverage; they
+// sample as white with that alpha) so text batches with images. The font file is opened once
+// for every size. Main thread only.
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -52,11 +53,12 @@ public:
     bool HasGlyph(char32_t codepoint);
     FontMetrics Metrics(int pixelSize);
 
-    // Atlas pages in use (1024 x 1024 each).
+    // Atlas pages in use (1024 x 1024 coverage bytes each, TextureFormat::Alpha8).
     int PageCount() const { return int(m_pages.size()); }
     const std::shared_ptr<Texture>& Page(int index) const { return m_pages[size_t(index)]; }
-    // Packs a small RGBA image (a built-in sprite) into the pages under `key`, once, so images
-    // drawn with it batch with text; nullptr when it does not fit a page.
+    // Packs a small white image with coverage in alpha (a built-in sprite) into the pages under
+    // `key`, once, so images drawn with it batch with text; nullptr when it does not fit a page
+    // or has colour (the pages hold coverage only: draw such an image with its own texture).
     const Glyph* PackImage(const std::string& key, const Texture& image);
 
     // Page 0, made now if needed; it holds a white block for plain-colour quads (see WhiteUV).
@@ -72,13 +74,14 @@ public:
 
 private:
     GlyphAtlas() = default;
-    void* FontAt(int pixelSize); // TTF_Font*
+    void* FontAt(int pixelSize); // TTF_Font* set to that size
     void AddPage();
     bool Pack(int w, int h, int& page, int& x, int& y);
 
     std::string m_path;
     int m_face = 0;
-    std::unordered_map<int, void*> m_fonts;
+    void* m_font = nullptr; // TTF_Font*, one face for every size
+    int m_fontSize = 0;     // the size m_font is set to
     std::unordered_map<uint64_t, Glyph> m_glyphs;
     std::unordered_map<uint64_t, bool> m_missing;
     std::unordered_map<std::string, Glyph> m_images;

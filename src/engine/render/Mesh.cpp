@@ -13,10 +13,16 @@ std::shared_ptr<Mesh> Mesh::Create(MeshData data) {
     return std::shared_ptr<Mesh>(new Mesh(std::move(data)));
 }
 
+std::shared_ptr<Mesh> Mesh::CreateRemakeable(MeshData data, std::function<MeshData()> remake) {
+    std::shared_ptr<Mesh> mesh = Create(std::move(data));
+    mesh->m_remake = std::move(remake);
+    return mesh;
+}
+
 const std::shared_ptr<Mesh>& Mesh::Primitive(PrimitiveShape shape) {
     static std::array<std::shared_ptr<Mesh>, 6> cache;
     auto& slot = cache[size_t(shape)];
-    if (!slot) slot = Create(MeshData::Primitive(shape));
+    if (!slot) slot = CreateRemakeable(MeshData::Primitive(shape), [shape] { return MeshData::Primitive(shape); });
     return slot;
 }
 
@@ -27,34 +33,50 @@ Mesh::~Mesh() {
     if (m_ibo) glDeleteBuffers(1, &m_ibo);
 }
 
+void Mesh::Upload() {
+    if (m_remake && m_data.vertices.empty()) {
+        // A new context needs the data again: make it as it first was.
+        MeshData again = m_remake();
+        m_data.vertices = std::move(again.vertices);
+        m_data.indices = std::move(again.indices);
+        m_indexCount = int(m_data.indices.size());
+    }
+    glGenVertexArrays(1, &m_vao);
+    glGenBuffers(1, &m_vbo);
+    glGenBuffers(1, &m_ibo);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_data.vertices.size() * sizeof(MeshVertex)), m_data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_data.indices.size() * sizeof(uint32_t)), m_data.indices.data(),
+                 GL_STATIC_DRAW);
+    if (m_remake) {
+        // The GL copy is the one that is drawn; a phone's GPU memory holds it, not ours.
+        std::vector<MeshVertex>().swap(m_data.vertices);
+        std::vector<uint32_t>().swap(m_data.indices);
+    }
+}
+
 void Mesh::Bind(unsigned instanceBuffer) {
     if (m_context != detail::GLContextGeneration()) {
         m_vao = m_vbo = m_ibo = m_boundInstances = 0;
         m_context = detail::GLContextGeneration();
     }
     if (!m_vao) {
-        glGenVertexArrays(1, &m_vao);
-        glGenBuffers(1, &m_vbo);
-        glGenBuffers(1, &m_ibo);
-        glBindVertexArray(m_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_data.vertices.size() * sizeof(MeshVertex)), m_data.vertices.data(),
-                     GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        glEnableVertexAttribArray(9);
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_data.indices.size() * sizeof(uint32_t)),
-                     m_data.indices.data(), GL_STATIC_DRAW);
+        Upload();
     } else {
         glBindVertexArray(m_vao);
     }

@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/detail/GL.h"
 
 #include <stb_image.h>
@@ -9,16 +10,40 @@
 
 namespace engine {
 
-std::shared_ptr<Texture> Texture::LoadFile(const std::string& path, std::string* error) {
-    int w = 0, h = 0, n = 0;
+namespace {
+bool Decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& pixels, std::string* error) {
+    int n = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
         if (error) *error = std::string(stbi_failure_reason() ? stbi_failure_reason() : "unreadable") + ": " + path;
-        return nullptr;
+        return false;
     }
-    std::vector<uint8_t> pixels(data, data + size_t(w) * size_t(h) * 4);
+    pixels.assign(data, data + size_t(w) * size_t(h) * 4);
     stbi_image_free(data);
-    return FromPixels(w, h, std::move(pixels));
+    return true;
+}
+} // namespace
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::string& path, std::string* error) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    if (!Decode(path, w, h, pixels, error)) return nullptr;
+    std::shared_ptr<Texture> self = FromPixels(w, h, std::move(pixels));
+    self->m_file = path;
+    return self;
+}
+
+void Texture::EnsurePixels() {
+    if (!m_pixels.empty()) return;
+    int w = 0, h = 0;
+    std::string error;
+    std::vector<uint8_t> pixels;
+    if (!Decode(m_file, w, h, pixels, &error) || w != m_width || h != m_height) {
+        Log::Warning("texture " + m_file + " cannot be made again (" + (error.empty() ? "its size changed" : error) +
+                     "): it stays transparent");
+        pixels.assign(size_t(m_width) * size_t(m_height) * size_t(PixelBytes()), 0);
+    }
+    m_pixels = std::move(pixels);
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba) {
@@ -27,6 +52,17 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
     self->m_height = std::max(1, height);
     rgba.resize(size_t(self->m_width) * size_t(self->m_height) * 4, 0);
     self->m_pixels = std::move(rgba);
+    self->m_dirtyBottom = self->m_height;
+    return self;
+}
+
+std::shared_ptr<Texture> Texture::FromCoverage(int width, int height, std::vector<uint8_t> coverage) {
+    std::shared_ptr<Texture> self(new Texture());
+    self->m_format = TextureFormat::Alpha8;
+    self->m_width = std::max(1, width);
+    self->m_height = std::max(1, height);
+    coverage.resize(size_t(self->m_width) * size_t(self->m_height), 0);
+    self->m_pixels = std::move(coverage);
     self->m_dirtyBottom = self->m_height;
     return self;
 }
@@ -41,15 +77,19 @@ Texture::~Texture() {
     if (m_handle && m_context == detail::GLContextGeneration()) glDeleteTextures(1, &m_handle);
 }
 
-void Texture::Update(int x, int y, int width, int height, const uint8_t* rgba) {
+void Texture::Update(int x, int y, int width, int height, const uint8_t* pixels) {
+    const size_t bytes = size_t(PixelBytes());
+    const int rowBytes = width * PixelBytes(); // of the source, before clipping
     x = std::clamp(x, 0, m_width);
     y = std::clamp(y, 0, m_height);
     width = std::min(width, m_width - x);
     height = std::min(height, m_height - y);
     if (width <= 0 || height <= 0) return;
+    EnsurePixels();
+    m_file.clear(); // the pixels are no longer the file's: they stay
     for (int row = 0; row < height; ++row)
-        std::memcpy(&m_pixels[(size_t(y + row) * size_t(m_width) + size_t(x)) * 4],
-                    rgba + size_t(row) * size_t(width) * 4, size_t(width) * 4);
+        std::memcpy(&m_pixels[(size_t(y + row) * size_t(m_width) + size_t(x)) * bytes],
+                    pixels + size_t(row) * size_t(rowBytes), size_t(width) * bytes);
     if (!m_dirty) {
         m_dirtyTop = y;
         m_dirtyBottom = y + height;
@@ -69,17 +109,31 @@ unsigned Texture::GLHandle() {
         m_dirtyBottom = m_height;
     }
     if (m_handle && !m_dirty) return m_handle;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (!m_handle || m_dirtyBottom > m_dirtyTop) EnsurePixels();
+    const bool alpha = m_format == TextureFormat::Alpha8;
+    const GLenum format = alpha ? GL_RED : GL_RGBA;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alpha ? 1 : 4);
     if (!m_handle) {
         glGenTextures(1, &m_handle);
         m_context = detail::GLContextGeneration();
         glBindTexture(GL_TEXTURE_2D, m_handle);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, m_width, m_height, 0, format, GL_UNSIGNED_BYTE,
+                     m_pixels.data());
+        if (alpha) {
+            // One channel in memory, white with that coverage to the shaders (GLES 3 has the
+            // per-channel swizzles, not the four-at-once one).
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        }
     } else {
-        // Only the rows that changed (the glyph atlas grows a few glyphs at a time).
+        // Only the rows that changed (the glyph atlas grows a few glyphs at a time); none when
+        // only the sampling changed.
         glBindTexture(GL_TEXTURE_2D, m_handle);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_dirtyTop, m_width, m_dirtyBottom - m_dirtyTop, GL_RGBA, GL_UNSIGNED_BYTE,
-                        &m_pixels[size_t(m_dirtyTop) * size_t(m_width) * 4]);
+        if (m_dirtyBottom > m_dirtyTop)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_dirtyTop, m_width, m_dirtyBottom - m_dirtyTop, format,
+                            GL_UNSIGNED_BYTE, &m_pixels[size_t(m_dirtyTop) * size_t(m_width) * size_t(PixelBytes())]);
     }
     const GLint filter = m_linear ? GL_LINEAR : GL_NEAREST;
     const GLint wrap = m_surface ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -95,6 +149,8 @@ unsigned Texture::GLHandle() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     m_dirty = false;
     m_dirtyTop = m_dirtyBottom = 0;
+    // A file's pixels can be read again, so only the GL copy (GPU memory on a phone) keeps them.
+    if (!m_file.empty()) std::vector<uint8_t>().swap(m_pixels);
     return m_handle;
 }
 

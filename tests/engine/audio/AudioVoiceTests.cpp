@@ -147,25 +147,39 @@ TEST_F(AudioVoiceTest, OneShotsOverlapTheMainClipAndAreReleasedWhenDone) {
     EXPECT_EQ(voice.ActiveOneShots(), 0);
 }
 
-TEST_F(AudioVoiceTest, FilesDecodeThroughSndfileAndMissingFilesReportThePath) {
-    const auto path = std::filesystem::temp_directory_path() / "nightchase_audio_test.wav";
-    SF_INFO info{};
-    info.samplerate = 22050;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_TRUE(file);
-    std::vector<float> samples(11025, 0.1f);
-    sf_writef_float(file, samples.data(), sf_count_t(samples.size()));
-    sf_close(file);
+TEST_F(AudioVoiceTest, FilesDecodeThroughSndfileAtTheirLevelAndMissingFilesReportThePath) {
+    // Files decode straight to 16-bit PCM; a float file must come out at its level, not
+    // truncated to silence on the way to integers.
+    const float amplitude = 0.25f;
+    const float expectedRms = amplitude / std::numbers::sqrt2_v<float>;
+    for (int format : {SF_FORMAT_PCM_16, SF_FORMAT_FLOAT}) {
+        SCOPED_TRACE(format == SF_FORMAT_FLOAT ? "float file" : "16-bit file");
+        const auto path = std::filesystem::temp_directory_path() / "nightchase_audio_test.wav";
+        SF_INFO info{};
+        info.samplerate = kRate;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | format;
+        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+        ASSERT_TRUE(file);
+        std::vector<float> samples(size_t(kRate / 2));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = amplitude * float(std::sin(2.0 * std::numbers::pi * 440.0 * double(i) / kRate));
+        sf_writef_float(file, samples.data(), sf_count_t(samples.size()));
+        sf_close(file);
+
+        std::string error;
+        auto clip = engine::AudioBuffer::LoadFile(path.string(), &error);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_FLOAT_EQ(clip->Length(), 0.5f);
+        EXPECT_EQ(clip->Channels(), 1);
+        engine::AudioVoice voice;
+        voice.SetBuffer(clip);
+        voice.Play();
+        EXPECT_NEAR(Rms(0.2f), expectedRms, 0.01f);
+    }
 
     std::string error;
-    auto clip = engine::AudioBuffer::LoadFile(path.string(), &error);
-    ASSERT_TRUE(clip) << error;
-    EXPECT_FLOAT_EQ(clip->Length(), 0.5f);
-    EXPECT_EQ(clip->Channels(), 1);
-    std::filesystem::remove(path);
-
     auto missing = engine::AudioBuffer::LoadFile("/nonexistent/尖叫.wav", &error);
     EXPECT_FALSE(missing);
     EXPECT_NE(error.find("/nonexistent/尖叫.wav"), std::string::npos) << error;

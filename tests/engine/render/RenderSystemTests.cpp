@@ -7,6 +7,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialAsset.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderSettings.h"
@@ -73,6 +74,13 @@ protected:
         auto* image = go->AddComponent<engine::Image>();
         image->color = color;
         return image;
+    }
+
+    // A new world, with a GL context of its own (what was uploaded to the last one is gone).
+    void NextWorld() {
+        t.world.reset();
+        t.world = std::make_unique<engine::World>();
+        system = t.world->GetSystem<engine::RenderSystem>();
     }
 
     // Captures a frame and reads it back.
@@ -143,11 +151,7 @@ TEST_F(RenderSystemTest, SceneIsLitAndCanvasesDrawBySortingOrderWithAlphaGroupsA
 TEST_F(RenderSystemTest, SharedMeshesAndTexturesDrawAgainInTheNextWorldsWindow) {
     // Shapes and sprites are shared for the whole run; every world has its own GL context.
     for (int round = 0; round < 2; ++round) {
-        if (round == 1) {
-            t.world.reset();
-            t.world = std::make_unique<engine::World>();
-            system = t.world->GetSystem<engine::RenderSystem>();
-        }
+        if (round == 1) NextWorld();
         CameraAt({0, 1, -5});
         auto* box = t.world->CreateGameObject("Box")->AddComponent<engine::MeshRenderer>();
         box->GetTransform()->SetPosition({0, 1, 0});
@@ -157,6 +161,37 @@ TEST_F(RenderSystemTest, SharedMeshesAndTexturesDrawAgainInTheNextWorldsWindow) 
         Shoot();
         EXPECT_EQ(At(kW / 2, kH / 2), glm::ivec3(0, 255, 0)) << "round " << round;
         EXPECT_EQ(At(20, 20), glm::ivec3(255, 0, 255)) << "round " << round;
+    }
+}
+
+TEST_F(RenderSystemTest, ModelsAndFileTexturesLeaveTheCpuOnceDrawnAndComeBackInTheNextWindow) {
+    // Once uploaded, a model's vertices and a texture file's pixels live only in GL; the next
+    // world's context reads them from their files again and draws the same picture.
+    glm::ivec3 first{0};
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) NextWorld();
+        CameraAt({0, 1, -5});
+        const engine::Json desc = engine::Json::parse(R"([{"name": "Crate",
+            "transform": {"position": [0, 1, 0], "scale": 3},
+            "components": [{"type": "MeshRenderer", "mesh": "Models/Crate", "texture": "Textures/Ground",
+                            "unlit": true}]}])");
+        engine::GameObject* go = engine::Instantiate(engine::Prefab{"test", "test", desc});
+        ASSERT_NE(go, nullptr);
+        auto* crate = go->GetComponent<engine::MeshRenderer>();
+        Shoot();
+        ASSERT_FALSE(crate->Meshes().empty());
+        EXPECT_FALSE(crate->Meshes()[0]->HoldsVertices()) << "round " << round;
+        EXPECT_GT(crate->Meshes()[0]->IndexCount(), 0);
+        const auto& texture = crate->GetMaterial()->MainTexture();
+        ASSERT_TRUE(texture);
+        EXPECT_TRUE(texture->Pixels().empty()) << "round " << round;
+        EXPECT_GT(texture->Width(), 1);
+        if (round == 0) {
+            first = At(kW / 2, kH / 2);
+            EXPECT_NE(first, glm::ivec3(8, 10, 20)) << "the crate covers the middle, not the sky";
+        } else {
+            EXPECT_EQ(At(kW / 2, kH / 2), first) << "drawn again from the files";
+        }
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -101,9 +103,43 @@ TEST_F(TextLayoutTest, GlyphsAreRasterisedOnceIntoTheAtlas) {
     const int y0 = int(q.uv.y * engine::GlyphAtlas::PAGE_SIZE), y1 = int(q.uv.w * engine::GlyphAtlas::PAGE_SIZE);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            inked += page->Pixels()[(size_t(y) * engine::GlyphAtlas::PAGE_SIZE + size_t(x)) * 4 + 3] > 128;
+            inked += page->Pixels()[size_t(y) * engine::GlyphAtlas::PAGE_SIZE + size_t(x)] > 128;
     EXPECT_GT(inked, 20);
     EXPECT_EQ(int(q.rect.z - q.rect.x), x1 - x0);
+}
+
+TEST_F(TextLayoutTest, EverySizeDrawsAtItsOwnSizeFromTheOneFace) {
+    // One face serves every size; a glyph asked for after another size must not come out at
+    // that other size, and metrics read back the same whatever was asked in between.
+    const engine::FontMetrics small = atlas->Metrics(18);
+    const engine::FontMetrics big = atlas->Metrics(54);
+    EXPECT_GT(big.ascent, small.ascent * 2);
+    const engine::Glyph first = *atlas->GetGlyph(U'追', 18);
+    const engine::Glyph large = *atlas->GetGlyph(U'逐', 54);
+    const engine::Glyph after = *atlas->GetGlyph(U'夜', 18);
+    EXPECT_GT(large.advance, first.advance * 2);
+    EXPECT_EQ(after.advance, first.advance) << "ideographs of one size advance alike";
+    EXPECT_LE(after.size.y, small.ascent + small.descent);
+    EXPECT_EQ(atlas->Metrics(18).ascent, small.ascent);
+    EXPECT_EQ(atlas->Metrics(18).lineSkip, small.lineSkip);
+}
+
+TEST_F(TextLayoutTest, WhiteImagesPackAsCoverageAndColouredOnesAreRefused) {
+    // The pages hold one coverage byte a pixel: a white shape's alpha lands there as is; an
+    // image with colour cannot live there and is drawn with its own texture instead.
+    std::vector<uint8_t> white(4 * 3 * 4, 255), coloured = white;
+    for (size_t i = 0; i < 12; ++i) white[i * 4 + 3] = uint8_t(i * 20);
+    coloured[4 * 5 + 1] = 0; // one greenless pixel
+    const engine::Glyph* packed = atlas->PackImage("test:white", *engine::Texture::FromPixels(4, 3, white));
+    ASSERT_NE(packed, nullptr);
+    const auto& page = atlas->Page(packed->page);
+    ASSERT_EQ(page->Format(), engine::TextureFormat::Alpha8);
+    const int x0 = int(std::lround(packed->uv.x * engine::GlyphAtlas::PAGE_SIZE));
+    const int y0 = int(std::lround(packed->uv.y * engine::GlyphAtlas::PAGE_SIZE));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(page->Pixels()[size_t(y0 + i / 4) * engine::GlyphAtlas::PAGE_SIZE + size_t(x0 + i % 4)], i * 20);
+    EXPECT_EQ(atlas->PackImage("test:coloured", *engine::Texture::FromPixels(4, 3, coloured)), nullptr);
+    EXPECT_EQ(atlas->PackImage("test:white", *engine::Texture::FromPixels(1, 1, {})), packed) << "packed once per key";
 }
 
 TEST_F(TextLayoutTest, ChineseWrapsBetweenCharactersAndWordsAtSpaces) {

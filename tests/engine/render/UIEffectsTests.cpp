@@ -12,7 +12,8 @@ namespace {
 int AlphaAt(const engine::Texture& t, float u, float v) {
     const int x = std::min(t.Width() - 1, int(u * float(t.Width())));
     const int y = std::min(t.Height() - 1, int(v * float(t.Height())));
-    return t.Pixels()[(size_t(y) * size_t(t.Width()) + size_t(x)) * 4 + 3];
+    const int bytes = t.PixelBytes();
+    return t.Pixels()[(size_t(y) * size_t(t.Width()) + size_t(x)) * size_t(bytes) + size_t(bytes - 1)];
 }
 
 TEST(BuiltinSprites, ShapesAreWhiteWithAntiAliasedEdges) {
@@ -41,12 +42,12 @@ TEST(BuiltinSprites, ShapesAreWhiteWithAntiAliasedEdges) {
         const int a = AlphaAt(*sprite, p.u, p.v);
         EXPECT_GE(a, p.minAlpha) << p.name << ": " << p.why;
         EXPECT_LE(a, p.maxAlpha) << p.name << ": " << p.why;
-        EXPECT_EQ(sprite->Pixels()[0], 255) << "white, so the image colour tints it";
+        EXPECT_EQ(sprite->Format(), engine::TextureFormat::Alpha8)
+            << "white with coverage, so the image colour tints it";
     }
     auto circle = engine::BuiltinSprite("circle");
     int partial = 0;
-    for (size_t i = 3; i < circle->Pixels().size(); i += 4)
-        partial += circle->Pixels()[i] > 0 && circle->Pixels()[i] < 255;
+    for (uint8_t a : circle->Pixels()) partial += a > 0 && a < 255;
     EXPECT_GT(partial, 100) << "soft edge pixels";
     EXPECT_EQ(engine::BuiltinSprite("builtin:circle"), circle) << "made once";
     EXPECT_EQ(engine::BuiltinSprite("builtin:star"), nullptr);
