@@ -1,4 +1,4 @@
-// Rendering cost: whole frames of level 1 and of a level-sized synthetic night scene at
+// Rendering cost: whole frames of every level (1-8) and of a level-sized synthetic night scene at
 // 1280 x 720 (Mesa's llvmpipe under Xvfb, or SDL's offscreen driver without a display), with
 // draw calls per frame (those of the moon's shadow map counted apart as well) and the point
 // lights in use, and the text layout cost of a 200-glyph Chinese label with its glyphs
@@ -69,17 +69,23 @@ void Frames(benchmark::State& state, engine::World& world) {
     state.counters["point_lights"] = render->Stats().pointLights;
 }
 
-void BM_Level1Frame(benchmark::State& state) {
-    // Arg 0: without the moon's shadow map (what it costs).
+void BM_LevelFrame(benchmark::State& state) {
+    // Arg 0: the level (1-8, build index + 1); arg 1: with the moon's shadow map or without it
+    // (what it costs).
+    const int level = int(state.range(0));
     auto world = DrawingWorld();
-    engine::Config::Set("render.shadows", state.range(0) ? "1" : "0");
-    if (!engine::SceneManager::LoadScene(2)) {
-        state.SkipWithError("level 1 did not load");
+    engine::Config::Set("render.shadows", state.range(1) ? "1" : "0");
+    if (!engine::SceneManager::LoadScene(level + 1)) {
+        state.SkipWithError("the level did not load");
         return;
     }
     Frames(state, *world);
+    state.SetLabel("level " + std::to_string(level) + (state.range(1) ? ", shadows" : ", no shadows"));
 }
-BENCHMARK(BM_Level1Frame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)
+    ->ArgsProduct({{1, 2, 3, 4, 5, 6, 7, 8}, {1, 0}})
+    ->ArgNames({"level", "shadows"})
+    ->Unit(benchmark::kMillisecond);
 
 engine::GameObject* Box(engine::World& world, glm::vec3 at, glm::vec3 size, glm::vec4 color, float glow = 0.0f) {
     engine::GameObject* go = world.CreateGameObject("Box");
