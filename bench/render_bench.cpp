@@ -27,6 +27,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,18 +52,28 @@ std::unique_ptr<engine::World> DrawingWorld() {
     return world;
 }
 
-void Frames(benchmark::State& state, engine::World& world) {
+// `beforeFrame` (if any) runs before every frame, warm-up included.
+void Frames(benchmark::State& state, engine::World& world, const std::function<void()>& beforeFrame = {}) {
     auto* render = world.GetSystem<engine::RenderSystem>();
     if (!render || !render->GetWindow()) {
         state.SkipWithError("no window: GL could not start");
         return;
     }
-    for (int i = 0; i < 30; ++i) world.RunFrame(kDt); // warm-up: uploads, glyphs
-    render->Finish();
-    for (auto _ : state) {
+    auto frame = [&] {
+        if (beforeFrame) beforeFrame();
         world.RunFrame(kDt);
+    };
+    for (int i = 0; i < 30; ++i) frame(); // warm-up: uploads, glyphs
+    render->Finish();
+    int frames = 0, redrawn = 0;
+    for (auto _ : state) {
+        frame();
         render->Finish();
+        ++frames;
+        redrawn += render->Stats().shadowMapRedrawn;
     }
+    // the share of frames that drew the shadow map's still casters again
+    state.counters["shadow_redrawn"] = frames ? double(redrawn) / frames : 0.0;
     state.counters["draw_calls"] = render->Stats().drawCalls;
     state.counters["triangles"] = render->Stats().triangles;
     state.counters["meshes"] = render->Stats().meshes;
@@ -106,7 +118,9 @@ engine::RectTransform* Rect(engine::GameObject* go, glm::vec2 anchor, glm::vec2 
 }
 
 // About what level 1 holds: a 60 x 60 ground, walls and obstacles, seven glowing totems,
-// four characters, a lightning effect, and the in-game controls with their labels.
+// four characters, a lightning effect, and the in-game controls with their labels. Arg 0: the
+// obstacles; arg 1: the camera walks (5 units a second round a circle of radius 12, looking
+// turning as it goes) instead of standing, so the shadow map's area keeps moving.
 void BM_SyntheticLevelFrame(benchmark::State& state) {
     auto world = DrawingWorld();
     engine::Config::Set("render.shadows", "1");
@@ -154,9 +168,23 @@ void BM_SyntheticLevelFrame(benchmark::State& state) {
         Rect(l, {0.5f, 0.5f}, {0, 0}, {300, 60});
         l->AddComponent<engine::Text>()->text = labels[i];
     }
-    Frames(state, w);
+    float walked = 0.0f;
+    std::function<void()> walk;
+    if (state.range(1))
+        walk = [&] {
+            walked += 5.0f * kDt;
+            const float a = walked / 12.0f;
+            cam->GetTransform()->SetPosition({12.0f * std::cos(a), 1.7f, 12.0f * std::sin(a)});
+            // turning with the circle
+            cam->GetTransform()->SetEulerAngles({0.0f, -glm::degrees(a), 0.0f});
+        };
+    Frames(state, w, walk);
+    state.SetLabel(state.range(1) ? "walking" : "standing");
 }
-BENCHMARK(BM_SyntheticLevelFrame)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyntheticLevelFrame)
+    ->ArgsProduct({{20, 200}, {0, 1}})
+    ->ArgNames({"obstacles", "walking"})
+    ->Unit(benchmark::kMillisecond);
 
 const std::string& ChineseLabel() {
     // 200 different-enough glyphs: the game's own Chinese, repeated to length.

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <tuple>
 #include <cstdlib>
 
@@ -386,6 +387,11 @@ struct Renderer::Impl {
     };
     std::vector<Run> runs;
 
+    // Same mesh, texture and shading: one instanced draw (colour and glow travel per instance).
+    static std::tuple<Mesh*, Texture*, bool> BatchKey(const Item& i) {
+        return {i.mesh, i.texture, i.material->Unlit()};
+    }
+
     GLint Uniform(GLuint program, const char* name) const { return glGetUniformLocation(program, name); }
 
     // The moon's shadow map of `size` x `size` texels and its still casters' copy: depth only,
@@ -598,7 +604,6 @@ void Renderer::DrawShadowMap(const glm::mat4& view, const glm::vec3& cameraPosit
     // Markers and effects (unlit) cast none; nor do surfaces that nothing stands under (the
     // ground): their map pixels would be wasted. A caster that stands where it stood last
     // frame is still; the others are moving.
-    auto key = [](const Impl::Item& i) { return std::make_tuple(i.mesh, i.texture, i.material->Unlit()); };
     impl.casters.clear();
     impl.moving.clear();
     impl.thisCasters.clear();
@@ -653,7 +658,8 @@ void Renderer::DrawShadowMap(const glm::mat4& view, const glm::vec3& cameraPosit
     glPolygonOffset(2.0f, 4.0f);
     // the same mesh in one instanced draw, whatever its texture or colour
     auto drawCasters = [&](std::vector<Impl::Item>& items) {
-        std::sort(items.begin(), items.end(), [&](const Impl::Item& a, const Impl::Item& b) { return key(a) < key(b); });
+        std::sort(items.begin(), items.end(),
+                  [](const Impl::Item& a, const Impl::Item& b) { return std::less<const Mesh*>()(a.mesh, b.mesh); });
         for (size_t first = 0; first < items.size();) {
             size_t last = first + 1;
             while (last < items.size() && items[last].mesh == items[first].mesh) ++last;
@@ -723,8 +729,7 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
         }
         (opaque ? impl.opaque : impl.transparent).push_back(item);
     }
-    // Same mesh, texture and shading: one instanced draw (colour and glow travel per instance).
-    auto key = [](const Impl::Item& i) { return std::make_tuple(i.mesh, i.texture, i.material->Unlit()); };
+    const auto key = &Impl::BatchKey;
     std::sort(impl.opaque.begin(), impl.opaque.end(),
               [&](const Impl::Item& a, const Impl::Item& b) { return key(a) < key(b); });
     std::sort(impl.transparent.begin(), impl.transparent.end(),
