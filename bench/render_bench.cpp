@@ -1,4 +1,4 @@
-// Rendering cost: whole frames of level 1 and of a level-sized synthetic night scene at
+// Rendering cost: whole frames of every level (1-8) and of a level-sized synthetic night scene at
 // 1280 x 720 (Mesa's llvmpipe under Xvfb, or SDL's offscreen driver without a display), with
 // draw calls per frame (those of the moon's shadow map counted apart as well) and the point
 // lights in use, and the text layout cost of a 200-glyph Chinese label with its glyphs
@@ -27,6 +27,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,18 +52,28 @@ std::unique_ptr<engine::World> DrawingWorld() {
     return world;
 }
 
-void Frames(benchmark::State& state, engine::World& world) {
+// `beforeFrame` (if any) runs before every frame, warm-up included.
+void Frames(benchmark::State& state, engine::World& world, const std::function<void()>& beforeFrame = {}) {
     auto* render = world.GetSystem<engine::RenderSystem>();
     if (!render || !render->GetWindow()) {
         state.SkipWithError("no window: GL could not start");
         return;
     }
-    for (int i = 0; i < 30; ++i) world.RunFrame(kDt); // warm-up: uploads, glyphs
-    render->Finish();
-    for (auto _ : state) {
+    auto frame = [&] {
+        if (beforeFrame) beforeFrame();
         world.RunFrame(kDt);
+    };
+    for (int i = 0; i < 30; ++i) frame(); // warm-up: uploads, glyphs
+    render->Finish();
+    int frames = 0, redrawn = 0;
+    for (auto _ : state) {
+        frame();
         render->Finish();
+        ++frames;
+        redrawn += render->Stats().shadowMapRedrawn;
     }
+    // the share of frames that drew the shadow map's still casters again
+    state.counters["shadow_redrawn"] = frames ? double(redrawn) / frames : 0.0;
     state.counters["draw_calls"] = render->Stats().drawCalls;
     state.counters["triangles"] = render->Stats().triangles;
     state.counters["meshes"] = render->Stats().meshes;
@@ -69,17 +81,23 @@ void Frames(benchmark::State& state, engine::World& world) {
     state.counters["point_lights"] = render->Stats().pointLights;
 }
 
-void BM_Level1Frame(benchmark::State& state) {
-    // Arg 0: without the moon's shadow map (what it costs).
+void BM_LevelFrame(benchmark::State& state) {
+    // Arg 0: the level (1-8, build index + 1); arg 1: with the moon's shadow map or without it
+    // (what it costs).
+    const int level = int(state.range(0));
     auto world = DrawingWorld();
-    engine::Config::Set("render.shadows", state.range(0) ? "1" : "0");
-    if (!engine::SceneManager::LoadScene(2)) {
-        state.SkipWithError("level 1 did not load");
+    engine::Config::Set("render.shadows", state.range(1) ? "1" : "0");
+    if (!engine::SceneManager::LoadScene(level + 1)) {
+        state.SkipWithError("the level did not load");
         return;
     }
     Frames(state, *world);
+    state.SetLabel("level " + std::to_string(level) + (state.range(1) ? ", shadows" : ", no shadows"));
 }
-BENCHMARK(BM_Level1Frame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)
+    ->ArgsProduct({{1, 2, 3, 4, 5, 6, 7, 8}, {1, 0}})
+    ->ArgNames({"level", "shadows"})
+    ->Unit(benchmark::kMillisecond);
 
 engine::GameObject* Box(engine::World& world, glm::vec3 at, glm::vec3 size, glm::vec4 color, float glow = 0.0f) {
     engine::GameObject* go = world.CreateGameObject("Box");
@@ -100,7 +118,9 @@ engine::RectTransform* Rect(engine::GameObject* go, glm::vec2 anchor, glm::vec2 
 }
 
 // About what level 1 holds: a 60 x 60 ground, walls and obstacles, seven glowing totems,
-// four characters, a lightning effect, and the in-game controls with their labels.
+// four characters, a lightning effect, and the in-game controls with their labels. Arg 0: the
+// obstacles; arg 1: the camera walks (5 units a second round a circle of radius 12, looking
+// turning as it goes) instead of standing, so the shadow map's area keeps moving.
 void BM_SyntheticLevelFrame(benchmark::State& state) {
     auto world = DrawingWorld();
     engine::Config::Set("render.shadows", "1");
@@ -148,9 +168,23 @@ void BM_SyntheticLevelFrame(benchmark::State& state) {
         Rect(l, {0.5f, 0.5f}, {0, 0}, {300, 60});
         l->AddComponent<engine::Text>()->text = labels[i];
     }
-    Frames(state, w);
+    float walked = 0.0f;
+    std::function<void()> walk;
+    if (state.range(1))
+        walk = [&] {
+            walked += 5.0f * kDt;
+            const float a = walked / 12.0f;
+            cam->GetTransform()->SetPosition({12.0f * std::cos(a), 1.7f, 12.0f * std::sin(a)});
+            // turning with the circle
+            cam->GetTransform()->SetEulerAngles({0.0f, -glm::degrees(a), 0.0f});
+        };
+    Frames(state, w, walk);
+    state.SetLabel(state.range(1) ? "walking" : "standing");
 }
-BENCHMARK(BM_SyntheticLevelFrame)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyntheticLevelFrame)
+    ->ArgsProduct({{20, 200}, {0, 1}})
+    ->ArgNames({"obstacles", "walking"})
+    ->Unit(benchmark::kMillisecond);
 
 const std::string& ChineseLabel() {
     // 200 different-enough glyphs: the game's own Chinese, repeated to length.

@@ -44,6 +44,7 @@
 
 // Settings read here.
 ENGINE_CONFIG_BOOL("render.shadows");
+ENGINE_CONFIG_INT("render.shadowMapSize", 64, 4096);
 ENGINE_CONFIG_INT("window.width", 1, 16384);
 ENGINE_CONFIG_INT("window.height", 1, 16384);
 ENGINE_CONFIG_BOOL("window.portrait");
@@ -486,6 +487,7 @@ void RenderSystem::DrawScene(glm::ivec2 size) {
         lighting.fogEnd = defaults.fogEndDistance;
     }
     lighting.shadows = Config::GetBool("render.shadows", true);
+    lighting.shadowMapSize = Config::GetInt("render.shadowMapSize", lighting.shadowMapSize);
     if (auto* light = world.FindFirstComponent<Light>()) {
         lighting.lightDirection = light->GetTransform()->Forward();
         lighting.lightColor = light->Color() * light->Intensity();

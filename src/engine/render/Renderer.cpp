@@ -15,10 +15,13 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <tuple>
+#include <cstdlib>
 
 namespace engine {
 
@@ -50,19 +53,23 @@ out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 out vec2 vParams;
-out vec4 vShadow;
+out vec3 vShadow;
 out vec3 vPoint;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = transpose(inverse(mat3(m))) * aNormal;
+    // The normal matrix up to its scale (normalised anyway): the cofactors, three cross products
+    // instead of an inverse per vertex; turned round for mirrored objects.
+    mat3 m3 = mat3(m);
+    mat3 cof = mat3(cross(m3[1], m3[2]), cross(m3[2], m3[0]), cross(m3[0], m3[1]));
+    vNormal = cof * aNormal * (dot(m3[0], cof[0]) < 0.0 ? -1.0 : 1.0);
     vUV = aUV;
     vColor = aColor * aVertexColor;
     vParams = aParams;
     // pushed out along the normal a little, so lit faces do not shadow themselves
     vec3 n = normalize(vNormal);
-    vShadow = uShadowMatrix * vec4(w.xyz + n * 0.06, 1.0);
+    vShadow = (uShadowMatrix * vec4(w.xyz + n * 0.06, 1.0)).xyz; // orthographic: w stays 1
     // The nearest point light is lit per pixel (its pool shows on the ground and walls, whose
     // vertices are far apart); the next three per vertex: per pixel they would cost llvmpipe
     // (and a phone's GPU) more than the rest of the lighting together. A fixed count (unused
@@ -84,11 +91,12 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vParams;
-in vec4 vShadow;
+in vec3 vShadow;
 in vec3 vPoint;
 uniform vec4 uNearPos;   // the nearest point light: position, 1 / range
 uniform vec3 uNearColor;
 uniform sampler2D uTex;
+uniform float uTextured;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowOn;
 uniform vec3 uAmbient;
@@ -102,33 +110,43 @@ out vec4 oColor;
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec2 uv = vUV;
-    if (vParams.y > 0.0) {
-        // the texture laid along the surface in world units (scaled boxes keep their texel size)
-        vec3 a = abs(n);
-        uv = (a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy)) / vParams.y;
-    }
-    vec4 base = texture(uTex, uv) * vColor;
-    float lit = 1.0;
-    if (uShadowOn > 0.5) {
-        vec3 sc = vShadow.xyz / vShadow.w;
-        if (sc.x > 0.0 && sc.x < 1.0 && sc.y > 0.0 && sc.y < 1.0 && sc.z < 1.0) {
-            lit = texture(uShadowMap, sc); // the compare is filtered 2 x 2 by GL
+    vec4 base = vColor;
+    if (uTextured > 0.5) { // the same for the whole draw: untextured runs skip the lookup
+        vec2 uv = vUV;
+        if (vParams.y > 0.0) {
+            // the texture laid along the surface in world units (scaled boxes keep their texel size)
+            vec3 a = abs(n);
+            uv = (a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy)) / vParams.y;
         }
+        base *= texture(uTex, uv);
     }
-    // moonlight (where the moon sees the surface), ambient, point lights
-    vec3 light = uAmbient + uLightColor * max(dot(n, uToLight), 0.0) * lit;
-    {
-        vec3 d = uNearPos.xyz - vWorld;
-        float inv = inversesqrt(max(dot(d, d), 1e-6));
-        float att = clamp(1.0 - uNearPos.w / inv, 0.0, 1.0);
-        light += vPoint + uNearColor * (att * att) * (0.3 + 0.7 * max(dot(n, d) * inv, 0.0));
-    }
-    vec3 shaded = mix(base.rgb * light, base.rgb, uUnlit);
     float f = 1.0;
     if (uFog.z > 0.5) {
-        float d = distance(vWorld, uCamera);
-        f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+        float dist = distance(vWorld, uCamera);
+        f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    }
+    vec3 shaded = base.rgb;
+    if (uUnlit < 0.5 && f > 0.0) { // unlit runs, and what the fog hides whole, need no light
+        // moonlight where the moon sees the surface (the shadow map is looked up only there,
+        // fading out towards the edge of the area it covers), ambient, point lights
+        float facing = max(dot(n, uToLight), 0.0);
+        float lit = 1.0;
+        if (uShadowOn > 0.5 && facing > 0.0) {
+            float edge = max(abs(vShadow.x - 0.5), abs(vShadow.y - 0.5));
+            if (edge < 0.5 && vShadow.z < 1.0) {
+                // the compare is filtered 2 x 2 by GL
+                lit = mix(texture(uShadowMap, vShadow), 1.0, smoothstep(0.42, 0.5, edge));
+            }
+        }
+        vec3 light = uAmbient + uLightColor * facing * lit + vPoint;
+        vec3 d = uNearPos.xyz - vWorld;
+        float dd = dot(d, d);
+        if (dd * uNearPos.w * uNearPos.w < 1.0) { // only inside the nearest light's range
+            float inv = inversesqrt(max(dd, 1e-6));
+            float att = 1.0 - uNearPos.w / inv;
+            light += uNearColor * (att * att) * (0.3 + 0.7 * max(dot(n, d) * inv, 0.0));
+        }
+        shaded *= light;
     }
     vec3 color = mix(uFogColor, shaded, f);
     // Glowing things read through the fog from further away than lit ones.
@@ -158,27 +176,34 @@ void main() {
 
 // A full-screen triangle at the far plane: only where no mesh was drawn.
 const char* const kSkyVS = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    // the view ray through this corner: from the near plane to the far one, linear across the
+    // screen, so each pixel only normalises it
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFS = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec3 uToLight;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uMoon;
 out vec4 oColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// a hash of the cell from multiplies and fract only (a sine costs llvmpipe a polynomial per pixel)
+float hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 d = normalize(vRay);
     float h = clamp(d.y, -1.0, 1.0);
     vec3 col = mix(uHorizon, uZenith, smoothstep(0.0, 0.55, h));
     if (h > 0.03) {
@@ -194,7 +219,11 @@ void main() {
         }
     }
     float m = dot(d, uToLight);
-    col += uMoon * (smoothstep(0.9988, 0.9992, m) + 0.35 * pow(max(m, 0.0), 48.0));
+    // the halo: m to the 48th by squaring (pow is a log and an exp per pixel)
+    float m2 = max(m, 0.0);
+    m2 *= m2;
+    float m4 = m2 * m2, m16 = m4 * m4 * m4 * m4;
+    col += uMoon * (smoothstep(0.9988, 0.9992, m) + 0.35 * m16 * m16 * m16);
     oColor = vec4(col, 1.0);
 }
 )";
@@ -295,13 +324,43 @@ struct ParticleVertex {
 
 } // namespace
 
-// Texels of the moon's shadow map: about 6 cm each over the area around the player.
-constexpr int kShadowSize = 1024;
-constexpr float kShadowRadius = 30.0f;
+// The moon's shadow map covers a square 44 units wide around a point 14 units ahead of the
+// camera (from 8 behind it to 36 ahead, where the fog has taken most of the picture); at the
+// default 768 texels that is about 6 cm a texel.
+constexpr float kShadowRadius = 22.0f;
+constexpr float kShadowAhead = 14.0f;
+constexpr float kShadowStep = 2.0f;
+
+// Planes of a view-projection's frustum (inside: dot(plane.xyz, p) + plane.w >= 0).
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
+    const glm::vec4 row[4] = {{m[0][0], m[1][0], m[2][0], m[3][0]},
+                              {m[0][1], m[1][1], m[2][1], m[3][1]},
+                              {m[0][2], m[1][2], m[2][2], m[3][2]},
+                              {m[0][3], m[1][3], m[2][3], m[3][3]}};
+    std::array<glm::vec4, 6> planes = {row[3] + row[0], row[3] - row[0], row[3] + row[1],
+                                       row[3] - row[1], row[3] + row[2], row[3] - row[2]};
+    for (glm::vec4& p : planes) p /= std::max(1e-12f, glm::length(glm::vec3(p)));
+    return planes;
+}
+
+bool SphereInside(const std::array<glm::vec4, 6>& planes, const glm::vec3& centre, float radius) {
+    for (const glm::vec4& p : planes)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
 
 struct Renderer::Impl {
     GLuint sceneProgram = 0, particleProgram = 0, uiProgram = 0, shadowProgram = 0, skyProgram = 0;
     GLuint shadowFbo = 0, shadowTex = 0, skyVao = 0;
+    int shadowSize = 0;
+    // The still casters' part of the map, kept while the map's area, the light and the set of
+    // still casters stay the same; moving casters are drawn over a copy of it each frame.
+    GLuint stillFbo = 0, stillTex = 0;
+    bool stillValid = false;
+    glm::mat4 stillLightViewProj{0.0f};
+    uint64_t stillSet = 0;
+    std::vector<uint64_t> lastCasters, thisCasters; // signatures (mesh and placement), sorted
+    std::vector<glm::ivec4> dirty; // texel rectangles moving casters drew into last frame
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     glm::ivec2 fboSize{0};
     GLuint instanceBuffer = 0;
@@ -318,10 +377,55 @@ struct Renderer::Impl {
         const Material* material;
         const glm::mat4* model;
         float depth;
+        glm::vec3 centre; // bounding sphere in the world
+        float radius;
     };
-    std::vector<Item> opaque, transparent, casters;
+    std::vector<Item> opaque, transparent, hidden, casters, moving;
+    struct Run {
+        size_t first, last; // of opaque: one instanced draw
+        float nearest;       // distance to its nearest member
+    };
+    std::vector<Run> runs;
+
+    // Same mesh, texture and shading: one instanced draw (colour and glow travel per instance).
+    static std::tuple<Mesh*, Texture*, bool> BatchKey(const Item& i) {
+        return {i.mesh, i.texture, i.material->Unlit()};
+    }
 
     GLint Uniform(GLuint program, const char* name) const { return glGetUniformLocation(program, name); }
+
+    // The moon's shadow map of `size` x `size` texels and its still casters' copy: depth only,
+    // compared in the lookup (filtered 2 x 2 by GL). Made again when the size changes.
+    void EnsureShadowMap(int size) {
+        if (shadowTex && shadowSize == size) return;
+        if (!shadowTex) {
+            glGenTextures(1, &shadowTex);
+            glGenFramebuffers(1, &shadowFbo);
+            glGenTextures(1, &stillTex);
+            glGenFramebuffers(1, &stillFbo);
+        }
+        shadowSize = size;
+        stillValid = false;
+        GLint previousFbo = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+        for (auto [texture, fbo] : {std::pair{shadowTex, shadowFbo}, std::pair{stillTex, stillFbo}}) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                         nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+            const GLenum none = GL_NONE;
+            glDrawBuffers(1, &none);
+            glReadBuffer(GL_NONE);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFbo));
+    }
 
     void EnsureFramebuffer(glm::ivec2 size) {
         if (fbo && fboSize == size) return;
@@ -339,7 +443,39 @@ struct Renderer::Impl {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
         fboSize = size;
     }
+
+    // Uploads the instances of items[first, last) (one mesh) and binds the mesh with them.
+    void FillInstances(const std::vector<Item>& items, size_t first, size_t last) {
+        instances.clear();
+        for (size_t i = first; i < last; ++i) {
+            detail::InstanceData d;
+            d.model = *items[i].model;
+            d.color = items[i].material->Color() * items[i].mesh->Data().baseColor;
+            d.glow = std::max(0.0f, items[i].material->GetFloat(Material::GLOW_INTENSITY));
+            d.tiling = std::max(0.0f, items[i].material->GetFloat(Material::TILING));
+            instances.push_back(d);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(detail::InstanceData)), instances.data(),
+                     GL_STREAM_DRAW);
+        items[first].mesh->Bind(instanceBuffer);
+    }
+
+    // Copies a texel rectangle (x0, y0, x1, y1) of depth from one map to the other.
+    void CopyDepth(GLuint from, GLuint to, const glm::ivec4& r) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
 };
+
+// A caster's signature: its mesh and where it stands (what its depth in the map depends on).
+uint64_t CasterSignature(const Mesh* mesh, const glm::mat4& model) {
+    uint64_t h = 1469598103934665603ull ^ uint64_t(reinterpret_cast<uintptr_t>(mesh));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(glm::value_ptr(model));
+    for (size_t i = 0; i < sizeof(glm::mat4); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
 
 std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
     std::unique_ptr<Renderer> self(new Renderer());
@@ -357,24 +493,6 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
     }
     glGenBuffers(1, &impl.instanceBuffer);
 
-    // The moon's shadow map: depth only, compared in the lookup (filtered 2 x 2 by GL).
-    glGenTextures(1, &impl.shadowTex);
-    glBindTexture(GL_TEXTURE_2D, impl.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &impl.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, impl.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, impl.shadowTex, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGenVertexArrays(1, &impl.skyVao);
 
     glGenVertexArrays(1, &impl.particleVao);
@@ -417,8 +535,12 @@ Renderer::~Renderer() {
     glDeleteProgram(impl.uiProgram);
     glDeleteProgram(impl.shadowProgram);
     glDeleteProgram(impl.skyProgram);
-    glDeleteFramebuffers(1, &impl.shadowFbo);
-    glDeleteTextures(1, &impl.shadowTex);
+    if (impl.shadowTex) {
+        glDeleteFramebuffers(1, &impl.shadowFbo);
+        glDeleteTextures(1, &impl.shadowTex);
+        glDeleteFramebuffers(1, &impl.stillFbo);
+        glDeleteTextures(1, &impl.stillTex);
+    }
     glDeleteVertexArrays(1, &impl.skyVao);
     glDeleteBuffers(1, &impl.instanceBuffer);
     glDeleteVertexArrays(1, &impl.particleVao);
@@ -450,6 +572,129 @@ void Renderer::ClearDepth() {
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
+void Renderer::DrawShadowMap(const glm::mat4& view, const glm::vec3& cameraPosition, const glm::vec3& toLight,
+                             int requestedSize, glm::mat4& shadowMatrix) {
+    Impl& impl = *m_impl;
+    // An orthographic view from the moon over the area ahead of the camera. It moves in steps
+    // of whole texels about 2 units long, so shadow edges do not crawl as the player walks and
+    // the still casters' part of the map lasts until the player has gone that far.
+    const int mapSize = std::clamp(requestedSize, 64, 4096);
+    impl.EnsureShadowMap(mapSize);
+    const glm::vec3 dir = -toLight;
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, up);
+    glm::vec3 ahead = glm::vec3(glm::inverse(view) * glm::vec4(0.0f, 0.0f, -1.0f, 0.0f));
+    ahead.y = 0.0f;
+    ahead = glm::length(ahead) > 0.1f ? glm::normalize(ahead) * kShadowAhead : glm::vec3(0.0f);
+    glm::vec4 centre = lightView * glm::vec4(cameraPosition + ahead, 1.0f);
+    const float texel = 2.0f * kShadowRadius / float(mapSize);
+    const float step = texel * std::max(1.0f, std::round(kShadowStep / texel));
+    centre.x = std::floor(centre.x / step) * step;
+    centre.y = std::floor(centre.y / step) * step;
+    centre.z = std::floor(centre.z / step) * step;
+    const float zNear = -centre.z - 80.0f, zFar = -centre.z + 80.0f;
+    const glm::vec2 low(centre.x - kShadowRadius, centre.y - kShadowRadius);
+    const glm::mat4 lightProj =
+        glm::ortho(low.x, centre.x + kShadowRadius, low.y, centre.y + kShadowRadius, zNear, zFar);
+    const glm::mat4 lightViewProj = lightProj * lightView;
+    shadowMatrix =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * lightViewProj;
+
+    // Casters: lit opaque meshes, in the picture or not, whose bounds reach into the map's box.
+    // Markers and effects (unlit) cast none; nor do surfaces that nothing stands under (the
+    // ground): their map pixels would be wasted. A caster that stands where it stood last
+    // frame is still; the others are moving.
+    impl.casters.clear();
+    impl.moving.clear();
+    impl.thisCasters.clear();
+    uint64_t stillSet = 0x9E3779B97F4A7C15ull;
+    std::vector<glm::ivec4> rects;
+    for (const std::vector<Impl::Item>* list : {&impl.opaque, &impl.hidden})
+        for (const Impl::Item& item : *list) {
+            const Material& m = *item.material;
+            if (m.Unlit() || (m.HasFloat(Material::CAST_SHADOWS) && m.GetFloat(Material::CAST_SHADOWS) <= 0.0f))
+                continue;
+            const glm::vec3 p(lightView * glm::vec4(item.centre, 1.0f));
+            const float r = item.radius;
+            if (std::abs(p.x - centre.x) > kShadowRadius + r || std::abs(p.y - centre.y) > kShadowRadius + r ||
+                -p.z < zNear - r || -p.z > zFar + r)
+                continue;
+            const uint64_t signature = CasterSignature(item.mesh, *item.model);
+            impl.thisCasters.push_back(signature);
+            if (std::binary_search(impl.lastCasters.begin(), impl.lastCasters.end(), signature)) {
+                impl.casters.push_back(item);
+                // the set's hash does not depend on the order the casters come in
+                uint64_t x = signature + 0x9E3779B97F4A7C15ull;
+                x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+                x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+                stillSet += x ^ (x >> 31);
+            } else {
+                impl.moving.push_back(item);
+                // the texels it may cover, a texel of margin round its bounds
+                const glm::vec2 a = (glm::vec2(p) - low - (r + texel)) / texel;
+                const glm::vec2 b = (glm::vec2(p) - low + (r + texel)) / texel;
+                rects.push_back(glm::clamp(glm::ivec4(int(std::floor(a.x)), int(std::floor(a.y)), int(std::ceil(b.x)),
+                                                      int(std::ceil(b.y))),
+                                           0, mapSize));
+            }
+        }
+    std::sort(impl.thisCasters.begin(), impl.thisCasters.end());
+    std::swap(impl.lastCasters, impl.thisCasters);
+
+    const bool redrawStill =
+        !impl.stillValid || impl.stillSet != stillSet || impl.stillLightViewProj != lightViewProj;
+    if (!redrawStill && impl.moving.empty() && impl.dirty.empty()) return; // the map stands as it is
+
+    GLint previousFbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, mapSize, mapSize);
+    glUseProgram(impl.shadowProgram);
+    glUniformMatrix4fv(impl.Uniform(impl.shadowProgram, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    // the same mesh in one instanced draw, whatever its texture or colour
+    auto drawCasters = [&](std::vector<Impl::Item>& items) {
+        std::sort(items.begin(), items.end(),
+                  [](const Impl::Item& a, const Impl::Item& b) { return std::less<const Mesh*>()(a.mesh, b.mesh); });
+        for (size_t first = 0; first < items.size();) {
+            size_t last = first + 1;
+            while (last < items.size() && items[last].mesh == items[first].mesh) ++last;
+            impl.FillInstances(items, first, last);
+            glDrawElementsInstanced(GL_TRIANGLES, items[first].mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
+                                    GLsizei(last - first));
+            ++m_stats.drawCalls;
+            ++m_stats.shadowDrawCalls;
+            m_stats.shadowCasters += int(last - first);
+            first = last;
+        }
+    };
+    if (redrawStill) {
+        // the still casters into their own map, kept for the frames to come
+        glBindFramebuffer(GL_FRAMEBUFFER, impl.stillFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(impl.casters);
+        impl.CopyDepth(impl.stillFbo, impl.shadowFbo, {0, 0, mapSize, mapSize});
+        impl.stillValid = true;
+        impl.stillSet = stillSet;
+        impl.stillLightViewProj = lightViewProj;
+        m_stats.shadowMapRedrawn = true;
+    } else {
+        // where moving casters drew last frame, the still map shows through again
+        for (const glm::ivec4& r : impl.dirty)
+            if (r.z > r.x && r.w > r.y) impl.CopyDepth(impl.stillFbo, impl.shadowFbo, r);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, impl.shadowFbo);
+    drawCasters(impl.moving);
+    impl.dirty = std::move(rects);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFbo));
+    glViewport(0, 0, m_size.x, m_size.y);
+}
+
 void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, const glm::vec3& cameraPosition,
                          const SceneLighting& lighting, const std::vector<MeshDraw>& meshes,
                          const std::vector<const ParticleSimulation*>& particles) {
@@ -458,44 +703,37 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
 
     impl.opaque.clear();
     impl.transparent.clear();
+    impl.hidden.clear();
+    const std::array<glm::vec4, 6> frustum = FrustumPlanes(viewProj);
     for (const MeshDraw& draw : meshes) {
         if (!draw.mesh || !draw.material || draw.mesh->IndexCount() == 0) continue;
         Texture* texture = draw.material->MainTexture() ? draw.material->MainTexture().get() : Texture::White().get();
         const glm::vec3 at(draw.model[3]);
-        Impl::Item item{draw.mesh, texture, draw.material, &draw.model, glm::distance(at, cameraPosition)};
-        (draw.material->Color().a < 0.999f ? impl.transparent : impl.opaque).push_back(item);
+        const MeshData& data = draw.mesh->Data();
+        const float scale = std::max({glm::length(glm::vec3(draw.model[0])), glm::length(glm::vec3(draw.model[1])),
+                                      glm::length(glm::vec3(draw.model[2]))});
+        Impl::Item item{draw.mesh,
+                        texture,
+                        draw.material,
+                        &draw.model,
+                        glm::distance(at, cameraPosition),
+                        glm::vec3(draw.model * glm::vec4((data.boundsMin + data.boundsMax) * 0.5f, 1.0f)),
+                        glm::length(data.boundsMax - data.boundsMin) * 0.5f * scale};
         ++m_stats.meshes;
+        const bool opaque = draw.material->Color().a >= 0.999f;
+        if (!SphereInside(frustum, item.centre, item.radius)) {
+            // out of the picture, but it may still cast a shadow into it
+            ++m_stats.culled;
+            if (opaque) impl.hidden.push_back(item);
+            continue;
+        }
+        (opaque ? impl.opaque : impl.transparent).push_back(item);
     }
-    // Same mesh, texture and shading: one instanced draw (colour and glow travel per instance).
-    auto key = [](const Impl::Item& i) { return std::make_tuple(i.mesh, i.texture, i.material->Unlit()); };
+    const auto key = &Impl::BatchKey;
     std::sort(impl.opaque.begin(), impl.opaque.end(),
               [&](const Impl::Item& a, const Impl::Item& b) { return key(a) < key(b); });
     std::sort(impl.transparent.begin(), impl.transparent.end(),
               [](const Impl::Item& a, const Impl::Item& b) { return a.depth > b.depth; });
-
-    auto fillInstances = [&](const std::vector<Impl::Item>& items, size_t first, size_t last) {
-        impl.instances.clear();
-        for (size_t i = first; i < last; ++i) {
-            detail::InstanceData d;
-            d.model = *items[i].model;
-            d.color = items[i].material->Color() * items[i].mesh->Data().baseColor;
-            d.glow = std::max(0.0f, items[i].material->GetFloat(Material::GLOW_INTENSITY));
-            d.tiling = std::max(0.0f, items[i].material->GetFloat(Material::TILING));
-            impl.instances.push_back(d);
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, impl.instanceBuffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(impl.instances.size() * sizeof(detail::InstanceData)),
-                     impl.instances.data(), GL_STREAM_DRAW);
-        items[first].mesh->Bind(impl.instanceBuffer);
-    };
-    auto forEachRun = [&](const auto& fn) {
-        for (size_t first = 0; first < impl.opaque.size();) {
-            size_t last = first + 1;
-            while (last < impl.opaque.size() && key(impl.opaque[last]) == key(impl.opaque[first])) ++last;
-            fn(first, last);
-            first = last;
-        }
-    };
 
     const glm::vec3 toLight =
         -glm::normalize(glm::length(lighting.lightDirection) > 0 ? lighting.lightDirection : glm::vec3(0, -1, 0));
@@ -503,56 +741,7 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
     glm::mat4 shadowMatrix(0.0f);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    if (shadows) {
-        // An orthographic view from the moon over the area around the camera, moved in whole
-        // texels so the shadow edges do not crawl as the player walks.
-        const glm::vec3 dir = -toLight;
-        const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, up);
-        glm::vec4 centre = lightView * glm::vec4(cameraPosition, 1.0f);
-        const float texel = 2.0f * kShadowRadius / float(kShadowSize);
-        centre.x = std::floor(centre.x / texel) * texel;
-        centre.y = std::floor(centre.y / texel) * texel;
-        const glm::mat4 lightProj =
-            glm::ortho(centre.x - kShadowRadius, centre.x + kShadowRadius, centre.y - kShadowRadius,
-                       centre.y + kShadowRadius, -centre.z - 80.0f, -centre.z + 80.0f);
-        const glm::mat4 lightViewProj = lightProj * lightView;
-        shadowMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) *
-                       lightViewProj;
-
-        GLint previousFbo = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, impl.shadowFbo);
-        glViewport(0, 0, kShadowSize, kShadowSize);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(2.0f, 4.0f);
-        glUseProgram(impl.shadowProgram);
-        glUniformMatrix4fv(impl.Uniform(impl.shadowProgram, "uLightViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(lightViewProj));
-        forEachRun([&](size_t first, size_t last) {
-            if (impl.opaque[first].material->Unlit()) return; // markers and effects cast no shadow
-            // nor do surfaces that nothing stands under (the ground): their map pixels are wasted
-            impl.casters.clear();
-            for (size_t i = first; i < last; ++i)
-                if (!impl.opaque[i].material->HasFloat(Material::CAST_SHADOWS) ||
-                    impl.opaque[i].material->GetFloat(Material::CAST_SHADOWS) > 0.0f)
-                    impl.casters.push_back(impl.opaque[i]);
-            if (impl.casters.empty()) return;
-            fillInstances(impl.casters, 0, impl.casters.size());
-            glDrawElementsInstanced(GL_TRIANGLES, impl.casters[0].mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
-                                    GLsizei(impl.casters.size()));
-            ++m_stats.drawCalls;
-            ++m_stats.shadowDrawCalls;
-            m_stats.shadowCasters += int(impl.casters.size());
-        });
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFbo));
-        glViewport(0, 0, m_size.x, m_size.y);
-    }
+    if (shadows) DrawShadowMap(view, cameraPosition, toLight, lighting.shadowMapSize, shadowMatrix);
 
     const GLuint program = impl.sceneProgram;
     glUseProgram(program);
@@ -587,6 +776,7 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
         m_stats.pointLights = count;
     }
     const GLint unlitLoc = impl.Uniform(program, "uUnlit");
+    const GLint texturedLoc = impl.Uniform(program, "uTextured");
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, impl.shadowTex);
     glActiveTexture(GL_TEXTURE0);
@@ -600,7 +790,8 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
         const Impl::Item& head = items[first];
         glBindTexture(GL_TEXTURE_2D, head.texture->GLHandle());
         glUniform1f(unlitLoc, head.material->Unlit() ? 1.0f : 0.0f);
-        fillInstances(items, first, last);
+        glUniform1f(texturedLoc, head.texture == Texture::White().get() ? 0.0f : 1.0f);
+        impl.FillInstances(items, first, last);
         glDrawElementsInstanced(GL_TRIANGLES, head.mesh->IndexCount(), GL_UNSIGNED_INT, nullptr, GLsizei(last - first));
         ++m_stats.drawCalls;
         m_stats.triangles += head.mesh->IndexCount() / 3 * int(last - first);
@@ -608,7 +799,20 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    forEachRun([&](size_t first, size_t last) { drawRun(impl.opaque, first, last); });
+    // Runs from the nearest to the farthest, each run's members near to far (by where they
+    // stand: the ground, centred far away, comes late): what is hidden behind a nearer surface
+    // fails the depth test before it is shaded.
+    impl.runs.clear();
+    for (size_t first = 0; first < impl.opaque.size();) {
+        size_t last = first + 1;
+        while (last < impl.opaque.size() && key(impl.opaque[last]) == key(impl.opaque[first])) ++last;
+        std::sort(impl.opaque.begin() + std::ptrdiff_t(first), impl.opaque.begin() + std::ptrdiff_t(last),
+                  [](const Impl::Item& a, const Impl::Item& b) { return a.depth < b.depth; });
+        impl.runs.push_back({first, last, impl.opaque[first].depth});
+        first = last;
+    }
+    std::sort(impl.runs.begin(), impl.runs.end(), [](const Impl::Run& a, const Impl::Run& b) { return a.nearest < b.nearest; });
+    for (const Impl::Run& run : impl.runs) drawRun(impl.opaque, run.first, run.last);
 
     if (lighting.sky) {
         // Behind everything drawn so far: only the pixels still at the far plane.

@@ -36,8 +36,10 @@ struct SceneLighting {
     glm::vec3 fogColor{0.05f, 0.06f, 0.1f};
     float fogStart = 10.0f; // world units: clear up to here...
     float fogEnd = 60.0f;   // ...fully fogged from here
-    // The directional light casts shadows from opaque lit meshes (one map around the camera).
+    // The directional light casts shadows from opaque lit meshes (one map over the area ahead
+    // of the camera, shadowMapSize x shadowMapSize texels).
     bool shadows = true;
+    int shadowMapSize = 768;
     // Draw the night sky behind everything (else the clear colour shows).
     bool sky = false;
     // The nearest MAX_POINT_LIGHTS are used; the rest are dropped.
@@ -56,9 +58,11 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
     int meshes = 0; // mesh draws submitted (before batching)
+    int culled = 0; // of meshes, those outside the camera's view (not drawn, though they may cast shadows)
     int particles = 0;
     int shadowDrawCalls = 0; // of drawCalls, those that drew the shadow map
     int shadowCasters = 0;   // mesh draws in the shadow map
+    bool shadowMapRedrawn = false; // the still casters were drawn again (else only moving ones)
     int pointLights = 0;     // point lights that lit the frame
 };
 
@@ -91,6 +95,9 @@ public:
 
 private:
     Renderer() = default;
+    // Brings the moon's shadow map up to date for this frame and sets the matrix that looks it up.
+    void DrawShadowMap(const glm::mat4& view, const glm::vec3& cameraPosition, const glm::vec3& toLight,
+                       int requestedSize, glm::mat4& shadowMatrix);
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     RenderStats m_stats;

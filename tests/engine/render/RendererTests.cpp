@@ -200,6 +200,71 @@ TEST_F(RendererTest, TheMoonCastsShadowsAndPointLightsLightWhatIsNearThem) {
     EXPECT_EQ(renderer->Stats().pointLights, 1);
 }
 
+// The moon straight overhead over a floor seen from the camera: which floor points lie in shadow.
+class ShadowMapTest : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        floor = Box(grey, {0, -0.5f, 4});
+        floor.model = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.5f, 4)), glm::vec3(12, 1, 12));
+        moon.ambient = glm::vec3(0.1f);
+        moon.lightColor = glm::vec3(0.8f);
+        moon.lightDirection = {0, -1, 0};
+    }
+    // The floor's red right under (x, 0, z): about 20 in shadow, 184 in moonlight.
+    int FloorAt(float x, float z) const {
+        const engine::Projection projection;
+        const glm::vec3 s =
+            projection.WorldToScreen({x, 0, z}, camera, glm::quat(1, 0, 0, 0), {float(kW), float(kH)});
+        return At(int(s.x), kH - 1 - int(s.y)).r;
+    }
+    engine::Material grey{{0.8f, 0.8f, 0.8f, 1.0f}};
+    engine::MeshDraw floor;
+    engine::SceneLighting moon;
+};
+
+TEST_F(ShadowMapTest, StillCastersAreDrawnOnceAndMovingOnesEachFrameWhereTheyAreNow) {
+    const glm::vec3 a{0, 1.2f, 2.5f}, b{2.5f, 1.2f, 2.5f}, c{-2.5f, 1.2f, 2.5f};
+    for (int i = 0; i < 3; ++i) Frame({floor, Box(grey, a)}, moon);
+    EXPECT_LT(FloorAt(a.x, a.z), 40);
+    EXPECT_FALSE(renderer->Stats().shadowMapRedrawn) << "nothing moved: the map stands";
+    EXPECT_EQ(renderer->Stats().shadowDrawCalls, 0);
+
+    // The box moves: the still map is drawn again without it, the box over a copy of it.
+    Frame({floor, Box(grey, b)}, moon);
+    EXPECT_TRUE(renderer->Stats().shadowMapRedrawn);
+    EXPECT_GT(FloorAt(a.x, a.z), 160) << "no shadow left where the box stood";
+    EXPECT_LT(FloorAt(b.x, b.z), 40);
+    // It keeps moving: only the box is drawn, and where it was the still map shows through again.
+    Frame({floor, Box(grey, c)}, moon);
+    EXPECT_FALSE(renderer->Stats().shadowMapRedrawn);
+    EXPECT_EQ(renderer->Stats().shadowDrawCalls, 1);
+    EXPECT_GT(FloorAt(b.x, b.z), 160);
+    EXPECT_LT(FloorAt(c.x, c.z), 40);
+    // Gone: its last place is cleared too.
+    Frame({floor}, moon);
+    EXPECT_GT(FloorAt(c.x, c.z), 160);
+    EXPECT_GT(FloorAt(a.x, a.z), 160);
+
+    // The moon turns: everything is drawn again from where it now shines.
+    for (int i = 0; i < 2; ++i) Frame({floor, Box(grey, a)}, moon);
+    moon.lightDirection = glm::normalize(glm::vec3(1, -1, 0));
+    Frame({floor, Box(grey, a)}, moon);
+    EXPECT_TRUE(renderer->Stats().shadowMapRedrawn);
+    EXPECT_GT(FloorAt(a.x, a.z), 100) << "the shadow fell away from right under the box";
+    EXPECT_LT(FloorAt(a.x + 1.2f, a.z), 40);
+}
+
+TEST_F(ShadowMapTest, WhatTheCameraDoesNotSeeIsNotDrawnButStillCastsItsShadow) {
+    // high over the floor, above the top of the view
+    const glm::vec3 over{0, 9.0f, 2.5f};
+    Frame({floor, Box(grey, over), Box(grey, {0, 1, -9})}, moon); // and one behind the camera
+    EXPECT_EQ(renderer->Stats().culled, 2);
+    EXPECT_EQ(renderer->Stats().drawCalls - renderer->Stats().shadowDrawCalls, 1) << "the floor only";
+    EXPECT_LT(FloorAt(over.x, over.z), 40);
+    EXPECT_GT(FloorAt(2.5f, over.z), 160);
+}
+
 TEST_F(RendererTest, TheNightSkyFillsOnlyWhatNoMeshCovers) {
     engine::Material red({1, 0, 0, 1});
     red.SetUnlit(true);
