@@ -9,6 +9,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -182,6 +184,16 @@ protected:
         for (engine::GameObject* r : world.Roots()) n += r->Name() == "LightningStrike" && !r->IsDestroying();
         return n;
     }
+    // Every object in the world, children included.
+    size_t Objects() const {
+        size_t n = 0;
+        std::function<void(const engine::GameObject*)> count = [&](const engine::GameObject* g) {
+            ++n;
+            for (const engine::GameObject* c : g->Children()) count(c);
+        };
+        for (const engine::GameObject* r : world.Roots()) count(r);
+        return n;
+    }
 };
 
 TEST_F(DeathZoneTest, ArmedZoneStrikesSevenTimesThenOpensTheWinWindowAt14Seconds) {
@@ -195,7 +207,42 @@ TEST_F(DeathZoneTest, ArmedZoneStrikesSevenTimesThenOpensTheWinWindowAt14Seconds
     ASSERT_TRUE(RunUntil([&] { return UIMgr::GetWindow<WinWnd>()->Visible(); }, 20));
     EXPECT_NEAR(engine::Time::GameTime() - entered, 14.0, 0.1);
     EXPECT_EQ(zone->Strikes(), 7);
-    EXPECT_EQ(Bolts(), 7u);
+    EXPECT_EQ(Bolts(), 1u) << "only the last strike's thunder is still rolling";
+}
+
+TEST_F(DeathZoneTest, StrikeObjectsAreGoneOnceTheirEffectEndsAcrossTwoWins) {
+    ActivateUpTo(6);
+    // The managers the win window brings up on its first opening stay for the whole game.
+    UIMgr::OpenWnd<WinWnd>();
+    Frames(1);
+    const size_t before = Objects();
+    for (int win = 1; win <= 2; ++win) {
+        UIMgr::CloseWnd<WinWnd>();
+        Enter();
+        size_t most = 0;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                most = std::max(most, Bolts());
+                return UIMgr::GetWindow<WinWnd>()->Visible();
+            },
+            20));
+        EXPECT_EQ(zone->Strikes(), 7 * win);
+        EXPECT_EQ(most, 2u) << "a strike outlives the two-second interval by its thunder, not more";
+        Seconds(zone->strikeLifetime);
+        EXPECT_EQ(Bolts(), 0u) << "win " << win;
+        EXPECT_EQ(Objects(), before) << "win " << win << " left objects behind";
+        Leave();
+    }
+}
+
+TEST_F(DeathZoneTest, StrikesStillRollingGoWithTheZone) {
+    ActivateUpTo(6);
+    Enter();
+    Seconds(2.5f);
+    ASSERT_EQ(Bolts(), 2u);
+    world.Destroy(zone->GetGameObject());
+    Frames(1);
+    EXPECT_EQ(Bolts(), 0u) << "the level's end takes the strikes with it";
 }
 
 TEST_F(DeathZoneTest, EntryBeforeArmingIsIgnoredUntilTheChaserComesBack) {
