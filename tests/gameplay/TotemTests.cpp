@@ -1,6 +1,7 @@
 #include "GameplayWorld.h"
 
 #include "engine/core/Time.h"
+#include "engine/render/PointLight.h"
 #include "gameplay/DeathZone.h"
 #include "gameplay/Totem.h"
 #include "gameplay/TotemManager.h"
@@ -135,6 +136,35 @@ TEST_F(TotemTest, ManagerThatWaitsRegistersOnTheFirstReport) {
     totems[0]->Toggle();
     EXPECT_EQ(LogCount("图腾系统初始化完成，共 2 个图腾"), 1);
     EXPECT_EQ(manager->CurrentActiveIndex(), 0);
+}
+
+TEST_F(TotemTest, ActivationBurstOutlivesTheHiddenTotemThenEndsItself) {
+    Build({0, 1});
+    totems[0]->activateBurst = "Gameplay/TotemBurst";
+    auto burst = [&]() -> engine::GameObject* {
+        for (engine::GameObject* r : world.Roots())
+            if (r->Name() == "TotemBurst" && !r->IsDestroying()) return r;
+        return nullptr;
+    };
+    totems[0]->Toggle();
+    Frames(2);
+    EXPECT_FALSE(Shown(0)) << "the manager hides an activated totem at once";
+    engine::GameObject* b = burst();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetTransform()->Position(), totems[0]->GetTotemPosition());
+    int particles = 0;
+    for (auto* effect : b->FindComponentsBelow<engine::ParticleEffect>()) particles += effect->ParticleCount();
+    EXPECT_GT(particles, 0) << "the burst is seen although its totem is hidden";
+    auto* flash = b->FindComponentBelow<engine::PointLight>();
+    ASSERT_NE(flash, nullptr);
+    const float early = glm::length(flash->EffectiveColor());
+    Seconds(0.5f);
+    EXPECT_GT(early, glm::length(flash->EffectiveColor())) << "the light flashes and fades";
+    Seconds(0.8f);
+    EXPECT_EQ(burst(), nullptr) << "gone after about a second";
+    totems[0]->Toggle();
+    Frames(1);
+    EXPECT_EQ(burst(), nullptr) << "a second activation bursts no more";
 }
 
 TEST_F(GameplayTest, TotemWithoutAManagerIsReported) {
