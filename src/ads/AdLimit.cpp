@@ -46,23 +46,6 @@ std::shared_ptr<SelectedDatesScriptObject> AdLimit::selectedDatesSO;
 AdLocal AdLimit::limitLocaltionType = AdLocal::FewRegions;
 bool AdLimit::isLimitLocation = false;
 
-void AdLimit::ResetClassStateForTests() {
-    limitLocationDict = LimitLocations::DefaultLists();
-    isAdInit = false;
-    platform = ::Platform::VivoApk;
-    BlackWhiteOpen = true;
-    HasTreasure = false;
-    LimitLocationOpen = false;
-    LimitWorkingTimeOpen = false;
-    limitTime = LocalNow();
-    limitTime_treasure = LocalNow();
-    limit_start = {};
-    limit_end = {};
-    selectedDatesSO.reset();
-    limitLocaltionType = AdLocal::FewRegions;
-    isLimitLocation = false;
-}
-
 bool AdLimit::CanShowBanner() { return canShowBanner; }
 bool AdLimit::CanShowOtherNative() { return canShowOtherNative; }
 bool AdLimit::CanShowTreasure() { return canShowTreasure; }

@@ -85,9 +85,6 @@ public:
     static AdLocal limitLocaltionType;
     static bool isLimitLocation;
 
-    // Back to the state before any parameters were read. Tests only: the game never resets it.
-    static void ResetClassStateForTests();
-
 protected:
     // Shared by the date questions: limit strictly later than now, in whole seconds.
     bool IsBeforeNow(const SerializableDateTime& limit);

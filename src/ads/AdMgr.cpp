@@ -64,33 +64,6 @@ void RaiseIfHandled(const engine::Event<>& e) {
 
 } // namespace
 
-void AdMgr::ResetClassStateForTests() {
-    instance.Reset();
-    CurSdk.Reset();
-    CurLimit.Reset();
-    CurPackType = ::PackType::Normal;
-    ADLimitType = AdLimitType::Normal;
-    Player_Power = "power";
-    LoopNativeTime = 30.0f;
-    LoopBannerTime = 30.0f;
-    OnLoginSuccess.Clear();
-    OnLoginFail.Clear();
-    HasLoopBanner = false;
-    HasLoopNative = false;
-    hasInit = false;
-    for (engine::Event<>* e : {&OnLevelComplete, &OnBannerShow, &OnBannerError, &OnBannerClose, &OnBannerClick,
-                               &OnNativeShow, &OnNativeError, &OnNativeClose, &OnNativeClick, &OnRewardShow,
-                               &OnRewardError, &OnRewardClose, &OnRewardClick, &OnRewardFinish}) {
-        e->Clear();
-    }
-    AdLimit::ResetClassStateForTests();
-    MaroAdLimit::ResetClassStateForTests();
-    SennAdLimit::ResetClassStateForTests();
-    QuenAdLimit::ResetClassStateForTests();
-    QUENOppoRpkAdLimit::ResetClassStateForTests();
-    QUENVivoRpkADLimit::ResetClassStateForTests();
-}
-
 AdMgr* AdMgr::Instance() {
     if (AdMgr* recorded = instance.Get()) return recorded;
     std::lock_guard<std::mutex> lock(lockObj);

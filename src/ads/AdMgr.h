@@ -114,10 +114,6 @@ public:
     static void InvokeOnRewardClick();
     static void InvokeOnRewardFinish();
 
-    // Back to the state before the first facade, the rule state included. Tests only: the
-    // game never resets it.
-    static void ResetClassStateForTests();
-
     // First frame: OnInit (does nothing once initialised).
     void Start() override;
 

@@ -25,13 +25,6 @@
 
 // Settings read here.
 ENGINE_CONFIG_BOOL("autoplay");
-// Settings of modules merged before they declared their own keys: accepted as text until each
-// declares its keys, with kinds and ranges, beside its reader.
-ENGINE_CONFIG_STRING("autoplay.*");
-ENGINE_CONFIG_STRING("host.*");
-ENGINE_CONFIG_STRING("platform.*");
-ENGINE_CONFIG_STRING("report.*");
-ENGINE_CONFIG_STRING("startup.*");
 ENGINE_CONFIG_FLOAT("window.maxFps", 0.0, 1000.0);
 ENGINE_CONFIG_FLOAT("window.backgroundFps", 0.0, 1000.0);
 ENGINE_CONFIG_INT("random.seed", -2147483648.0, 2147483647.0);

@@ -157,12 +157,3 @@ int CurrencyMgr::InFlight(CurrencyType type) {
     return it == inFlight.end() ? 0 : it->second;
 }
 
-void CurrencyMgr::ResetClassStateForTests() {
-    currencyDict.clear();
-    inFlight.clear();
-    created = false;
-    OnCoinChange.Clear();
-    OnPowerChange.Clear();
-    OnDiamondChange.Clear();
-    OnCoinCollectEffect.Clear();
-}

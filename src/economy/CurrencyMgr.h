@@ -69,11 +69,10 @@ public:
     // The change event of a currency (OnCoinChange for values outside the enumeration).
     static engine::Event<>& ChangeEvent(CurrencyType type);
 
-    // Forgets the instance, the balances, the flights and every subscriber. Tests only: the
-    // game never resets it.
-    static void ResetClassStateForTests();
-
 private:
+    // Tests put the class state back through ClassStateReset (tests/support/ClassState.h).
+    friend struct ClassStateReset;
+
     CurrencyMgr() = default;
     static void InitializeCurrencyDict();
     static void Store(CurrencyType type);

@@ -133,15 +133,4 @@ engine::Routine GameEntry::GetRequest() {
     PlatformMessage::mNetSwitch = *value;
 }
 
-void GameEntry::ResetForTests() {
-    s_CommonSDK.Reset();
-    s_VIVOSDK.Reset();
-    s_HUAWEISDK.Reset();
-    s_OPPOSDK.Reset();
-    s_OhayooSDK.Reset();
-    s_XiaoMiSDK.Reset();
-    s_UI.Reset();
-    s_Scene.Reset();
-}
-
 } // namespace Varn

@@ -10,6 +10,7 @@
 #include "engine/core/Routine.h"
 
 class CommonSDKComponent;
+struct ClassStateReset;
 
 namespace Varn {
 
@@ -45,10 +46,11 @@ public:
     void Awake() override;
     void Start() override;
 
-    // Empties the registry. Tests only.
-    static void ResetForTests();
 
 private:
+    // Tests put the class state back through ClassStateReset (tests/support/ClassState.h).
+    friend struct ::ClassStateReset;
+
     static engine::Ref<CommonSDKComponent> s_CommonSDK;
     static engine::Ref<VIVOSDKComponent> s_VIVOSDK;
     static engine::Ref<HUAWEISDKComponent> s_HUAWEISDK;

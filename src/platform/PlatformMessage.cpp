@@ -2,6 +2,9 @@
 
 #include "engine/core/Config.h"
 
+// Settings read here.
+ENGINE_CONFIG_STRING("platform.cloudConfigHost");
+
 namespace Varn {
 
 std::string PlatformMessage::mServertype;
@@ -13,14 +16,6 @@ bool PlatformMessage::mNetSwitch = false;
 std::string PlatformMessage::url() {
     const std::string host = engine::Config::GetString("platform.cloudConfigHost", "");
     return host.empty() ? std::string() : "https://" + host + CLOUD_CONFIG_PATH;
-}
-
-void PlatformMessage::ResetForTests() {
-    mServertype.clear();
-    mChannel = 0;
-    mCompany.clear();
-    mQQ.clear();
-    mNetSwitch = false;
 }
 
 } // namespace Varn

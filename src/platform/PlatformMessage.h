@@ -33,9 +33,6 @@ public:
     static std::string mQQ;         // stored only
     // The current store's switch from the cloud text config; false until read.
     static bool mNetSwitch;
-
-    // Back to the defaults. Tests only: the game never resets it.
-    static void ResetForTests();
 };
 
 } // namespace Varn

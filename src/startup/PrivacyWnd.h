@@ -61,8 +61,6 @@ public:
 
     static engine::Ref<PrivacyWnd> instance;
     static std::mutex instanceLock;
-    // Forgets the window. Tests only.
-    static void ResetClassStateForTests() { instance.Reset(); }
 
 private:
     void OnAgree();

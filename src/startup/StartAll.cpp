@@ -16,6 +16,13 @@
 #include "engine/storage/Settings.h"
 #include "engine/ui/Text.h"
 
+// Settings read here.
+ENGINE_CONFIG_BOOL("startup.consent");
+// The start-screen record's defaults (read in ads/StartAllData.h).
+ENGINE_CONFIG_STRING("startup.companyName");
+ENGINE_CONFIG_STRING("startup.copyrightHolder");
+ENGINE_CONFIG_STRING("startup.registrationNumber");
+
 namespace Varn::AdFrame {
 
 namespace {

@@ -23,6 +23,9 @@ using Varn::AdFrame::AdMgr;
 
 engine::Ref<GameBehaviorMgr> GameBehaviorMgr::instance;
 
+// Settings read here.
+ENGINE_CONFIG_STRING("report.host");
+
 namespace {
 
 constexpr const char* kTag = "[GameBehavior] ";
@@ -74,8 +77,6 @@ std::optional<int> GameBehaviorMgr::VerdictOf(std::string_view body) {
 bool GameBehaviorMgr::HasConsent() {
     return engine::Settings::GetInt(CONSENT_KEY, 0) > 0 || engine::Settings::GetInt(PRIVACY_WND_KEY, 0) == 2;
 }
-
-void GameBehaviorMgr::ResetClassStateForTests() { instance.Reset(); }
 
 void GameBehaviorMgr::Awake() {
     engine::World& world = engine::World::Current();

@@ -87,8 +87,6 @@ public:
     // One action report; every caller starts it as a routine on the reporter.
     engine::Routine ReportAction(std::string action);
 
-    // Forgets the instance. Tests only: the game never resets it.
-    static void ResetClassStateForTests();
 
     std::string packageName = "com.pov.vorpa.xyx.huawei";
     std::string appId = "C275318640";
@@ -98,6 +96,9 @@ public:
     std::shared_ptr<Varn::AdFrame::AdParamScriptObject> adParamScriptObject;
 
 private:
+    // Tests put the class state back through ClassStateReset (tests/support/ClassState.h).
+    friend struct ClassStateReset;
+
     engine::Routine WaitForConsent();
     void InitAfterConsent();
     void Subscribe(bool on);

@@ -1,3 +1,4 @@
+#include "support/ClassState.h"
 #include "ads/AdLimit.h"
 #include "ads/AdSdk.h"
 #include "ads/AdSdkFactory.h"
@@ -136,7 +137,7 @@ TEST_F(AdMgrTest, RuleFollowsTheRuleTypeWithNormalForUnknownValues) {
     for (const Case c : {Case{0, "NormalAdLimit"}, Case{1, "MaroAdLimit"}, Case{2, "SennAdLimit"},
                          Case{3, "QuenAdLimit"}, Case{4, "NormalAdLimit"}, Case{-7, "NormalAdLimit"}}) {
         world.reset();
-        AdMgr::ResetClassStateForTests();
+        test::ResetClassState<AdMgr>();
         world = std::make_unique<engine::World>();
         FacadeWith(OneSet([&](AdParam& p) {
             p.platform = ::Platform::HuaweiRpkTest;
@@ -273,7 +274,7 @@ TEST_F(AdMgrTest, BadParameterAssetLeavesFacadeUninitialised) {
     };
     for (const Case& c : cases) {
         world.reset();
-        AdMgr::ResetClassStateForTests();
+        test::ResetClassState<AdMgr>();
         ContentDir content(c.file);
         engine::Resources::SetContentDir(content.dir.string());
         engine::Config::Clear();

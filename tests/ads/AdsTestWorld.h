@@ -2,6 +2,7 @@
 // A headless world for advertising tests: settings cleared, content from the repository,
 // the framework's class-level state reset before and after, a captured log, and frame
 // stepping that lets real loopback requests finish.
+#include "support/ClassState.h"
 #include "ads/AdMgr.h"
 #include "ads/AdButtonHooks.h"
 #include "ads/AdParamScriptObject.h"
@@ -33,8 +34,8 @@ protected:
 
     // Every piece of class-level state the advertising and dialog code keeps.
     static void ResetAll() {
-        Varn::AdFrame::AdMgr::ResetClassStateForTests();
-        HUDMgr::ResetClassStateForTests();
+        test::ResetClassState<Varn::AdFrame::AdMgr>();
+        test::ResetClassState<HUDMgr>();
         LoopBannerBtn::hasLoop = false;
         TTSliderWnd::instance.Reset();
         engine::Settings::DeleteAll();

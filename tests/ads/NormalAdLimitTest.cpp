@@ -1,3 +1,4 @@
+#include "support/ClassState.h"
 #include "ads/AdLimit.h"
 #include "ads/NormalAdLimit.h"
 #include "ads/SelectedDatesScriptObject.h"
@@ -15,7 +16,7 @@ protected:
     // A fresh world and facade whose (normal) rule reads the edited parameters.
     AdLimit* Rule(const std::function<void(AdParam&)>& edit) {
         world.reset();
-        AdMgr::ResetClassStateForTests();
+        test::ResetClassState<AdMgr>();
         world = std::make_unique<engine::World>();
         FacadeWith(OneSet([&](AdParam& p) {
             p.platform = ::Platform::TT;
@@ -191,7 +192,7 @@ TEST_F(LocationTest, ListedCityRestrictsAndUnlistedDoesNot) {
     };
     for (const Case& c : cases) {
         world.reset();
-        AdMgr::ResetClassStateForTests();
+        test::ResetClassState<AdMgr>();
         world = std::make_unique<engine::World>();
         body = c.body;
         hits = 0;

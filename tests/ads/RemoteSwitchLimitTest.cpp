@@ -1,3 +1,4 @@
+#include "support/ClassState.h"
 #include "ads/AdParamScriptObject.h"
 #include "ads/DataCentreAnswer.h"
 #include "ads/MaroAdLimit.h"
@@ -54,7 +55,7 @@ protected:
     }
     void Fresh() {
         world.reset();
-        AdMgr::ResetClassStateForTests();
+        test::ResetClassState<AdMgr>();
         world = std::make_unique<engine::World>();
         log.Clear();
     }

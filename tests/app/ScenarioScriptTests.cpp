@@ -61,6 +61,11 @@ TEST(ScenarioScriptTest, BadCommandLinesConfigsAndScriptsAreRefusedBeforeTheFirs
         {"--set window.width=0 --frames 1", "setting window.width=0 is out of range"},
         {"--set window.width=wide --frames 1", "setting window.width must be a whole number, got 'wide'"},
         {"--set window.widht=640 --frames 1", "unknown setting 'window.widht' (nearest known: 'window.width')"},
+        // The host, start-up and pilot settings are checked where they are read, like the engine's.
+        {"--set host.kind=pigeon --frames 1", "setting host.kind must be one of none, substitute, pipe, jni"},
+        {"--set host.channel=9 --frames 1", "setting host.channel=9 is out of range (0 to 6)"},
+        {"--set autoplay.last=abc --frames 1", "setting autoplay.last must be a whole number, got 'abc'"},
+        {"--set startup.consnet=1 --frames 1", "nearest known: 'startup.consent'"},
         {"--config bad.json --frames 1", "bad.json:2:17: syntax error"},
         {"--config range.cfg --frames 1", "setting window.width=0 is out of range"},
         {"--config missing.cfg --frames 1", "cannot open config file missing.cfg"},

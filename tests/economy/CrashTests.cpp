@@ -1,5 +1,6 @@
 // Balances survive a killed process: a child process changes them and is killed with SIGKILL
 // at an arbitrary moment; the parent then opens the same store as a restarted game would.
+#include "support/ClassState.h"
 #include "economy/EconomyTestWorld.h"
 
 #include <csignal>
@@ -26,7 +27,7 @@ protected:
             ::close(fds[0]);
             FILE* out = ::fdopen(fds[1], "w");
             if (engine::Settings::Open(StorePath()) == engine::SettingsOpen::Failed) ::_exit(2);
-            CurrencyMgr::ResetClassStateForTests();
+            test::ResetClassState<CurrencyMgr>();
             body([out](long n) {
                 std::fprintf(out, "%ld\n", n);
                 std::fflush(out);

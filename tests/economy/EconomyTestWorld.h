@@ -3,6 +3,7 @@
 // facade on its desktop adapter (a rewarded video counts as watched at once), the balances'
 // class-level state reset before and after, and helpers to build the coin bar and the stamina
 // panel from their templates under a canvas.
+#include "support/ClassState.h"
 #include "ads/AdsTestWorld.h"
 #include "economy/CurrencyMgr.h"
 #include "ui/hud/HUDWnd.h"
@@ -29,11 +30,11 @@ protected:
         std::filesystem::create_directories(dir);
         ASSERT_EQ(engine::Settings::Open(StorePath()), engine::SettingsOpen::Opened);
         engine::Settings::DeleteAll();
-        CurrencyMgr::ResetClassStateForTests();
+        test::ResetClassState<CurrencyMgr>();
     }
     void TearDown() override {
         AdsWorld::TearDown();
-        CurrencyMgr::ResetClassStateForTests();
+        test::ResetClassState<CurrencyMgr>();
         engine::Settings::Close();
         std::filesystem::remove_all(dir);
     }
@@ -43,7 +44,7 @@ protected:
     // Closes and reopens the store and forgets the balances in memory, as a restart would.
     void Restart() {
         engine::Settings::Close();
-        CurrencyMgr::ResetClassStateForTests();
+        test::ResetClassState<CurrencyMgr>();
         ASSERT_EQ(engine::Settings::Open(StorePath()), engine::SettingsOpen::Opened);
     }
 

@@ -2,6 +2,7 @@
 // A headless world with the real bridge talking to a real host: the pipe host connected to a
 // socket peer in this process (tools/host/PipePeer.h) that answers as a host application.
 // Frames are stepped only once every line in flight has been answered and read.
+#include "support/ClassState.h"
 #include "ads/AdsTestWorld.h"
 #include "support/EntryTree.h"
 #include "support/HostPeer.h"
@@ -31,8 +32,8 @@ protected:
 
     void SetUp() override {
         AdsWorld::SetUp();
-        Varn::PlatformMessage::ResetForTests();
-        Varn::GameEntry::ResetForTests();
+        test::ResetClassState<Varn::PlatformMessage>();
+        test::ResetClassState<Varn::GameEntry>();
         engine::HostQueue::Clear();
         const std::string dir =
             test::TempDir(std::string("platform-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -50,8 +51,8 @@ protected:
         pipe.reset();
         peer.reset();
         engine::HostQueue::Clear();
-        Varn::PlatformMessage::ResetForTests();
-        Varn::GameEntry::ResetForTests();
+        test::ResetClassState<Varn::PlatformMessage>();
+        test::ResetClassState<Varn::GameEntry>();
     }
 
     // n frames of dt, each after the host's answers so far have arrived.

@@ -1,5 +1,6 @@
 // The start screens and account buttons against a real host on a pipe: which buttons the
 // host's channel shows, what they send, and the advice screen's hand-over on Huawei.
+#include "support/ClassState.h"
 #include "../platform/PlatformTestWorld.h"
 #include "foundation/LoadingWnd.h"
 #include "startup/Advise.h"
@@ -19,8 +20,8 @@ namespace {
 class HostButtonsTest : public platformtest::PlatformWorld {
 protected:
     void TearDown() override {
-        PrivacyWnd::ResetClassStateForTests();
-        GameBehaviorMgr::ResetClassStateForTests();
+        test::ResetClassState<PrivacyWnd>();
+        test::ResetClassState<GameBehaviorMgr>();
         platformtest::PlatformWorld::TearDown();
     }
     // The entry on a host of this channel, its channel information read.

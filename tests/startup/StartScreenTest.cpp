@@ -1,5 +1,6 @@
 // The start panel, the privacy window and the menu's account buttons, built from their real
 // templates in a headless world.
+#include "support/ClassState.h"
 #include "../ads/AdsTestWorld.h"
 #include "startup/PrivacyWnd.h"
 #include "startup/StartAll.h"
@@ -23,8 +24,8 @@ namespace {
 class StartScreenTest : public adstest::AdsWorld {
 protected:
     void TearDown() override {
-        PrivacyWnd::ResetClassStateForTests();
-        GameBehaviorMgr::ResetClassStateForTests();
+        test::ResetClassState<PrivacyWnd>();
+        test::ResetClassState<GameBehaviorMgr>();
         engine::Application::ResetQuit();
         adstest::AdsWorld::TearDown();
     }
@@ -238,8 +239,8 @@ TEST_F(StartScreenTest, AccountButtonsShowByPlatform) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.platform);
         world.reset();
-        AdMgr::ResetClassStateForTests();
-        GameBehaviorMgr::ResetClassStateForTests();
+        test::ResetClassState<AdMgr>();
+        test::ResetClassState<GameBehaviorMgr>();
         world = std::make_unique<engine::World>();
         engine::Config::Set("ads.paramIndex", std::to_string(c.set));
         Make("UI/Menu/AccountBar");

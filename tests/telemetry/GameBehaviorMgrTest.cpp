@@ -1,6 +1,7 @@
 // The behaviour reporter of paid-campaign builds against a local HTTPS report server that
 // records every request: consent first, the user id, the package check and its verdict,
 // the activation and play-time reports, and the counted events.
+#include "support/ClassState.h"
 #include "../ads/AdsTestWorld.h"
 #include "engine/net/LoopbackServer.h"
 #include "telemetry/GameBehaviorMgr.h"
@@ -43,10 +44,10 @@ protected:
         ASSERT_TRUE(server.Listen());
         engine::Config::Set("report.host", server.Host() + ":" + std::to_string(server.Port()));
         engine::Config::Set("net.caFile", cert.CertFile());
-        GameBehaviorMgr::ResetClassStateForTests();
+        test::ResetClassState<GameBehaviorMgr>();
     }
     void TearDown() override {
-        GameBehaviorMgr::ResetClassStateForTests();
+        test::ResetClassState<GameBehaviorMgr>();
         adstest::AdsWorld::TearDown();
     }
 
@@ -59,8 +60,8 @@ protected:
     // A restart: a new world and facade on the same stored settings.
     GameBehaviorMgr* Restart() {
         world.reset();
-        AdMgr::ResetClassStateForTests();
-        GameBehaviorMgr::ResetClassStateForTests();
+        test::ResetClassState<AdMgr>();
+        test::ResetClassState<GameBehaviorMgr>();
         world = std::make_unique<engine::World>();
         log.Clear();
         return PaidBuild();

@@ -52,14 +52,6 @@ public:
     static inline int32_t GD = 0;
     static inline std::string HKT_PKG;
     static inline std::string Changle;
-
-    // Back to the initial class state. Tests only.
-    static void ResetClassStateForTests() {
-        getGGType = 0;
-        GD = 0;
-        HKT_PKG.clear();
-        Changle.clear();
-    }
 };
 
 // One switch value per package and channel pair: one query per pair. Self::kAnswerLine is
@@ -102,14 +94,6 @@ public:
     static inline int32_t GD = 0;
     static inline std::string HKT_PKG;
     static inline std::string Changle;
-
-    // Back to the initial class state. Tests only.
-    static void ResetClassStateForTests() {
-        getGGTypes.clear();
-        GD = 0;
-        HKT_PKG.clear();
-        Changle.clear();
-    }
 
 protected:
     // Checks getGGTypes[index] > threshold, logging the refusal for kind ("Banner" ...).

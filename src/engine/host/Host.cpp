@@ -6,6 +6,12 @@
 #include "engine/host/PipeHost.h"
 #include "engine/host/SubstituteHost.h"
 
+// Settings read here.
+ENGINE_CONFIG_CHOICE("host.kind", {"none", "substitute", "pipe", "jni"});
+ENGINE_CONFIG_STRING("host.socket");
+ENGINE_CONFIG_FLOAT("host.timeoutSeconds", 0.0, 3600.0);
+ENGINE_CONFIG_INT("host.settleMs", 0, 600000);
+
 namespace engine {
 
 namespace {

@@ -8,6 +8,9 @@
 #include <limits>
 #include <sstream>
 
+// Settings read here.
+ENGINE_CONFIG_STRING("host.awaitedEvents");
+
 namespace engine::hostproto {
 
 using OJson = nlohmann::ordered_json;

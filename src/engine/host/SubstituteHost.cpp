@@ -17,6 +17,15 @@
 
 #include <cmath>
 
+// Settings read here.
+ENGINE_CONFIG_INT("host.channel", 0, 6);
+ENGINE_CONFIG_CHOICE("host.serverType", {"public_server", "dev_server"});
+ENGINE_CONFIG_STRING("host.company");
+ENGINE_CONFIG_STRING("host.qq");
+ENGINE_CONFIG_FLOAT("host.replyDelay", 0.0, 3600.0);
+// host.reply.<event>: a reply code, or "none" (anything else is logged and not answered).
+ENGINE_CONFIG_STRING("host.reply.*");
+
 namespace engine {
 
 namespace {

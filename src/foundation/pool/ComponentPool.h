@@ -52,9 +52,6 @@ public:
     // The template new components are made from (nullptr: empty scene objects).
     const Template& GetTemplate() const { return poolTemplate; }
 
-    // Tests only: forgets the class-level pool (its objects are left alone).
-    static void ResetClassStateForTests() { pool.reset(); }
-
 protected:
     Handle CreateHandle() override { return CreateHandle(nullptr); }
 
@@ -108,6 +105,9 @@ protected:
     }
 
 private:
+    // Tests put the class state back through ClassStateReset (tests/support/ClassState.h).
+    friend struct ClassStateReset;
+
     Template poolTemplate;
 
     static inline std::unique_ptr<ComponentPool> pool;

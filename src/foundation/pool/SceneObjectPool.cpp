@@ -26,8 +26,6 @@ SceneObjectPool& SceneObjectPool::CreatePool(Template _template, int _capacity) 
     return *entry;
 }
 
-void SceneObjectPool::ResetClassStateForTests() { allPool.clear(); }
-
 SceneObjectPool::Handle SceneObjectPool::CreateHandle() { return CreateHandle(nullptr); }
 
 SceneObjectPool::Handle SceneObjectPool::CreateHandle(engine::Transform* _parent) {

@@ -34,9 +34,6 @@ public:
     // The template new objects are made from (nullptr: empty scene objects).
     const Template& GetTemplate() const { return poolTemplate; }
 
-    // Tests only: forgets every registered pool (their objects are left alone).
-    static void ResetClassStateForTests();
-
 protected:
     Handle CreateHandle() override;
     Handle CreateHandle(engine::Transform* _parent) override;
@@ -46,6 +43,9 @@ protected:
     void DestroyHandle() override;
 
 private:
+    // Tests put the class state back through ClassStateReset (tests/support/ClassState.h).
+    friend struct ClassStateReset;
+
     Template poolTemplate;
 
     static inline std::map<std::string, std::unique_ptr<SceneObjectPool>> allPool;

@@ -29,6 +29,12 @@
 #include <iostream>
 #include <memory>
 
+// Settings read here.
+ENGINE_CONFIG_INT("autoplay.first", 1, 8);
+ENGINE_CONFIG_INT("autoplay.last", 1, 8);
+ENGINE_CONFIG_INT("autoplay.standStillLevel", 0, 8);
+ENGINE_CONFIG_FLOAT("autoplay.levelSeconds", 1.0, 86400.0);
+
 namespace {
 
 constexpr const char* TAP = "autoplay:tap";

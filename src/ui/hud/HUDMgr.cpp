@@ -11,12 +11,6 @@ engine::Ref<engine::Transform> HUDMgr::hudParent;
 std::deque<engine::Ref<HUDWnd>> HUDMgr::promptQueue;
 std::map<std::string, engine::Ref<HUDWnd>> HUDMgr::PromptWndDict;
 
-void HUDMgr::ResetClassStateForTests() {
-    hudParent.Reset();
-    promptQueue.clear();
-    PromptWndDict.clear();
-}
-
 HUDWnd* HUDMgr::ShowHUD(const HUDMessage& _hudMessage) {
     // The resource cache keeps the loaded template; asking again costs a map look-up.
     auto dialogTemplate = engine::Resources::LoadPrefab(HUD_WND_PATH);

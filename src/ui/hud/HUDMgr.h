@@ -28,7 +28,4 @@ public:
     static std::deque<engine::Ref<HUDWnd>> promptQueue;
     // The dialog last created for each title.
     static std::map<std::string, engine::Ref<HUDWnd>> PromptWndDict;
-
-    // Forgets every dialog and the parent. Tests only: the game never resets it.
-    static void ResetClassStateForTests();
 };

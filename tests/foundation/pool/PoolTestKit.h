@@ -3,6 +3,7 @@
 // reset around each test, and a probe component that writes its hooks to one trace, beside the
 // pool's events, so their order can be compared with a single list. Probes are named by
 // letter in the order they are made: "A", "B", ...; none is "-".
+#include "support/ClassState.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -65,8 +66,8 @@ protected:
     void TearDown() override { Reset(); }
 
     static void Reset() {
-        SceneObjectPool::ResetClassStateForTests();
-        ComponentPool<PoolTestProbe>::ResetClassStateForTests();
+        test::ResetClassState<SceneObjectPool>();
+        test::ResetClassState<ComponentPool<PoolTestProbe>>();
         Trace().clear();
         PoolTestProbe::made = 0;
     }
