@@ -35,20 +35,14 @@ void DeathZone::OnTriggerEnter(engine::Collider* other) {
     StartRoutine(Strike(enemy ? engine::Ref<EnemyController>(enemy) : engine::Ref<EnemyController>()));
 }
 
-void DeathZone::OnDestroy() {
-    for (const auto& ref : m_strikeObjects)
-        if (engine::GameObject* bolt = ref.Get()) engine::World::Current().Destroy(bolt);
-    m_strikeObjects.clear();
-}
-
 engine::GameObject* DeathZone::SpawnStrike(const engine::Prefab& prefab, glm::vec3 at) {
     engine::GameObject* bolt = engine::Instantiate(prefab);
     if (!bolt) return nullptr;
     bolt->GetTransform()->SetPosition(at);
     bolt->GetTransform()->SetRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));
+    // The strike is a root of the level's scene, so it also goes when the level ends; the zone
+    // must not destroy it from its own destruction, which may be that same unload.
     if (!bolt->GetComponent<DestroyAfter>()) bolt->AddComponent<DestroyAfter>()->seconds = strikeLifetime;
-    std::erase_if(m_strikeObjects, [](const engine::Ref<engine::GameObject>& r) { return !r.Get(); });
-    m_strikeObjects.emplace_back(bolt);
     return bolt;
 }
 

@@ -3,13 +3,12 @@
 // that enters it is stopped and struck by lightning seven times, two seconds apart; 14 s
 // after its entry the win window opens, or later, once the player is alive again, if a chaser
 // has caught it meanwhile. Each entering chaser gets its own strikes. A strike object lives
-// `strikeLifetime` game seconds (its own DestroyAfter, when the template has one, wins), and
-// those still alive go with the zone, so wins and restarts leave nothing behind.
+// `strikeLifetime` game seconds (its own DestroyAfter, when the template has one, wins) or
+// until the level ends, so wins and restarts leave nothing behind.
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
 #include <string>
-#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -29,7 +28,6 @@ public:
 
     void Awake() override;
     void OnTriggerEnter(engine::Collider* other) override;
-    void OnDestroy() override;
 
     // Strikes made so far (all chasers).
     int Strikes() const { return strikes; }
@@ -44,5 +42,4 @@ private:
     engine::GameObject* SpawnStrike(const engine::Prefab& prefab, glm::vec3 at);
 
     int strikes = 0;
-    std::vector<engine::Ref<engine::GameObject>> m_strikeObjects;
 };

@@ -265,14 +265,14 @@ TEST_F(DeathZoneTest, StrikeObjectsAreGoneOnceTheirEffectEndsAcrossTwoWins) {
     }
 }
 
-TEST_F(DeathZoneTest, StrikesStillRollingGoWithTheZone) {
+TEST_F(DeathZoneTest, StrikesStillRollingGoWithTheLevel) {
     ActivateUpTo(6);
     Enter();
     Seconds(2.5f);
     ASSERT_EQ(Bolts(), 2u);
-    world.Destroy(zone->GetGameObject());
-    Frames(1);
-    EXPECT_EQ(Bolts(), 0u) << "the level's end takes the strikes with it";
+    world.UnloadScene(world.ActiveSceneHandle()); // the level ends (a restart, the menu)
+    Frames(2);
+    EXPECT_EQ(Bolts(), 0u);
 }
 
 TEST_F(DeathZoneTest, EntryBeforeArmingIsIgnoredUntilTheChaserComesBack) {
