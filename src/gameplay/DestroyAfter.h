@@ -9,9 +9,6 @@ class DestroyAfter : public engine::Component {
 public:
     void Update() override;
 
-    // Game seconds still to go (never below 0).
-    float Remaining() const { return seconds > elapsed ? seconds - elapsed : 0.0f; }
-
     float seconds = 1.0f; // lifetime in game seconds; 0 or less: gone at the end of the first frame
 
 private:
