@@ -269,7 +269,7 @@ void World::Destroy(Object* object) {
         }
         c->m_destroying = true;
     }
-    m_destroyQueue.push_back(object);
+    m_destroyQueue.emplace_back(object);
 }
 
 void World::DestroyNow(Object* object) {
@@ -350,11 +350,12 @@ void World::FreeGameObject(GameObject* go) {
 void World::FlushDestroyed() {
     // Destroy hooks may queue more destructions; keep going until the queue is empty.
     while (!m_destroyQueue.empty()) {
-        std::vector<Object*> queue = std::move(m_destroyQueue);
+        std::vector<Ref<Object>> queue = std::move(m_destroyQueue);
         m_destroyQueue.clear();
-        for (Object* o : queue) {
-            // Skip what a parent's destruction already freed.
-            if (o->m_slot >= m_slots.size() || m_slots[o->m_slot].object != o) continue;
+        for (const Ref<Object>& handle : queue) {
+            // Skip what was freed since it was queued (with a parent, or at once).
+            Object* o = handle.Get();
+            if (!o) continue;
             if (auto* go = dynamic_cast<GameObject*>(o)) {
                 RunHooksDeactivate(go);
                 CallDestroyHooks(go);
@@ -375,10 +376,11 @@ void World::KeepAcrossSceneLoads(GameObject* object) {
 }
 
 void World::UnloadScene(int handle) {
-    std::vector<GameObject*> doomed;
+    // Handles: a root's destroy hooks may free the next root at once.
+    std::vector<Ref<GameObject>> doomed;
     for (GameObject* r : m_roots)
-        if (r->m_scene == handle) doomed.push_back(r);
-    for (GameObject* r : doomed) DestroyNow(r);
+        if (r->m_scene == handle) doomed.emplace_back(r);
+    for (const Ref<GameObject>& r : doomed) DestroyNow(r.Get());
 }
 
 // ---- finding ---------------------------------------------------------------------

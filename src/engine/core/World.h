@@ -213,7 +213,8 @@ private:
     bool m_listsDirty = false;
     std::vector<Ref<Component>> m_startQueue;
     std::vector<Ref<Component>> m_startRunning;
-    std::vector<Object*> m_destroyQueue;
+    // Handles, not pointers: what is queued may be freed at once (DestroyNow, an unload) first.
+    std::vector<Ref<Object>> m_destroyQueue;
     std::vector<RoutineEntry> m_routines;
     int m_nextRoutineId = 1;
     int m_runningRoutine = 0;

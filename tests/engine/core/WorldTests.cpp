@@ -460,3 +460,51 @@ TEST(AssertTest, TheHandlerIsSwappableAndTheDefaultLogsAndAborts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(ENGINE_ASSERT(false, "the default"), "assertion failed: false \\(the default\\)");
 }
+
+namespace {
+
+// On its destruction, destroys another object at once (the way a manager takes its pieces
+// with it).
+class TakesAnotherWithIt : public engine::Component {
+    ENGINE_TYPE(TakesAnotherWithIt, ::engine::Component)
+public:
+    engine::Ref<engine::GameObject> other;
+    void OnDestroy() override { engine::World::Current().DestroyNow(other.Get()); }
+};
+
+} // namespace
+
+ENGINE_REFLECT(TakesAnotherWithIt) {}
+
+// What was freed at once is never touched again by a later teardown: a queued destruction of
+// an object freed since, or a scene unload whose next root a hook has just freed.
+TEST_F(WorldTest, ObjectsFreedAtOnceAreNotTouchedByALaterTeardown) {
+    struct Case {
+        const char* name;
+        bool unload; // else: queued by Destroy, then freed by DestroyNow before the frame ends
+    };
+    for (const Case& c : {Case{"queued, then freed at once", false}, Case{"unload, a hook frees the next root", true}}) {
+        SCOPED_TRACE(c.name);
+        g_trace.clear();
+        const int scene = w().NewSceneHandle();
+        const int before = w().ActiveSceneHandle();
+        w().SetActiveScene(scene);
+        engine::GameObject* first = Make("first")->GetGameObject();
+        engine::GameObject* second = Make("second")->GetGameObject();
+        w().SetActiveScene(before);
+        engine::Ref<engine::GameObject> firstRef(first), secondRef(second);
+        if (c.unload) {
+            first->AddComponent<TakesAnotherWithIt>()->other = second;
+            w().UnloadScene(scene);
+        } else {
+            w().Destroy(second);
+            w().Destroy(first);
+            w().DestroyNow(second);
+            t.Frames(1);
+        }
+        EXPECT_EQ(firstRef.Get(), nullptr);
+        EXPECT_EQ(secondRef.Get(), nullptr);
+        EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "second.OnDestroy"), 1);
+        EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "first.OnDestroy"), 1);
+    }
+}
