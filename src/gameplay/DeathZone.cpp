@@ -6,6 +6,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/core/World.h"
+#include "gameplay/DestroyAfter.h"
 #include "gameplay/EnemyController.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/TotemManager.h"
@@ -16,6 +17,7 @@
 
 ENGINE_REFLECT(DeathZone) {
     Field("lightningEffect", &DeathZone::lightningEffect);
+    Field("strikeLifetime", &DeathZone::strikeLifetime);
     Field("strikes", &DeathZone::strikes);
 }
 
@@ -33,6 +35,17 @@ void DeathZone::OnTriggerEnter(engine::Collider* other) {
     StartRoutine(Strike(enemy ? engine::Ref<EnemyController>(enemy) : engine::Ref<EnemyController>()));
 }
 
+engine::GameObject* DeathZone::SpawnStrike(const engine::Prefab& prefab, glm::vec3 at) {
+    engine::GameObject* bolt = engine::Instantiate(prefab);
+    if (!bolt) return nullptr;
+    bolt->GetTransform()->SetPosition(at);
+    bolt->GetTransform()->SetRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));
+    // The strike is a root of the level's scene, so it also goes when the level ends; the zone
+    // must not destroy it from its own destruction, which may be that same unload.
+    if (!bolt->GetComponent<DestroyAfter>()) bolt->AddComponent<DestroyAfter>()->seconds = strikeLifetime;
+    return bolt;
+}
+
 bool DeathZone::PlayerIsDead() {
     engine::GameObject* player = engine::World::Current().FindTagged("Player");
     auto* controller = player ? player->GetComponent<PlayerController>() : nullptr;
@@ -48,11 +61,7 @@ engine::Routine DeathZone::Strike(engine::Ref<EnemyController> enemy) {
     for (int i = 0; i < STRIKES; ++i) {
         // A chaser destroyed meanwhile is struck where it was last seen.
         if (EnemyController* e = enemy.Get()) at = e->GetTransform()->Position();
-        if (prefab)
-            if (engine::GameObject* bolt = engine::Instantiate(*prefab)) {
-                bolt->GetTransform()->SetPosition(at);
-                bolt->GetTransform()->SetRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));
-            }
+        if (prefab) SpawnStrike(*prefab, at);
         ++strikes;
         engine::Log::Info("DeathZone: strike " + std::to_string(i + 1) + " of " + std::to_string(STRIKES) + " on '" +
                           who + "'");

@@ -2,13 +2,20 @@
 // DeathZone: the finish trap. Once the totem sequence is complete (index 6 active), a chaser
 // that enters it is stopped and struck by lightning seven times, two seconds apart; 14 s
 // after its entry the win window opens, or later, once the player is alive again, if a chaser
-// has caught it meanwhile. Each entering chaser gets its own strikes.
+// has caught it meanwhile. Each entering chaser gets its own strikes. A strike object lives
+// `strikeLifetime` game seconds (its own DestroyAfter, when the template has one, wins) or
+// until the level ends, so wins and restarts leave nothing behind.
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
 #include <string>
 
+#include <glm/vec3.hpp>
+
 class EnemyController;
+namespace engine {
+struct Prefab;
+}
 
 class DeathZone : public engine::Component {
     ENGINE_TYPE(DeathZone, ::engine::Component)
@@ -26,10 +33,13 @@ public:
     int Strikes() const { return strikes; }
 
     std::string lightningEffect; // template of one strike
+    float strikeLifetime = 3.0f; // game seconds a strike object lives (the thunder lasts 2.6 s)
 
 private:
     engine::Routine Strike(engine::Ref<EnemyController> enemy);
     static bool PlayerIsDead();
+
+    engine::GameObject* SpawnStrike(const engine::Prefab& prefab, glm::vec3 at);
 
     int strikes = 0;
 };

@@ -1,5 +1,6 @@
 #include "gameplay/Totem.h"
 
+#include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
@@ -9,6 +10,7 @@
 ENGINE_REFLECT(Totem) {
     Field("totemIndex", &Totem::totemIndex);
     Field("activateEffect", &Totem::activateEffect);
+    Field("activateBurst", &Totem::activateBurst);
     Field("totemManager", &Totem::totemManager);
     Field("hasActivated", &Totem::hasActivated);
 }
@@ -24,10 +26,22 @@ void Totem::Toggle() {
     hasActivated = true;
     Switch::Toggle();
     if (engine::ParticleEffect* effect = activateEffect.Get()) effect->Play();
+    SpawnBurst();
     if (TotemManager* manager = totemManager.Get())
         manager->OnTotemActivated(this, totemIndex);
     else
         engine::Log::Error("图腾 " + Name() + " 无法通知TotemManager，因为引用为空!");
+}
+
+void Totem::SpawnBurst() {
+    if (activateBurst.empty()) return;
+    auto prefab = engine::Resources::LoadPrefab(activateBurst);
+    engine::GameObject* burst = prefab ? engine::Instantiate(*prefab) : nullptr;
+    if (!burst) {
+        engine::Log::Error("Totem " + Name() + ": activation burst template '" + activateBurst + "' not found");
+        return;
+    }
+    burst->GetTransform()->SetPosition(GetTotemPosition());
 }
 
 glm::vec3 Totem::GetTotemPosition() const { return GetTransform()->Position(); }

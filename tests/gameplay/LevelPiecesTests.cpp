@@ -7,6 +7,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIScreen.h"
+#include "engine/content/Resources.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "gameplay/FinishText.h"
 #include "gameplay/RotateMono.h"
 #include "gameplay/TeamController.h"
@@ -204,6 +207,46 @@ TEST_F(GameplayTest, PingPongSwingsBetweenItsBoundsAndContinuousTurns) {
     blades->AddComponent<RotateMono>(); // defaults: 90 degrees per second about Y
     Seconds(0.5f);
     EXPECT_NEAR(EulerAngles::Yaw(blades->GetTransform()->Rotation()), 45.0f, 1.6f);
+}
+
+} // namespace
+
+namespace {
+
+// The chaser kinds of the levels: the pack that starts near the player and the late ones that
+// wake in a far corner. Each must read apart by its body and by its glowing eyes.
+TEST_F(GameplayTest, EachChaserKindHasItsOwnBodyAndEyeColour) {
+    struct Look {
+        glm::vec4 body, eyes;
+        float eyeGlow;
+    };
+    auto look = [&](const char* path) {
+        auto prefab = engine::Resources::LoadPrefab(path);
+        EXPECT_NE(prefab, nullptr) << path;
+        engine::GameObject* go = prefab ? engine::Instantiate(*prefab) : nullptr;
+        if (!go) return Look{};
+        EXPECT_TRUE(go->HasTag("Enemy")) << path << " is a chaser";
+        auto part = [&](const char* at) {
+            engine::Transform* t = go->GetTransform()->Find(at);
+            return t ? t->GetGameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
+        };
+        engine::MeshRenderer* body = part("Body");
+        engine::MeshRenderer* eyes = part("Body/Eyes");
+        if (!body || !eyes) {
+            ADD_FAILURE() << path << " has no body or eyes";
+            return Look{};
+        }
+        const auto& eyeMaterial = eyes->CommonMaterial();
+        return Look{body->CommonMaterial()->Color(), eyeMaterial->Color(),
+                    eyeMaterial->GetFloat(engine::Material::GLOW_INTENSITY)};
+    };
+    const Look pack = look("Gameplay/Chaser");
+    const Look late = look("Gameplay/LateChaser");
+    EXPECT_GT(glm::distance(pack.body, late.body), 0.2f) << "bodies of two kinds look alike";
+    EXPECT_GT(glm::distance(pack.eyes, late.eyes), 0.2f) << "eyes of two kinds look alike";
+    EXPECT_GT(pack.eyeGlow, 0.5f);
+    EXPECT_GT(late.eyeGlow, 0.5f);
+    EXPECT_FALSE(t.log.Contains("ChaserKind")) << "every part the kind colours is there";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "GameplayWorld.h"
 
 #include "engine/core/Time.h"
+#include "engine/render/PointLight.h"
 #include "gameplay/DeathZone.h"
 #include "gameplay/Totem.h"
 #include "gameplay/TotemManager.h"
@@ -9,6 +10,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -135,6 +138,35 @@ TEST_F(TotemTest, ManagerThatWaitsRegistersOnTheFirstReport) {
     EXPECT_EQ(manager->CurrentActiveIndex(), 0);
 }
 
+TEST_F(TotemTest, ActivationBurstOutlivesTheHiddenTotemThenEndsItself) {
+    Build({0, 1});
+    totems[0]->activateBurst = "Gameplay/TotemBurst";
+    auto burst = [&]() -> engine::GameObject* {
+        for (engine::GameObject* r : world.Roots())
+            if (r->Name() == "TotemBurst" && !r->IsDestroying()) return r;
+        return nullptr;
+    };
+    totems[0]->Toggle();
+    Frames(2);
+    EXPECT_FALSE(Shown(0)) << "the manager hides an activated totem at once";
+    engine::GameObject* b = burst();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetTransform()->Position(), totems[0]->GetTotemPosition());
+    int particles = 0;
+    for (auto* effect : b->FindComponentsBelow<engine::ParticleEffect>()) particles += effect->ParticleCount();
+    EXPECT_GT(particles, 0) << "the burst is seen although its totem is hidden";
+    auto* flash = b->FindComponentBelow<engine::PointLight>();
+    ASSERT_NE(flash, nullptr);
+    const float early = glm::length(flash->EffectiveColor());
+    Seconds(0.5f);
+    EXPECT_GT(early, glm::length(flash->EffectiveColor())) << "the light flashes and fades";
+    Seconds(0.8f);
+    EXPECT_EQ(burst(), nullptr) << "gone after about a second";
+    totems[0]->Toggle();
+    Frames(1);
+    EXPECT_EQ(burst(), nullptr) << "a second activation bursts no more";
+}
+
 TEST_F(GameplayTest, TotemWithoutAManagerIsReported) {
     engine::GameObject* go = world.CreateUnattached("Lonely", nullptr);
     auto* t = go->AddComponent<Totem>();
@@ -182,6 +214,16 @@ protected:
         for (engine::GameObject* r : world.Roots()) n += r->Name() == "LightningStrike" && !r->IsDestroying();
         return n;
     }
+    // Every object in the world, children included.
+    size_t Objects() const {
+        size_t n = 0;
+        std::function<void(const engine::GameObject*)> count = [&](const engine::GameObject* g) {
+            ++n;
+            for (const engine::GameObject* c : g->Children()) count(c);
+        };
+        for (const engine::GameObject* r : world.Roots()) count(r);
+        return n;
+    }
 };
 
 TEST_F(DeathZoneTest, ArmedZoneStrikesSevenTimesThenOpensTheWinWindowAt14Seconds) {
@@ -195,7 +237,42 @@ TEST_F(DeathZoneTest, ArmedZoneStrikesSevenTimesThenOpensTheWinWindowAt14Seconds
     ASSERT_TRUE(RunUntil([&] { return UIMgr::GetWindow<WinWnd>()->Visible(); }, 20));
     EXPECT_NEAR(engine::Time::GameTime() - entered, 14.0, 0.1);
     EXPECT_EQ(zone->Strikes(), 7);
-    EXPECT_EQ(Bolts(), 7u);
+    EXPECT_EQ(Bolts(), 1u) << "only the last strike's thunder is still rolling";
+}
+
+TEST_F(DeathZoneTest, StrikeObjectsAreGoneOnceTheirEffectEndsAcrossTwoWins) {
+    ActivateUpTo(6);
+    // The managers the win window brings up on its first opening stay for the whole game.
+    UIMgr::OpenWnd<WinWnd>();
+    Frames(1);
+    const size_t before = Objects();
+    for (int win = 1; win <= 2; ++win) {
+        UIMgr::CloseWnd<WinWnd>();
+        Enter();
+        size_t most = 0;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                most = std::max(most, Bolts());
+                return UIMgr::GetWindow<WinWnd>()->Visible();
+            },
+            20));
+        EXPECT_EQ(zone->Strikes(), 7 * win);
+        EXPECT_EQ(most, 2u) << "a strike outlives the two-second interval by its thunder, not more";
+        Seconds(zone->strikeLifetime);
+        EXPECT_EQ(Bolts(), 0u) << "win " << win;
+        EXPECT_EQ(Objects(), before) << "win " << win << " left objects behind";
+        Leave();
+    }
+}
+
+TEST_F(DeathZoneTest, StrikesStillRollingGoWithTheLevel) {
+    ActivateUpTo(6);
+    Enter();
+    Seconds(2.5f);
+    ASSERT_EQ(Bolts(), 2u);
+    world.UnloadScene(world.ActiveSceneHandle()); // the level ends (a restart, the menu)
+    Frames(2);
+    EXPECT_EQ(Bolts(), 0u);
 }
 
 TEST_F(DeathZoneTest, EntryBeforeArmingIsIgnoredUntilTheChaserComesBack) {

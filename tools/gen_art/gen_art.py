@@ -719,6 +719,19 @@ def icon_stamina(x, y):
     return d_polygon(x, y, [(0.58, 0.06), (0.22, 0.56), (0.46, 0.56), (0.36, 0.94), (0.78, 0.4), (0.54, 0.4), (0.66, 0.06)])
 
 
+def icon_diamond(x, y):
+    # a cut gem seen from the side: a flat table, a girdle and facet lines cut into it
+    gem = d_polygon(x, y, [(0.16, 0.38), (0.32, 0.16), (0.68, 0.16), (0.84, 0.38), (0.5, 0.88)])
+    cuts = min(
+        d_segment(x, y, 0.16, 0.38, 0.84, 0.38, 0.022),
+        d_segment(x, y, 0.38, 0.38, 0.5, 0.88, 0.018),
+        d_segment(x, y, 0.62, 0.38, 0.5, 0.88, 0.018),
+        d_segment(x, y, 0.42, 0.16, 0.38, 0.38, 0.018),
+        d_segment(x, y, 0.58, 0.16, 0.62, 0.38, 0.018),
+    )
+    return max(gem, -cuts)
+
+
 ICONS = {
     "Jump": icon_jump,
     "Interact": icon_interact,
@@ -726,6 +739,7 @@ ICONS = {
     "Pause": icon_pause,
     "Coin": icon_coin,
     "Stamina": icon_stamina,
+    "Diamond": icon_diamond,
 }
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the reference screenshots of docs/ (landscape 1280 x 720 and portrait 720 x 1280) by
-# playing level 1 headless under Xvfb, and halves them for docs/:
+# playing level 1 (and level 6 for the chaser kinds) headless under Xvfb, and halves them for
+# docs/:
 #   tools/gen_shots/take.sh [OUT_DIR]   (default docs/shots; build first)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -10,10 +11,10 @@ mkdir -p "$out"
 game="$root/build/nightchase"
 for orientation in landscape portrait; do
   if [ "$orientation" = portrait ]; then size=(--set window.portrait=1); else size=(--set window.portrait=0); fi
-  for script in play caught; do
+  for script in play caught kinds; do
     work="$(mktemp -d)"
     (cd "$work" && xvfb-run -a "$game" --headless --content "$root/content" --data-dir "$work/data" \
-       "${size[@]}" --script "$here/$script.jsonl" > "$work/log.txt" 2>&1) || { tail -5 "$work/log.txt"; exit 1; }
+       "${size[@]}" --set startup.consent=1 --script "$here/$script.jsonl" > "$work/log.txt" 2>&1) || { tail -5 "$work/log.txt"; exit 1; }
     for f in "$work"/*.png; do python3 "$here/shrink.py" "$f" "$out/${orientation}_$(basename "$f")"; done
     rm -rf "$work"
   done

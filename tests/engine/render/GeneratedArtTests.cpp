@@ -128,7 +128,7 @@ TEST(GeneratedArt, TexturesTileAndIconsAreWhiteShapesOnTransparency) {
             EXPECT_LE(step(n - 1, 0, columns), inside * 1.1 + 2.0) << name << (columns ? " columns" : " rows");
         }
     }
-    for (const char* name : {"Jump", "Interact", "Scream", "Pause", "Coin", "Stamina"}) {
+    for (const char* name : {"Jump", "Interact", "Scream", "Pause", "Coin", "Stamina", "Diamond"}) {
         std::string error;
         auto icon =
             engine::Texture::LoadFile((kResources / "UI/Icons" / (std::string(name) + ".png")).string(), &error);
