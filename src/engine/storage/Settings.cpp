@@ -73,6 +73,9 @@ struct Store {
     std::thread::id owner; // the thread that opened the store (the main thread)
 
     std::mutex readMutex;
+    // Held while the writer thread is inside SQLite, so that a fork() waits until it is out:
+    // a child must not start with SQLite's own locks held by a thread it does not have.
+    std::mutex writeMutex;
     sqlite3* reader = nullptr;
     sqlite3_stmt* select = nullptr;
 
@@ -176,7 +179,10 @@ void WriterLoop() {
             if (s.checkpoint) {
                 s.checkpoint = false;
                 lock.unlock();
-                Exec(s.writerDb, "PRAGMA wal_checkpoint(PASSIVE)");
+                {
+                    std::lock_guard<std::mutex> inside(s.writeMutex);
+                    Exec(s.writerDb, "PRAGMA wal_checkpoint(PASSIVE)");
+                }
                 lock.lock();
                 continue;
             }
@@ -197,7 +203,11 @@ void WriterLoop() {
 
         lock.unlock();
         std::string error;
-        const int rc = Commit(b, error);
+        int rc;
+        {
+            std::lock_guard<std::mutex> inside(s.writeMutex);
+            rc = Commit(b, error);
+        }
         lock.lock();
 
         if (rc == SQLITE_OK) {
@@ -410,13 +420,24 @@ std::string MoveAside(const std::string& path) {
     return target;
 }
 
-// fork() while the writer may hold the lock: the child gets the lock free. The child has no
-// writer thread and must not use the parent's connections, so it starts with no store open.
-void LockForFork() { S().mutex.lock(); }
-void UnlockForFork() { S().mutex.unlock(); }
-void ForgetInForkedChild() {
+// fork() waits until no thread of ours is inside SQLite or holds the store's locks, so the
+// child gets them all free. The child has no writer thread and must not use the parent's
+// connections, so it starts with no store open.
+void LockForFork() {
+    Store& s = S();
+    s.writeMutex.lock();
+    s.readMutex.lock();
+    s.mutex.lock();
+}
+void UnlockForFork() {
     Store& s = S();
     s.mutex.unlock();
+    s.readMutex.unlock();
+    s.writeMutex.unlock();
+}
+void ForgetInForkedChild() {
+    Store& s = S();
+    UnlockForFork();
     if (!s.writer.joinable()) return;
     s.writer.detach();
     s.running = false;
