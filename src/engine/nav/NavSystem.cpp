@@ -6,6 +6,7 @@
 
 #include "engine/core/Config.h"
 #include "engine/core/Log.h"
+#include "engine/core/SlotList.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -117,22 +118,9 @@ void NavSystem::AfterUpdate(float dt) {
     m_lastStepMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
-void NavSystem::Add(NavMeshAgent* agent) {
-    if (agent->m_systemIndex >= 0) return;
-    agent->m_systemIndex = static_cast<int>(m_agents.size());
-    m_agents.emplace_back(agent);
-}
+void NavSystem::Add(NavMeshAgent* agent) { AddPlaced(m_agents, agent, &NavMeshAgent::m_systemIndex); }
 
-void NavSystem::Remove(NavMeshAgent* agent) {
-    if (agent->m_systemIndex < 0) return;
-    const auto i = static_cast<size_t>(agent->m_systemIndex);
-    if (i + 1 != m_agents.size()) {
-        m_agents[i] = m_agents.back();
-        if (NavMeshAgent* moved = m_agents[i].Get()) moved->m_systemIndex = static_cast<int>(i);
-    }
-    m_agents.pop_back();
-    agent->m_systemIndex = -1;
-}
+void NavSystem::Remove(NavMeshAgent* agent) { RemovePlaced(m_agents, agent, &NavMeshAgent::m_systemIndex); }
 
 ENGINE_SYSTEM(NavSystem, 300);
 

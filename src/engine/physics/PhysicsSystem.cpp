@@ -6,6 +6,7 @@
 #include "engine/core/Config.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SlotList.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/core/Transform.h"
@@ -79,39 +80,19 @@ void PhysicsSystem::Add(Collider* c) {
     c->m_syncedTrigger = d.isTrigger;
     c->m_syncedStatic = d.isStatic;
     c->m_syncedEnabled = d.enabled;
-    c->m_systemIndex = static_cast<int>(m_colliders.size());
-    m_colliders.emplace_back(c);
+    AddPlaced(m_colliders, c, &Collider::m_systemIndex);
 }
 
 void PhysicsSystem::Remove(Collider* c) {
     if (c->m_systemIndex < 0) return;
-    const auto i = static_cast<size_t>(c->m_systemIndex);
     m_world.DestroyBody(c->m_body);
     c->m_body = BodyId{};
-    if (i + 1 != m_colliders.size()) {
-        m_colliders[i] = m_colliders.back();
-        if (Collider* moved = m_colliders[i].Get()) moved->m_systemIndex = static_cast<int>(i);
-    }
-    m_colliders.pop_back();
-    c->m_systemIndex = -1;
+    RemovePlaced(m_colliders, c, &Collider::m_systemIndex);
 }
 
-void PhysicsSystem::AddMover(CapsuleMover* m) {
-    if (m->m_moverIndex >= 0) return;
-    m->m_moverIndex = static_cast<int>(m_movers.size());
-    m_movers.emplace_back(m);
-}
+void PhysicsSystem::AddMover(CapsuleMover* m) { AddPlaced(m_movers, m, &CapsuleMover::m_moverIndex); }
 
-void PhysicsSystem::RemoveMover(CapsuleMover* m) {
-    if (m->m_moverIndex < 0) return;
-    const auto i = static_cast<size_t>(m->m_moverIndex);
-    if (i + 1 != m_movers.size()) {
-        m_movers[i] = m_movers.back();
-        if (CapsuleMover* moved = m_movers[i].Get()) moved->m_moverIndex = static_cast<int>(i);
-    }
-    m_movers.pop_back();
-    m->m_moverIndex = -1;
-}
+void PhysicsSystem::RemoveMover(CapsuleMover* m) { RemovePlaced(m_movers, m, &CapsuleMover::m_moverIndex); }
 
 void PhysicsSystem::MoveMovers(float dt) {
     m_moving.clear();
