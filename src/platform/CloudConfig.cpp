@@ -2,7 +2,7 @@
 
 #include "platform/PlatformMessage.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/core/JsonRead.h"
 
 namespace Varn {
 
@@ -13,11 +13,13 @@ const char* CloudConfig::KeyFor(int32_t channel) {
 }
 
 std::optional<bool> CloudConfig::SwitchFor(std::string_view body, int32_t channel, std::string* why) {
-    const nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        if (why) *why = "not a JSON object";
+    std::string error;
+    const std::optional<engine::Json> parsed = engine::ParseJson(body, "cloud config", error);
+    if (!parsed || !parsed->is_object()) {
+        if (why) *why = parsed ? "not a JSON object" : "not a JSON object (" + error + ")";
         return std::nullopt;
     }
+    const engine::Json& j = *parsed;
     const char* key = KeyFor(channel);
     auto it = j.find(key);
     if (it == j.end() || !it->is_boolean()) {

@@ -11,12 +11,12 @@
 #include "platform/VIVOSDKComponent.h"
 #include "platform/XiaoMiSDKComponent.h"
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/World.h"
 #include "engine/net/WebRequest.h"
 
-#include <nlohmann/json.hpp>
 
 ENGINE_REFLECT(Varn::GameEntry) { Method("InitCustomComponents", &Varn::GameEntry::InitCustomComponents); }
 
@@ -85,11 +85,14 @@ void GameEntry::GetPlatformInfoSave() {
     if (!bridge) return;
     const std::string info = bridge->GetPlatformInfo();
     if (info.empty()) return;
-    const nlohmann::json j = nlohmann::json::parse(info, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        engine::Log::Warning("GameEntry: the host's channel information is not a JSON object: " + info.substr(0, 200));
+    std::string error;
+    const std::optional<engine::Json> parsed = engine::ParseJson(info, "the host's channel information", error);
+    if (!parsed || !parsed->is_object()) {
+        engine::Log::Warning("GameEntry: the host's channel information is not a JSON object: " +
+                             (parsed ? info.substr(0, 200) : error));
         return;
     }
+    const engine::Json& j = *parsed;
     auto str = [&](const char* key, std::string& out) {
         auto it = j.find(key);
         if (it == j.end()) return;

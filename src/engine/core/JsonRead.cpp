@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -46,6 +47,90 @@ std::string WhatWentWrong(const std::string& what) {
     }
     return s;
 }
+
+
+// Reads only the named top-level members; nested values are walked and skipped.
+struct TopLevelInt32s {
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    std::initializer_list<std::string_view> keys;
+    std::vector<std::optional<int32_t>> values;
+    int depth = 0;
+    bool topIsObject = false;
+    std::optional<int32_t>* current = nullptr; // the member whose value comes next
+
+    bool Value() {
+        if (depth == 0) return false; // a top-level scalar: not an object
+        current = nullptr;
+        return true;
+    }
+    void Int(int64_t v) {
+        if (current) {
+            if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+                *current = static_cast<int32_t>(v);
+            else
+                current->reset();
+        }
+    }
+    bool NotAnInt() {
+        if (current) current->reset();
+        return Value();
+    }
+    bool null() { return NotAnInt(); }
+    bool boolean(bool) { return NotAnInt(); }
+    bool number_integer(number_integer_t v) {
+        Int(v);
+        return Value();
+    }
+    bool number_unsigned(number_unsigned_t v) {
+        if (v <= static_cast<number_unsigned_t>(std::numeric_limits<int64_t>::max()))
+            Int(static_cast<int64_t>(v));
+        else if (current)
+            current->reset();
+        return Value();
+    }
+    bool number_float(number_float_t, const string_t&) { return NotAnInt(); }
+    bool string(string_t&) { return NotAnInt(); }
+    bool binary(binary_t&) { return NotAnInt(); }
+    bool start_object(std::size_t) {
+        if (depth == 0) topIsObject = true;
+        if (current) current->reset();
+        current = nullptr;
+        ++depth;
+        return true;
+    }
+    bool key(string_t& k) {
+        current = nullptr;
+        if (depth == 1) {
+            std::size_t i = 0;
+            for (std::string_view name : keys) {
+                if (k == name) current = &values[i];
+                ++i;
+            }
+        }
+        return true;
+    }
+    bool end_object() {
+        --depth;
+        return true;
+    }
+    bool start_array(std::size_t) {
+        if (depth == 0) return false;
+        if (current) current->reset();
+        current = nullptr;
+        ++depth;
+        return true;
+    }
+    bool end_array() {
+        --depth;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
 
 } // namespace
 
@@ -115,6 +200,16 @@ std::optional<Json> ReadJsonFile(const std::string& path, std::string& error, co
     std::stringstream ss;
     ss << in.rdbuf();
     return ParseJson(ss.str(), path, error, limits);
+}
+
+std::optional<std::vector<std::optional<int32_t>>> ReadObjectInt32s(std::string_view text,
+                                                                     std::initializer_list<std::string_view> keys) {
+    TopLevelInt32s r;
+    r.keys = keys;
+    r.values.resize(keys.size());
+    const bool ok = Json::sax_parse(text.begin(), text.end(), &r, Json::input_format_t::json, true);
+    if (!ok || !r.topIsObject) return std::nullopt;
+    return std::move(r.values);
 }
 
 } // namespace engine

@@ -10,9 +10,12 @@
 #include "engine/core/TypeInfo.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -28,6 +31,13 @@ std::optional<Json> ParseJson(std::string_view text, const std::string& source, 
 
 // Reads and parses a file, refusing files over the size limit before reading them.
 std::optional<Json> ReadJsonFile(const std::string& path, std::string& error, const JsonLimits& limits = {});
+
+// The named top-level members of one JSON object text as 32-bit integers, in the order of
+// `keys`, read without building the document (memory stays flat whatever the text holds;
+// nested values are walked and skipped) and without exceptions. A member that is absent, not
+// an integer, or outside 32 bits reads empty; nullopt when the text is not one JSON object.
+std::optional<std::vector<std::optional<int32_t>>> ReadObjectInt32s(std::string_view text,
+                                                                     std::initializer_list<std::string_view> keys);
 
 // Line and column (from 1) of a byte offset in text, as "line:column".
 std::string TextPosition(std::string_view text, std::size_t offset);

@@ -88,3 +88,39 @@ TEST(ConfigKeysTest, ConfigFilesAreReadWithPositionsAndValidatedAsAWhole) {
     EXPECT_NE(engine::Config::Validate().find("window.height=0 is out of range"), std::string::npos);
     engine::Config::Clear();
 }
+
+// The streaming reader of top-level integers (host messages): what each member reads as,
+// and the texts that are not one object.
+TEST(JsonReadTest, TopLevelIntegersOfAnObject) {
+    using V = std::optional<int32_t>;
+    struct Case {
+        std::string text;
+        std::optional<std::pair<V, V>> read; // nullopt: not one object
+    };
+    const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"id\":3}";
+    const Case cases[] = {
+        {R"({"id":1,"p":-2})", std::pair<V, V>{1, -2}},
+        {R"({"p":7})", std::pair<V, V>{std::nullopt, 7}},
+        {R"({"id":2147483648,"p":-2147483648})", std::pair<V, V>{std::nullopt, INT32_MIN}},
+        {R"({"id":"1","p":1.5})", std::pair<V, V>{std::nullopt, std::nullopt}},
+        {R"({"id":true,"p":null})", std::pair<V, V>{std::nullopt, std::nullopt}},
+        {R"({"x":{"id":5},"p":[1,{"id":6}]})", std::pair<V, V>{std::nullopt, std::nullopt}}, // nested: not ours
+        {R"({"id":5,"id":null})", std::pair<V, V>{std::nullopt, std::nullopt}},             // the last one counts
+        {R"({"id":5,"id":{"p":1}})", std::pair<V, V>{std::nullopt, std::nullopt}},
+        {deep, std::pair<V, V>{3, std::nullopt}},
+        {"[1,2]", std::nullopt},
+        {"5", std::nullopt},
+        {R"({"id":1)", std::nullopt},
+        {R"({"id":1} {})", std::nullopt},
+        {"", std::nullopt},
+        {"{\"id\":1,\"s\":\"\xff\"}", std::nullopt}, // not UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        const auto got = engine::ReadObjectInt32s(c.text, {"id", "p"});
+        ASSERT_EQ(got.has_value(), c.read.has_value());
+        if (!got) continue;
+        EXPECT_EQ((*got)[0], c.read->first);
+        EXPECT_EQ((*got)[1], c.read->second);
+    }
+}
