@@ -12,7 +12,7 @@ ENGINE_REFLECT(ChaserKind) {
 }
 
 void ChaserKind::Awake() {
-    Apply(BODY_PATH, body);
+    for (const char* path : BODY_PATHS) Apply(path, body);
     Apply(EYES_PATH, eyes);
 }
 

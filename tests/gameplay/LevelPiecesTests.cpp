@@ -236,6 +236,11 @@ TEST_F(GameplayTest, EachChaserKindHasItsOwnBodyAndEyeColour) {
             ADD_FAILURE() << path << " has no body or eyes";
             return Look{};
         }
+        for (const char* leg : {"Body/LegL", "Body/LegR"}) {
+            engine::MeshRenderer* r = part(leg);
+            EXPECT_TRUE(r && r->CommonMaterial()->Color() == body->CommonMaterial()->Color())
+                << path << ": " << leg << " is not in the body's colour";
+        }
         const auto& eyeMaterial = eyes->CommonMaterial();
         return Look{body->CommonMaterial()->Color(), eyeMaterial->Color(),
                     eyeMaterial->GetFloat(engine::Material::GLOW_INTENSITY)};

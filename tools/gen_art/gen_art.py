@@ -209,16 +209,18 @@ def grey(v, a=1.0):
     return (v, v, v, a)
 
 
+# The chaser's hips: each leg hangs from here (0.2 m to either side), a model of its own so
+# that it can swing as the chaser walks.
+CHASER_HIP_Y = 1.02
+
+
 def chaser():
-    """A hunched, long-armed figure about 1.9 m tall, leaning forward; feet at the origin.
-    The material colour tints it per kind (vertex colours are shades of white)."""
+    """A hunched, long-armed figure about 1.9 m tall, leaning forward; feet at the origin; the
+    legs are ChaserLeg, hung at the hips. The material colour tints it per kind (vertex
+    colours are shades of white)."""
     m = Mesh()
     skin, dark = grey(0.95), grey(0.55)
     for side in (-1, 1):
-        # legs bent at the knee
-        m.box((0.2 * side, 0.28, -0.05), (0.2, 0.56, 0.22), dark, lambda p: rot_x(p, -12))
-        m.box((0.2 * side, 0.78, 0.02), (0.22, 0.5, 0.24), skin, lambda p: rot_x(p, 18))
-        m.box((0.2 * side, 0.05, 0.06), (0.22, 0.1, 0.36), dark)
         # long arms hanging forward to the knees, claws at the end
         m.box((0.46 * side, 1.12, 0.32), (0.16, 0.7, 0.16), skin, lambda p, s=side: rot_z(rot_x(p, -28), -8 * s))
         m.box((0.5 * side, 0.68, 0.52), (0.14, 0.42, 0.14), dark, lambda p: rot_x(p, -8))
@@ -239,6 +241,16 @@ def chaser():
     for side in (-1, 1):
         head.prism(0.0, 0.22, 0.05, 0.0, 4, grey(0.3), offset=(0.13 * side, 1.76, 0.42))
     m.extend(head)
+    return m
+
+
+def chaser_leg():
+    """One of the chaser's legs, bent at the knee, hanging from the hip at the origin."""
+    m = Mesh()
+    skin, dark = grey(0.95), grey(0.55)
+    m.box((0, 0.28 - CHASER_HIP_Y, -0.05), (0.2, 0.56, 0.22), dark, lambda p: rot_x(p, -12))
+    m.box((0, 0.78 - CHASER_HIP_Y, 0.02), (0.22, 0.5, 0.24), skin, lambda p: rot_x(p, 18))
+    m.box((0, 0.05 - CHASER_HIP_Y, 0.06), (0.22, 0.1, 0.36), dark)
     return m
 
 
@@ -469,6 +481,7 @@ def gate():
 
 MODELS = {
     "Chaser": chaser,
+    "ChaserLeg": chaser_leg,
     "ChaserEyes": chaser_eyes,
     "TeamMember": team_member,
     "TotemBody": totem_body,

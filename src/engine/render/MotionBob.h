@@ -19,6 +19,10 @@ public:
     // Ground speed of the parent last frame (units per second) and the bob's height now.
     float Speed() const { return m_speed; }
     float Offset() const { return m_offset; }
+    // The walk cycle: radians in [0, 2 pi), two strides a cycle (left, right); and how much of
+    // the full walk shows (0 standing, 1 at fullSpeed or faster, eased). LimbSwing reads them.
+    float Phase() const { return m_phase; }
+    float Weight() const { return m_weight; }
 
 private:
     float stride = 1.1f;    // world units per step
