@@ -236,10 +236,10 @@ TEST_F(GameplayTest, EachChaserKindHasItsOwnBodyAndEyeColour) {
             ADD_FAILURE() << path << " has no body or eyes";
             return Look{};
         }
-        for (const char* leg : {"Body/LegL", "Body/LegR"}) {
-            engine::MeshRenderer* r = part(leg);
+        for (const char* limb : {"Body/LegL", "Body/LegR", "Body/ArmL", "Body/ArmR"}) {
+            engine::MeshRenderer* r = part(limb);
             EXPECT_TRUE(r && r->CommonMaterial()->Color() == body->CommonMaterial()->Color())
-                << path << ": " << leg << " is not in the body's colour";
+                << path << ": " << limb << " is not in the body's colour";
         }
         const auto& eyeMaterial = eyes->CommonMaterial();
         return Look{body->CommonMaterial()->Color(), eyeMaterial->Color(),

@@ -209,23 +209,19 @@ def grey(v, a=1.0):
     return (v, v, v, a)
 
 
-# The chaser's hips: each leg hangs from here (0.2 m to either side), a model of its own so
-# that it can swing as the chaser walks.
+# The chaser's hips and shoulders: each leg hangs from the hips (0.2 m to either side), each
+# arm from a shoulder (0.48 m to either side, a little forward), models of their own so that
+# they can swing as the chaser walks.
 CHASER_HIP_Y = 1.02
+CHASER_SHOULDER = (1.43, 0.16)  # height, forward
 
 
 def chaser():
     """A hunched, long-armed figure about 1.9 m tall, leaning forward; feet at the origin; the
-    legs are ChaserLeg, hung at the hips. The material colour tints it per kind (vertex
+    legs are ChaserLeg, hung at the hips, and the arms ChaserArm, hung at the shoulders. The material colour tints it per kind (vertex
     colours are shades of white)."""
     m = Mesh()
     skin, dark = grey(0.95), grey(0.55)
-    for side in (-1, 1):
-        # long arms hanging forward to the knees, claws at the end
-        m.box((0.46 * side, 1.12, 0.32), (0.16, 0.7, 0.16), skin, lambda p, s=side: rot_z(rot_x(p, -28), -8 * s))
-        m.box((0.5 * side, 0.68, 0.52), (0.14, 0.42, 0.14), dark, lambda p: rot_x(p, -8))
-        for k in (-1, 0, 1):
-            m.box((0.5 * side + 0.04 * k, 0.42, 0.56), (0.03, 0.14, 0.03), grey(0.3), lambda p: rot_x(p, 20))
     # hips, a torso bent forward, the hump of the back
     m.box((0, 1.02, 0.0), (0.56, 0.26, 0.3), dark)
     m.prism(1.05, 1.6, 0.32, 0.4, 6, skin, offset=(0, 0, 0.1), twist=0)
@@ -251,6 +247,19 @@ def chaser_leg():
     m.box((0, 0.28 - CHASER_HIP_Y, -0.05), (0.2, 0.56, 0.22), dark, lambda p: rot_x(p, -12))
     m.box((0, 0.78 - CHASER_HIP_Y, 0.02), (0.22, 0.5, 0.24), skin, lambda p: rot_x(p, 18))
     m.box((0, 0.05 - CHASER_HIP_Y, 0.06), (0.22, 0.1, 0.36), dark)
+    return m
+
+
+def chaser_arm():
+    """One of the chaser's long arms, hanging forward to the knees from the shoulder at the
+    origin, claws at the end."""
+    m = Mesh()
+    skin, dark = grey(0.95), grey(0.55)
+    y, z = CHASER_SHOULDER
+    m.box((0, 1.12 - y, 0.32 - z), (0.16, 0.7, 0.16), skin, lambda p: rot_x(p, -28))
+    m.box((0, 0.68 - y, 0.52 - z), (0.14, 0.42, 0.14), dark, lambda p: rot_x(p, -8))
+    for k in (-1, 0, 1):
+        m.box((0.04 * k, 0.42 - y, 0.56 - z), (0.03, 0.14, 0.03), grey(0.3), lambda p: rot_x(p, 20))
     return m
 
 
@@ -482,6 +491,7 @@ def gate():
 MODELS = {
     "Chaser": chaser,
     "ChaserLeg": chaser_leg,
+    "ChaserArm": chaser_arm,
     "ChaserEyes": chaser_eyes,
     "TeamMember": team_member,
     "TotemBody": totem_body,
