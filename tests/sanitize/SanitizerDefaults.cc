@@ -10,6 +10,13 @@
 // pinned (RTLD_NODELETE) from start-up: their memory stays reachable exactly as in a run that
 // never unloads them, and every other leak is still found. Driver allocations that are truly
 // unreachable are suppressed by module in tests/sanitize/lsan.supp (each entry explained).
+//
+// Dynamic TLS: with the sanitizer's own tracking of __tls_get_addr (on by default here), the
+// exit-time leak check of a process that opened a window and an OpenAL device read a dynamic
+// TLS slot whose recorded block was garbage ("DTLS 19 at 0x000000002c33-...") and its tracer
+// died of a segfault ("Tracer caught signal 11") after every test had passed. Which test hit it
+// moved with the binary's layout. LeakSanitizer still scans every thread's stack, static TLS
+// and the heap, and glibc keeps dynamic TLS blocks on that heap, reachable from the thread.
 #include <dlfcn.h>
 
 #ifndef GAME_LSAN_SUPPRESSIONS
@@ -17,7 +24,9 @@
 #endif
 
 extern "C" {
-const char* __lsan_default_options() { return "suppressions=" GAME_LSAN_SUPPRESSIONS ":print_suppressions=0"; }
+const char* __lsan_default_options() {
+    return "suppressions=" GAME_LSAN_SUPPRESSIONS ":print_suppressions=0:intercept_tls_get_addr=0";
+}
 const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
 }
 
