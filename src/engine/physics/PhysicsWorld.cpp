@@ -185,6 +185,8 @@ struct PhysicsWorld::Impl {
 
     // The static solid bodies for batch character moves, rebuilt when one of them changed.
     detail::StaticSet statics;
+    // Per worker of the capsule batch: the static shapes near the capsule being moved.
+    std::vector<std::vector<const detail::StaticShape*>> nearScratch;
     bool staticsDirty = true;
 
     void Touch(const Slot& s) {
@@ -299,11 +301,7 @@ struct PhysicsWorld::Impl {
         return (mask >> s.layer) & 1u;
     }
 
-    struct SweepHit {
-        bool hit = false;
-        float distance = 0.0f;
-        glm::vec3 normal{0.0f};
-    };
+    using SweepHit = detail::StaticSweepHit;
 
     // Closest solid surface met by `shape` moving from `from` along unit `dir` for `dist`.
     // Surfaces the shape is already leaving or sliding along are skipped, so a character
@@ -597,9 +595,9 @@ void PhysicsWorld::MoveCharacters(std::span<const CharacterMoveRequest> in, std:
     d.RefreshStatics();
     const int n = static_cast<int>(std::min(in.size(), out.size()));
     WorkerPool& workers = pool ? *pool : WorkerPool::Shared();
-    workers.ParallelFor(n, MOVE_GRAIN, [&](int begin, int end, int) {
-        std::vector<const detail::StaticShape*> near;
-        near.reserve(16);
+    if (d.nearScratch.size() < static_cast<size_t>(workers.Threads())) d.nearScratch.resize(workers.Threads());
+    workers.ParallelFor(n, MOVE_GRAIN, [&](int begin, int end, int worker) {
+        std::vector<const detail::StaticShape*>& near = d.nearScratch[static_cast<size_t>(worker)];
         for (int i = begin; i < end; ++i) {
             const CharacterMoveRequest& q = in[static_cast<size_t>(i)];
             const glm::vec3 position = SaneVec(q.position);

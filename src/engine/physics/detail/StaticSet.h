@@ -40,7 +40,6 @@ public:
     void Add(const StaticShape& shape);
     // Builds the grid over what was added.
     void Build();
-    bool Empty() const { return m_shapes.empty(); }
 
     // Appends the shapes (on a layer of `mask`, not body `ignore`) whose bounds meet [lo, hi].
     void Near(glm::vec3 lo, glm::vec3 hi, uint32_t mask, uint32_t ignore, std::vector<const StaticShape*>& out) const;
@@ -54,7 +53,7 @@ private:
     int m_w = 0, m_h = 0;
 };
 
-// What a sweep met first.
+// What a sweep met first (of the static shapes here, or of the whole world's bodies).
 struct StaticSweepHit {
     bool hit = false;
     float distance = 0.0f;
