@@ -387,11 +387,6 @@ struct Renderer::Impl {
     };
     std::vector<Run> runs;
 
-    // Same mesh, texture and shading: one instanced draw (colour and glow travel per instance).
-    static std::tuple<Mesh*, Texture*, bool> BatchKey(const Item& i) {
-        return {i.mesh, i.texture, i.material->Unlit()};
-    }
-
     GLint Uniform(GLuint program, const char* name) const { return glGetUniformLocation(program, name); }
 
     // The moon's shadow map of `size` x `size` texels and its still casters' copy: depth only,
@@ -659,7 +654,7 @@ void Renderer::DrawShadowMap(const glm::mat4& view, const glm::vec3& cameraPosit
     // the same mesh in one instanced draw, whatever its texture or colour
     auto drawCasters = [&](std::vector<Impl::Item>& items) {
         std::sort(items.begin(), items.end(),
-                  [](const Impl::Item& a, const Impl::Item& b) { return std::less<const Mesh*>()(a.mesh, b.mesh); });
+                  [](const Impl::Item& a, const Impl::Item& b) { return std::less<>()(a.mesh, b.mesh); });
         for (size_t first = 0; first < items.size();) {
             size_t last = first + 1;
             while (last < items.size() && items[last].mesh == items[first].mesh) ++last;
@@ -729,7 +724,8 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
         }
         (opaque ? impl.opaque : impl.transparent).push_back(item);
     }
-    const auto key = &Impl::BatchKey;
+    // Same mesh, texture and shading: one instanced draw (colour and glow travel per instance).
+    auto key = [](const Impl::Item& i) { return std::make_tuple(i.mesh, i.texture, i.material->Unlit()); };
     std::sort(impl.opaque.begin(), impl.opaque.end(),
               [&](const Impl::Item& a, const Impl::Item& b) { return key(a) < key(b); });
     std::sort(impl.transparent.begin(), impl.transparent.end(),
