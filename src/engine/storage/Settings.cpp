@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -27,11 +28,10 @@ using std::chrono::milliseconds;
 constexpr int kOpenCloseBusyMs = 2000;
 // A read waits at most this long for a lock (a WAL reader is rarely kept waiting at all).
 constexpr int kReadBusyMs = 5;
-// The writer does not wait inside SQLite for a lock: it backs off itself, so that Save,
-// Flush and Close can cut the wait short.
-constexpr int kWriterBusyMs = 0;
+// The writer has no busy timeout, so it does not wait inside SQLite for a lock: it backs off
+// itself, and Save and Close can cut the wait short.
 // Retry delays of the writer: a lock is retried soon and then less often; a failed write (a
-// full disk) is retried slowly. Save and Flush cut a delay short.
+// full disk) is retried slowly. Save cuts a delay short.
 constexpr milliseconds kLockBackoffFirst{5};
 constexpr milliseconds kLockBackoffMax{500};
 constexpr milliseconds kFailBackoffFirst{1000};
@@ -237,10 +237,7 @@ void WriterLoop() {
                 failureSaid = true;
                 backoff = backoff < kFailBackoffFirst ? kFailBackoffFirst : std::min(backoff * 2, kFailBackoffMax);
             }
-            if (s.stop && Clock::now() >= s.stopDeadline) {
-                s.changed.notify_all();
-                break;
-            }
+            if (s.stop && Clock::now() >= s.stopDeadline) break;
         }
         s.changed.notify_all();
     }
@@ -261,8 +258,6 @@ void StopWriter(bool discard) {
     }
     s.changed.notify_all();
     s.writer.join();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.stop = s.discard = s.retryNow = s.checkpoint = false;
 }
 
 void Put(const std::string& key, const std::optional<Settings::Value>& v) {
@@ -398,7 +393,6 @@ int OpenWriter(const std::string& path, std::string& error) {
         error = std::string("cannot prepare statements: ") + sqlite3_errmsg(s.writerDb);
     else if (rc != SQLITE_OK && error.empty())
         error = "cannot open " + path + ": " + (s.writerDb ? sqlite3_errmsg(s.writerDb) : "out of memory");
-    if (rc == SQLITE_OK) sqlite3_busy_timeout(s.writerDb, kWriterBusyMs);
     return rc;
 }
 
@@ -440,6 +434,9 @@ void ForgetInForkedChild() {
     UnlockForFork();
     if (!s.writer.joinable()) return;
     s.writer.detach();
+    // The parent's writer may be waiting on it, a thread the child does not have: a fresh one
+    // (the old one is not destroyed, as it holds that waiter).
+    new (&s.changed) std::condition_variable();
     s.running = false;
     s.queued.clear();
     s.deleteAllSeq = 0;
@@ -512,6 +509,9 @@ SettingsOpen Settings::Open(const std::string& path) {
         // Values set before the store opened are not lost: they are the first commit.
         for (auto& [k, v] : s.memory) s.queued[k] = Queued{std::move(v), s.nextSeq++};
         s.memory.clear();
+        // A new writer starts with none of the last one's requests (nor those of a parent
+        // process that forked while its writer was stopping).
+        s.stop = s.discard = s.retryNow = s.checkpoint = false;
         s.running = true;
         s.writer = std::thread(WriterLoop);
     }
@@ -665,16 +665,6 @@ bool Settings::Save() {
     }
     DrainNotes();
     return durable;
-}
-
-void Settings::Flush() {
-    Store& s = S();
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.retryNow = true;
-    }
-    s.changed.notify_all();
-    DrainNotes();
 }
 
 std::size_t Settings::PendingWrites() {

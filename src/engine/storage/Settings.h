@@ -68,10 +68,6 @@ public:
     // the writer's attempt found the store locked or failing: Save then returns at once and
     // the values stay in memory, written when the store is free.
     static bool Save();
-    // Asks the writer to retry at once the writes that found the store locked or failing,
-    // without waiting for them; also writes the writer's log lines. The engine drains those
-    // lines every frame.
-    static void Flush();
     // Number of keys (and a pending delete of everything) set in memory and not yet committed.
     static std::size_t PendingWrites();
     // Every stored entry (dumps), values not yet committed included.

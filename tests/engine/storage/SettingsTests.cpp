@@ -301,6 +301,37 @@ TEST_F(SettingsTest, AForkedChildStartsWithNoStoreOpen) {
     EXPECT_TRUE(engine::Settings::Save());
 }
 
+// A fork while the store is closing (here: Close waits for another process's lock) gives a
+// child whose own store must work like any other: every Save durable, not only the first.
+TEST_F(SettingsTest, AChildForkedWhileTheStoreClosesHasAWorkingStore) {
+    engine::Settings::SetInt("x", 1);
+    ASSERT_TRUE(engine::Settings::Save());
+    LockHolder lock(db);
+    engine::Settings::SetInt("x", 2); // queued: Close waits for the lock to write it
+    std::thread closing([] { engine::Settings::Close(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // Close is waiting by now
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::Log::SetConsole(false);
+        const std::string own = db + ".child";
+        if (engine::Settings::Open(own) != engine::SettingsOpen::Opened) _exit(2);
+        for (int i = 0; i < 3; ++i) {
+            engine::Settings::SetInt("n", i);
+            if (!engine::Settings::Save()) _exit(3 + i);
+        }
+        engine::Settings::Close();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(lock.Release());
+    closing.join();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not open; 3 and on: that Save was not durable";
+    ASSERT_EQ(engine::Settings::Open(db), engine::SettingsOpen::Opened);
+}
+
 // Another process holding the write lock: a set returns at once (the lock is still held
 // when it has), reads see it, Save says it is not yet durable instead of waiting, the lock
 // is said once, and everything is written once the lock goes.
