@@ -43,6 +43,10 @@ void World::StartSystems() {
     std::vector<SystemEntry> entries = SystemRegistry::All();
     std::stable_sort(entries.begin(), entries.end(),
                      [](const SystemEntry& a, const SystemEntry& b) { return a.order < b.order; });
+    // Two systems with one order number would run in link order, which nothing controls.
+    for (size_t i = 1; i < entries.size(); ++i)
+        ENGINE_ASSERT(entries[i - 1].order != entries[i].order,
+                      "systems " + entries[i - 1].name + " and " + entries[i].name + " share an order");
     for (const SystemEntry& e : entries) m_systems.push_back(e.create());
 }
 

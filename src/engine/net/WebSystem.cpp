@@ -22,6 +22,6 @@ WebSystem::WebSystem() {
 
 void WebSystem::CompleteAsync() { WebClient::Default().Poll(); }
 
-ENGINE_SYSTEM(WebSystem, 800);
+ENGINE_SYSTEM(WebSystem, 810);
 
 } // namespace engine

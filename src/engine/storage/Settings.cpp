@@ -462,7 +462,7 @@ public:
 private:
     bool wasBackground = false;
 };
-ENGINE_SYSTEM(SettingsSystem, -90);
+ENGINE_SYSTEM(SettingsSystem, -95);
 
 } // namespace
 

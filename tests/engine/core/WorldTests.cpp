@@ -1,10 +1,13 @@
 #include "engine/core/Event.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Routine.h"
+#include "engine/core/System.h"
 #include "engine/core/Time.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <string>
 #include <vector>
@@ -507,4 +510,14 @@ TEST_F(WorldTest, ObjectsFreedAtOnceAreNotTouchedByALaterTeardown) {
         EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "second.OnDestroy"), 1);
         EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "first.OnDestroy"), 1);
     }
+}
+
+// Systems with one order number would run in whatever order the linker laid them out.
+TEST(SystemOrder, EverySystemLinkedIntoTheGameHasAnOrderOfItsOwn) {
+    std::map<int, std::string> byOrder;
+    for (const engine::SystemEntry& e : engine::SystemRegistry::All()) {
+        const auto [it, fresh] = byOrder.emplace(e.order, e.name);
+        EXPECT_TRUE(fresh) << e.name << " shares order " << e.order << " with " << it->second;
+    }
+    EXPECT_GE(byOrder.size(), 10u) << "the test binary links the engine's systems";
 }
