@@ -79,11 +79,7 @@ bool FieldCodec<std::shared_ptr<AudioClip>>::Load(std::shared_ptr<AudioClip>& cl
     clip.reset();
     if (j.is_null()) return true;
     std::string path;
-    if (j.is_string())
-        path = j.get<std::string>();
-    else if (j.is_object() && j.contains("asset") && j["asset"].is_string())
-        path = j["asset"].get<std::string>();
-    else {
+    if (!ReadAssetPath(j, path)) {
         ctx.Problem("expected the resource path of a sound");
         return false;
     }

@@ -43,7 +43,8 @@ private:
     uint64_t m_bufferDevice = 0; // serial of the device m_buffer belongs to
 };
 
-// Clip fields in scenes and templates name the sound by resource path ("Audio/移动").
+// Clip fields in scenes and templates name the sound by resource path ("Audio/移动"), read as
+// every asset field is, but loaded through AudioClip::Load (sounds are not in the asset table).
 template <>
 struct FieldCodec<std::shared_ptr<AudioClip>> {
     static OrderedJson Save(const std::shared_ptr<AudioClip>& clip, SaveContext&);

@@ -251,6 +251,20 @@ struct FieldCodec<Ref<T>> {
     }
 };
 
+// An asset field names its asset by resource path: "Materials/Wall" or {"asset": "Materials/Wall"}.
+// False when j is neither.
+inline bool ReadAssetPath(const Json& j, std::string& path) {
+    if (j.is_string()) {
+        path = j.get<std::string>();
+        return true;
+    }
+    if (j.is_object() && j.contains("asset") && j["asset"].is_string()) {
+        path = j["asset"].get<std::string>();
+        return true;
+    }
+    return false;
+}
+
 template <class T>
 struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
     static OrderedJson Save(const std::shared_ptr<T>& a, SaveContext& ctx) { return ctx.SaveAsset(a.get()); }
@@ -258,11 +272,7 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
         a.reset();
         if (j.is_null()) return true;
         std::string path;
-        if (j.is_string())
-            path = j.get<std::string>();
-        else if (j.is_object() && j.contains("asset") && j["asset"].is_string())
-            path = j["asset"].get<std::string>();
-        else {
+        if (!ReadAssetPath(j, path)) {
             ctx.Problem("expected an asset path");
             return false;
         }
