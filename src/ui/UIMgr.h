@@ -19,22 +19,14 @@ public:
 
     template <class T>
     static UIWindowEntity* OpenWnd() {
-        UIWindowEntity* w = FindWindow(T::StaticType().fullName);
-        if (!w) {
-            GameLog::LogWarning("未找到UI窗口：" + T::StaticType().fullName);
-            return nullptr;
-        }
-        w->OnShow();
+        UIWindowEntity* w = WindowOrWarn<T>();
+        if (w) w->OnShow();
         return w;
     }
     template <class T>
     static UIWindowEntity* CloseWnd() {
-        UIWindowEntity* w = FindWindow(T::StaticType().fullName);
-        if (!w) {
-            GameLog::LogWarning("未找到UI窗口：" + T::StaticType().fullName);
-            return nullptr;
-        }
-        w->OnHide();
+        UIWindowEntity* w = WindowOrWarn<T>();
+        if (w) w->OnHide();
         return w;
     }
     template <class T>
@@ -43,11 +35,8 @@ public:
     }
     template <class T>
     static UIGroupEntity* OpenGroup() {
-        UIGroupEntity* g = FindGroup(T::StaticType().fullName);
-        if (!g) {
-            GameLog::LogWarning("未找到UI组：" + T::StaticType().fullName);
-            return nullptr;
-        }
+        UIGroupEntity* g = GroupOrWarn<T>();
+        if (!g) return nullptr;
         g->OnShow();
         bool listed = false;
         for (const auto& r : openedGroups) listed = listed || r.Get() == g;
@@ -56,11 +45,8 @@ public:
     }
     template <class T>
     static UIGroupEntity* CloseGroup() {
-        UIGroupEntity* g = FindGroup(T::StaticType().fullName);
-        if (!g) {
-            GameLog::LogWarning("未找到UI组：" + T::StaticType().fullName);
-            return nullptr;
-        }
+        UIGroupEntity* g = GroupOrWarn<T>();
+        if (!g) return nullptr;
         g->OnHide();
         RemoveOpened(g);
         return g;
@@ -90,6 +76,23 @@ public:
 
 private:
     static void RemoveOpened(UIGroupEntity* g);
+    // The registered window or group of class T; a warning names the class when there is none.
+    template <class T>
+    static UIWindowEntity* WindowOrWarn() {
+        UIWindowEntity* w = FindWindow(T::StaticType().fullName);
+        if (!w) GameLog::LogWarning("未找到UI窗口：" + T::StaticType().fullName);
+        return w;
+    }
+    template <class T>
+    static UIGroupEntity* GroupOrWarn() {
+        UIGroupEntity* g = FindGroup(T::StaticType().fullName);
+        if (!g) GameLog::LogWarning("未找到UI组：" + T::StaticType().fullName);
+        return g;
+    }
+
+    // The dictionaries of windows and groups by class name. They are ordered vectors: a game
+    // has a score of windows and a handful of groups, a linear search over them costs less than
+    // a hash, and closing everything goes in registration order.
 
     static inline std::vector<std::pair<std::string, engine::Ref<UIWindowEntity>>> windowDict;
     static inline std::vector<std::pair<std::string, engine::Ref<UIGroupEntity>>> groupDict;
