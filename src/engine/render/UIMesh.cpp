@@ -80,8 +80,10 @@ void UIMesh::AddImage(const glm::vec4& rect, const glm::vec4& uv, glm::u8vec4 co
     const float corners[4] = {cornerBase, glm::pi<float>() - cornerBase, glm::pi<float>() + cornerBase,
                               glm::two_pi<float>() - cornerBase};
     std::vector<float> inside;
+    // The sweep can end up to two turns from where the corners' angles lie (a full clockwise
+    // sweep from the bottom reaches -5/2 pi), so each corner is tried that many turns off.
     for (float c : corners) {
-        for (int turn = -1; turn <= 1; ++turn) {
+        for (int turn = -2; turn <= 2; ++turn) {
             const float a = c + glm::two_pi<float>() * float(turn);
             const float rel = (a - start) / sweep;
             if (rel > 1e-5f && rel < 1.0f - 1e-5f) inside.push_back(a);

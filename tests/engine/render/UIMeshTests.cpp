@@ -84,6 +84,13 @@ TEST(UIMeshFill, RadialFillSweepsFromTheTopClockwiseLikeACoolDownMask) {
     // Texture coords follow position: the top-left corner samples the image's top-left.
     engine::UIMesh full;
     full.AddImage(square, {0.25f, 0.5f, 0.75f, 1.0f}, kWhite, engine::ImageFill::Radial360, 1.0f, 0, true);
+    ASSERT_NEAR(Area(full), 10000.0f, 0.5f) << "a full radial fill covers the square";
+    for (int origin = 0; origin < 4; ++origin)
+        for (bool clockwise : {true, false}) {
+            engine::UIMesh whole;
+            whole.AddImage(square, kUV, kWhite, engine::ImageFill::Radial360, 1.0f, origin, clockwise);
+            EXPECT_NEAR(Area(whole), 10000.0f, 0.5f) << "origin " << origin << (clockwise ? " clockwise" : "");
+        }
     for (const auto& v : full.Vertices()) {
         EXPECT_NEAR(v.uv.x, 0.25f + 0.5f * v.position.x / 100.0f, 1e-5f);
         EXPECT_NEAR(v.uv.y, 1.0f - 0.5f * v.position.y / 100.0f, 1e-5f);
