@@ -8,12 +8,9 @@ namespace {
 
 constexpr float kDeadZone = 0.1f;
 
-TEST(StickMath, MaxRadiusIsFullDiscWidthMinusHalfTheKnob) {
-    EXPECT_FLOAT_EQ(StickMath::MaxRadius(200.0f, 80.0f), 160.0f);
-}
-
-// A 200 wide disc with an 80 wide knob (maxRadius 160), Floating/Fixed behaviour, the finger
-// straight to the right of the disc centre at (500, 300).
+// A 200 wide disc with an 80 wide knob, Floating/Fixed behaviour, the finger straight to the
+// right of the disc centre at (500, 300). The knob may travel the disc's full width less half
+// its own (160) before it stops under a finger that goes on.
 struct StickCase {
     const char* why;
     float fingerDistance;
@@ -32,8 +29,9 @@ TEST(StickMath, MoveStickDeadZoneAndClampFigures) {
     const glm::vec2 centre(500.0f, 300.0f);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        const auto r = StickMath::EvaluateMoveStickDrag(centre, centre + glm::vec2(c.fingerDistance, 0.0f), 160.0f,
-                                                        kDeadZone, 1.0f, false, 1.0f);
+        const auto r = StickMath::EvaluateMoveStickDrag(centre, centre + glm::vec2(c.fingerDistance, 0.0f),
+                                                        StickMath::MaxRadius(200.0f, 80.0f), kDeadZone, 1.0f, false,
+                                                        1.0f);
         EXPECT_NEAR(glm::length(r.input), c.expectedLength, 1e-5f);
         EXPECT_NEAR(glm::length(r.knob - centre), c.expectedKnobDistance, 1e-3f);
         EXPECT_EQ(r.discShift, glm::vec2(0.0f));
