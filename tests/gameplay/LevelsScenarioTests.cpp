@@ -27,13 +27,45 @@ double GameTimeIn(const std::string& file) {
     return nlohmann::json::parse(in).value("gameTime", -1.0);
 }
 
-class LevelWin : public ::testing::TestWithParam<int> {};
+// Levels 2 to 8 are played by one script each for the win and the catch
+// (tests/scenarios/level_win.jsonl, level_caught.jsonl): "{level}" is the level, "{scene}" its
+// build index, and a line marked "{gate}" stays only where the pilot opens a gate on its way.
+struct LevelCase {
+    int level;
+    bool opensGate;
+};
+constexpr LevelCase LEVELS[] = {{2, false}, {3, false}, {4, true}, {5, false}, {6, false}, {7, true}, {8, false}};
+
+std::string Replace(std::string text, const std::string& what, const std::string& with) {
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// Writes the level's script into dir and returns its path.
+std::string LevelScript(const std::string& dir, const std::string& kind, const LevelCase& c) {
+    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/tests/scenarios/level_" + kind + ".jsonl");
+    std::string script, line;
+    while (std::getline(in, line)) {
+        if (line.rfind("{gate}", 0) == 0) {
+            if (!c.opensGate) continue;
+            line.erase(0, 6);
+        }
+        script += line + "\n";
+    }
+    script = Replace(Replace(script, "{level}", std::to_string(c.level)), "{scene}", std::to_string(c.level + 1));
+    const std::string path = dir + "/level" + std::to_string(c.level) + "_" + kind + ".jsonl";
+    std::ofstream(path) << script;
+    return path;
+}
+
+class LevelWin : public ::testing::TestWithParam<LevelCase> {};
 class FairStart : public ::testing::TestWithParam<int> {};
 
 TEST_P(LevelWin, ThePilotWinsTheLevel) {
-    const int level = GetParam();
-    const std::string name = "level" + std::to_string(level) + "_win";
-    const test::GameRun r = test::RunScript(test::FreshRunDir(name), name);
+    const LevelCase& c = GetParam();
+    const std::string dir = test::FreshRunDir("level" + std::to_string(c.level) + "_win");
+    const test::GameRun r = test::RunGame(dir, "--script '" + LevelScript(dir, "win", c) + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     for (int i = 0; i < 7; ++i) EXPECT_EQ(Count(r.output, "图腾索引 " + std::to_string(i) + " 被激活!"), 1) << i;
     EXPECT_EQ(Count(r.output, "图腾激活顺序错误"), 0);
@@ -44,9 +76,10 @@ TEST_P(LevelWin, ThePilotWinsTheLevel) {
 
 TEST_P(FairStart, AStillPlayerIsCaughtOnlyAfterTheLoadingWindowAndAFewSeconds) {
     const int level = GetParam();
-    const std::string name = level == 1 ? "level1_standing_still" : "level" + std::to_string(level) + "_caught";
-    const std::string dir = test::FreshRunDir(name);
-    const test::GameRun r = test::RunScript(dir, name);
+    const std::string dir = test::FreshRunDir("level" + std::to_string(level) + "_caught");
+    // Level 1 has a script of its own; the others share one.
+    const test::GameRun r = level == 1 ? test::RunScript(dir, "level1_standing_still")
+                                       : test::RunGame(dir, "--script '" + LevelScript(dir, "caught", {level, false}) + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::string stem = dir + "/level" + std::to_string(level);
     const double start = GameTimeIn(stem + "-start.json"), caught = GameTimeIn(stem + "-caught.json");
@@ -59,8 +92,11 @@ TEST_P(FairStart, AStillPlayerIsCaughtOnlyAfterTheLoadingWindowAndAFewSeconds) {
 }
 
 std::string LevelName(const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); }
+std::string CaseName(const ::testing::TestParamInfo<LevelCase>& info) {
+    return "Level" + std::to_string(info.param.level);
+}
 // Level 1's win is played step by step in Level1ScenarioTests.
-INSTANTIATE_TEST_SUITE_P(Levels, LevelWin, ::testing::Range(2, 9), LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, LevelWin, ::testing::ValuesIn(LEVELS), CaseName);
 INSTANTIATE_TEST_SUITE_P(Levels, FairStart, ::testing::Range(1, 9), LevelName);
 
 } // namespace
