@@ -7,7 +7,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIScreen.h"
-#include "gameplay/pilot/ScriptedFingers.h"
+#include "engine/scenario/ScriptedFingers.h"
 
 namespace {
 

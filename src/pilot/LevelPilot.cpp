@@ -1,4 +1,4 @@
-#include "gameplay/pilot/LevelPilot.h"
+#include "pilot/LevelPilot.h"
 
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
@@ -9,8 +9,8 @@
 #include "gameplay/Switch.h"
 #include "gameplay/Totem.h"
 #include "gameplay/TotemManager.h"
-#include "gameplay/pilot/PilotDrive.h"
-#include "gameplay/pilot/ScriptedFingers.h"
+#include "pilot/PilotDrive.h"
+#include "engine/scenario/ScriptedFingers.h"
 #include "ui/UIMgr.h"
 #include "ui/UIWindowEntity.h"
 

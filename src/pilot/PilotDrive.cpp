@@ -1,4 +1,4 @@
-#include "gameplay/pilot/PilotDrive.h"
+#include "pilot/PilotDrive.h"
 
 #include "controls/EulerAngles.h"
 #include "controls/LookDelta.h"
@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIScreen.h"
 #include "gameplay/Switch.h"
-#include "gameplay/pilot/ScriptedFingers.h"
+#include "engine/scenario/ScriptedFingers.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>

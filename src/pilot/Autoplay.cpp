@@ -17,8 +17,8 @@
 #include "foundation/ScenarioMgr.h"
 #include "gameplay/EnemyController.h"
 #include "gameplay/TotemManager.h"
-#include "gameplay/pilot/LevelPilot.h"
-#include "gameplay/pilot/ScriptedFingers.h"
+#include "pilot/LevelPilot.h"
+#include "engine/scenario/ScriptedFingers.h"
 #include "ui/UIMgr.h"
 #include "ui/UIWindowEntity.h"
 

@@ -20,7 +20,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/scenario/Scenario.h"
-#include "gameplay/pilot/ScriptedFingers.h"
+#include "engine/scenario/ScriptedFingers.h"
 
 #include <glm/vec2.hpp>
 

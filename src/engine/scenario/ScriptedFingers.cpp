@@ -1,4 +1,4 @@
-#include "gameplay/pilot/ScriptedFingers.h"
+#include "engine/scenario/ScriptedFingers.h"
 
 #include "engine/input/Input.h"
 #include "engine/scenario/Scenario.h"

@@ -1,6 +1,6 @@
-#include "gameplay/pilot/Pilot.h"
+#include "pilot/Pilot.h"
 
-#include "gameplay/pilot/PilotDrive.h"
+#include "pilot/PilotDrive.h"
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
