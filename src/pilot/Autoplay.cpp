@@ -29,6 +29,8 @@
 #include <iostream>
 #include <memory>
 
+using engine::ScriptedFingers;
+
 // Settings read here.
 ENGINE_CONFIG_INT("autoplay.first", 1, 8);
 ENGINE_CONFIG_INT("autoplay.last", 1, 8);

@@ -18,6 +18,8 @@
 
 #include <vector>
 
+using engine::ScriptedFingers;
+
 namespace {
 
 constexpr const char* TAP_FINGER = "pilot:tap";

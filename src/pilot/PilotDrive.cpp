@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 
+using engine::ScriptedFingers;
+
 namespace pilot {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "engine/ui/UIScreen.h"
 #include "engine/scenario/ScriptedFingers.h"
 
+using engine::ScriptedFingers;
+
 namespace {
 
 using engine::StepContext;

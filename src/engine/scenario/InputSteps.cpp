@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+using engine::ScriptedFingers;
+
 namespace {
 
 using engine::StepContext;

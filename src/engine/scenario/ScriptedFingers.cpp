@@ -8,6 +8,8 @@
 
 #include <map>
 
+namespace engine {
+
 namespace {
 
 struct Finger {
@@ -93,3 +95,5 @@ std::optional<glm::vec2> ScriptedFingers::Position(const std::string& key) {
     if (it == Fingers().end()) return std::nullopt;
     return it->second.position;
 }
+
+} // namespace engine

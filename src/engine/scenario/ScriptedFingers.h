@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace engine {
+
 class ScriptedFingers {
 public:
     // Fingers of scenario steps have ids from here up, clear of real ones.
@@ -30,3 +32,5 @@ public:
     // Where the finger for key is.
     static std::optional<glm::vec2> Position(const std::string& key);
 };
+
+} // namespace engine
