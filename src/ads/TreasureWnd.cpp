@@ -1,6 +1,7 @@
 #include "ads/TreasureWnd.h"
 
 #include "ads/AdMgr.h"
+#include "ui/hud/LevelPause.h"
 
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
@@ -18,7 +19,8 @@ engine::RectTransform* RectOf(engine::Component* c) { return c ? c->GetComponent
 
 void TreasureWnd::Open() {
     engine::World& world = engine::World::Current();
-    if (TreasureWnd* wnd = world.FindFirstComponent<TreasureWnd>()) {
+    for (TreasureWnd* wnd : world.FindAllComponents<TreasureWnd>()) {
+        if (wnd->GetGameObject()->IsDestroying()) continue; // closed this frame
         wnd->GetGameObject()->SetActive(true);
         if (engine::GameObject* treasure = wnd->treasureGO.Get()) treasure->SetActive(true);
         return;
@@ -31,12 +33,23 @@ void TreasureWnd::Open() {
     }
     world.KeepAcrossSceneLoads(go);
     // A template whose window is missing or starts inactive would be instantiated forever.
-    if (!world.FindFirstComponent<TreasureWnd>()) {
+    if (!go->FindComponentBelow<TreasureWnd>() || !go->ActiveInTree()) {
         engine::Log::Error(std::string(TEMPLATE_PATH) + " 没有可用的 TreasureWnd");
         return;
     }
     Open();
 }
+
+void TreasureWnd::Close() {
+    engine::World* world = engine::World::TryCurrent();
+    if (!world) return;
+    // Closed windows are destroyed, not kept: the next Open makes a fresh one from the template.
+    for (TreasureWnd* wnd : world->FindAllComponents<TreasureWnd>()) world->Destroy(wnd->GetGameObject());
+}
+
+void TreasureWnd::OnEnable() { LevelPause::Hold("TreasureWnd"); }
+
+void TreasureWnd::OnDisable() { LevelPause::Release("TreasureWnd"); }
 
 void TreasureWnd::Start() {
     if (!treasureGO.Get()) {
@@ -72,8 +85,10 @@ void TreasureWnd::OnTap() {
     }
     engine::Log::Info("激励视频");
     Varn::AdFrame::AdMgr::Instance()->ShowReward([] {});
-    GetGameObject()->SetActive(false);
     SetFillWidth(0.0f);
+    // Gone rather than left inactive: Open only finds active windows, so an inactive one
+    // would stay among the kept objects for the rest of the run.
+    engine::World::Current().Destroy(GetGameObject());
 }
 
 float TreasureWnd::FillWidth() const {

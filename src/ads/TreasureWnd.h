@@ -1,6 +1,9 @@
 #pragma once
 // The treasure window: a bar the player fills by tapping; the tap that finds it full requests
-// a rewarded video and closes the window. The fill drains a fixed 0.15 every frame.
+// a rewarded video and closes the window. The fill drains a fixed 0.15 every frame. While it
+// is up it holds the level paused (LevelPause). It is a panel in the top-right corner with
+// no backdrop, clear of the win and fail windows' panels in both orientations, so their
+// buttons stay pressable under it.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
@@ -25,8 +28,13 @@ public:
     // Shows the active treasure window, or creates one from the template (kept across scene
     // changes). Logs "没有宝箱" when the template is missing. Needs a current world.
     static void Open();
+    // Closes the treasure window, if one is up (the win and fail windows close it with
+    // themselves, so it never stands over the next level).
+    static void Close();
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     // One tap on the bar.
     void OnTap();

@@ -56,7 +56,8 @@ bool StoreHoldsPlayerData(const std::string& consentKey) {
                                                         {"CurrentPowerNum", 5},
                                                         {"CurrentDiamondNum", 100},
                                                         {"power", 20},
-                                                        {"CurrentLevel", 2}};
+                                                        {"CurrentLevel", 2},
+                                                        {"HighestUnlockedLevel", 2}};
     for (const auto& [key, fallback] : owned)
         if (engine::Settings::HasKey(key) && engine::Settings::GetInt(key, fallback) != fallback) return true;
     return false;

@@ -83,8 +83,8 @@ TEST_F(AdHooksTest, TreasureBarTakesThreeTapsThenRequestsTheVideo) {
     tap->Click();
     EXPECT_TRUE(log.Contains("激励视频"));
     EXPECT_TRUE(log.Contains("请求调用激励视频"));
-    EXPECT_FALSE(wnd->GetGameObject()->ActiveSelf());
     EXPECT_FLOAT_EQ(wnd->FillWidth(), 0.0f);
+    EXPECT_TRUE(wnd->GetGameObject()->IsDestroying()) << "a full bar closes the window for good";
 }
 
 TEST_F(AdHooksTest, TreasurePictureFollowsTheOfferAndIsRequired) {

@@ -46,16 +46,24 @@ TEST_F(FlowWindowsTest, PauseShowsTwiceStopsTimeAndAnyCloseRestartsIt) {
     EXPECT_TRUE(SceneBecomes(1));
 }
 
-TEST_F(FlowWindowsTest, RestartAlwaysLoadsTheFirstLevelAndContinueOnlyCloses) {
+// Replay from the win window loads the level being played again; "继续" goes on to the next
+// level, and after the last level to the menu.
+TEST_F(FlowWindowsTest, ReplayLoadsTheLevelBeingPlayedAndContinueGoesOn) {
     ASSERT_TRUE(engine::SceneManager::LoadScene(4)); // playing the third level
     UIMgr::OpenWnd<WinWnd>();
     UIMgr::GetWindow<WinWnd>()->ContinueGame();
-    t.Frames(60);
-    EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), 4);
-    EXPECT_FALSE(UIMgr::GetWindow<WinWnd>()->Visible());
+    EXPECT_TRUE(SceneBecomes(5)) << "continue starts the fourth level";
+    t.RunUntil([] { return !ScenarioMgr::Instance()->Switching(); }, 15.0f);
+    const int before = t.world->ActiveSceneHandle();
     UIMgr::OpenWnd<WinWnd>();
     UIMgr::GetWindow<WinWnd>()->RestartGame();
-    EXPECT_TRUE(SceneBecomes(2)) << "restart loads Level1, not the scene being played";
+    EXPECT_TRUE(t.RunUntil([&] { return t.world->ActiveSceneHandle() != before; }, 10.0f));
+    EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), 5) << "replay loads the level being played";
+    t.RunUntil([] { return !ScenarioMgr::Instance()->Switching(); }, 15.0f);
+    ASSERT_TRUE(engine::SceneManager::LoadScene(9));
+    UIMgr::OpenWnd<WinWnd>();
+    UIMgr::GetWindow<WinWnd>()->ContinueGame();
+    EXPECT_TRUE(SceneBecomes(1)) << "after the last level continue leads to the menu";
 }
 
 TEST_F(FlowWindowsTest, RetryReloadsTheSceneBeingPlayed) {
@@ -130,7 +138,7 @@ TEST_F(FlowWindowsTest, AWinStoresTheNextLevelOncePerVisit) {
         ASSERT_TRUE(engine::SceneManager::LoadScene(c.scene));
         t.log.Clear();
         UIMgr::OpenWnd<WinWnd>();
-        UIMgr::GetWindow<WinWnd>()->ContinueGame();
+        UIMgr::CloseWnd<WinWnd>();
         t.Frames(30);
         engine::Settings::SetInt("CurrentLevel", 7); // changed behind its back: a second win must not rewrite it
         UIMgr::OpenWnd<WinWnd>();
@@ -162,4 +170,33 @@ TEST_F(FlowWindowsTest, StartButtonStartsTheStoredLevelOrTheFirstOne) {
         EXPECT_TRUE(SceneBecomes(c.scene)) << "stored " << c.stored;
         t.RunUntil([] { return !ScenarioMgr::Instance()->Switching(); }, 15.0f);
     }
+}
+
+// Wins unlock the level after them and the highest level unlocked never goes down: replaying an
+// early level leaves the later ones open, and after the last level all eight stay open while
+// the start button offers the first again. A store from before the key unlocks up to the level
+// its start button offered.
+TEST_F(FlowWindowsTest, WinsUnlockLevelsThatStayOpen) {
+    auto win = [&](int scene) {
+        ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
+        UIMgr::OpenWnd<WinWnd>();
+        UIMgr::CloseWnd<WinWnd>();
+        t.Frames(30);
+    };
+    engine::Settings::SetInt("CurrentLevel", 5);
+    EXPECT_EQ(LevelProgress::HighestUnlockedScene(), 5) << "an older store";
+    EXPECT_TRUE(LevelProgress::IsUnlocked(5));
+    EXPECT_FALSE(LevelProgress::IsUnlocked(6));
+    win(2); // replaying the first level
+    EXPECT_EQ(engine::Settings::GetInt("CurrentLevel"), 3);
+    EXPECT_EQ(engine::Settings::GetInt(LevelProgress::HIGHEST_LEVEL_KEY), 5) << "never lowered by a replay";
+    win(5);
+    EXPECT_EQ(engine::Settings::GetInt(LevelProgress::HIGHEST_LEVEL_KEY), 6);
+    win(9);
+    EXPECT_EQ(engine::Settings::GetInt("CurrentLevel"), 2) << "the start button offers the first level again";
+    EXPECT_EQ(engine::Settings::GetInt(LevelProgress::HIGHEST_LEVEL_KEY), 9);
+    for (int scene = 2; scene <= 9; ++scene) EXPECT_TRUE(LevelProgress::IsUnlocked(scene)) << scene;
+    EXPECT_FALSE(LevelProgress::IsUnlocked(1)) << "the menu is no level";
+    win(2);
+    EXPECT_EQ(LevelProgress::HighestUnlockedScene(), 9) << "all eight stay open";
 }

@@ -3,11 +3,22 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
+#include "engine/content/SceneManager.h"
+#include "foundation/ScenarioEnum.h"
+#include "ui/hud/LevelPause.h"
+
+#include <string>
 
 namespace {
 
 void SetLabel(engine::Text* label, const std::string& text) {
     if (label) label->SetText(text);
+}
+
+// Only a level is paused by a dialog; the menu and the start screens run under theirs.
+bool InLevel() {
+    const int scene = engine::SceneManager::ActiveSceneIndex();
+    return scene >= static_cast<int>(ScenarioEnum::Level1) && scene <= static_cast<int>(ScenarioEnum::level8);
 }
 
 void ShowObjectOf(engine::Component* c, bool show) {
@@ -64,9 +75,17 @@ void HUDWnd::ShowWnd(const HUDMessage& _hudMessage) {
     if (engine::AlphaGroup* group = ThisGroup()) group->alpha = 1.0f;
 
     GetGameObject()->SetActive(true);
+    if (_hudMessage.BtnShow && InLevel())
+        LevelPause::Hold(PauseHolder());
+    else
+        LevelPause::Release(PauseHolder());
     if (showAction) showAction();
     if (!_hudMessage.BtnShow) Invoke("CloseWnd", 1.5f);
 }
+
+std::string HUDWnd::PauseHolder() const { return "HUDWnd#" + std::to_string(SlotIndex()); }
+
+void HUDWnd::OnDisable() { LevelPause::Release(PauseHolder()); }
 
 void HUDWnd::CloseWnd() {
     if (!closeEnable) return;

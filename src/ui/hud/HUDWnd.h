@@ -54,8 +54,12 @@ public:
 
     // Fetches the canvas and alpha group and wires the three buttons.
     void Awake() override;
+    // In a level, a dialog that waits for a button holds the level paused while it is up (a
+    // buttonless notice does not: it closes itself by game time). Deactivation lets go.
+    void OnDisable() override;
 
 private:
+    std::string PauseHolder() const;
     void OnConfirm();
     void OnCancel();
 };

@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/World.h"
+#include "gameplay/PlayerController.h"
 #include "engine/ui/RectTransform.h"
 
 #include <cstdio>
@@ -75,6 +77,14 @@ void ControllerWnd::SetProtection(float secondsLeft) {
         label->SetText(buf);
     }
     if (label->GetGameObject()->ActiveSelf() != show) label->GetGameObject()->SetActive(show);
+}
+
+void ControllerWnd::LateUpdate() {
+    engine::GameObject* player = engine::World::Current().FindTagged("Player");
+    const PlayerController* controller = player ? player->GetComponent<PlayerController>() : nullptr;
+    const float left = controller ? controller->ProtectionLeft() : 0.0f;
+    const engine::Text* label = protectionLabel.Get();
+    if (label && (left > 0.0f || label->GetGameObject()->ActiveSelf())) SetProtection(left);
 }
 
 void ControllerWnd::SetInteractionVisible(bool visible, const std::string&) {

@@ -1,6 +1,8 @@
 #include "ui/windows/FailWnd.h"
 
 #include "ads/AdMgr.h"
+#include "ads/TreasureWnd.h"
+#include "economy/CurrencyMgr.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/World.h"
 #include "foundation/ScenarioMgr.h"
@@ -12,8 +14,15 @@
 ENGINE_REFLECT(FailWnd) {
     Field("btn_Retry", &FailWnd::btn_Retry);
     Field("btn_Revive", &FailWnd::btn_Revive);
+    Field("btn_ReviveCoin", &FailWnd::btn_ReviveCoin);
+    Field("btn_Menu", &FailWnd::btn_Menu);
+    Field("reviveCoinLabel", &FailWnd::reviveCoinLabel);
+    Field("reviveCoinPrice", &FailWnd::reviveCoinPrice);
+    Field("reviveCoinFormat", &FailWnd::reviveCoinFormat);
     Method("OnBtnRetryClick", &FailWnd::OnBtnRetryClick);
     Method("OnBtnReviveClick", &FailWnd::OnBtnReviveClick);
+    Method("OnBtnReviveCoinClick", &FailWnd::OnBtnReviveCoinClick);
+    Method("OnBtnMenuClick", &FailWnd::OnBtnMenuClick);
 }
 
 void FailWnd::Awake() {
@@ -22,18 +31,31 @@ void FailWnd::Awake() {
     bound = true;
     if (engine::Button* b = btn_Retry.Get()) b->onClick += engine::MakeDelegate<&FailWnd::OnBtnRetryClick>(this);
     if (engine::Button* b = btn_Revive.Get()) b->onClick += engine::MakeDelegate<&FailWnd::OnBtnReviveClick>(this);
+    if (engine::Button* b = btn_ReviveCoin.Get())
+        b->onClick += engine::MakeDelegate<&FailWnd::OnBtnReviveCoinClick>(this);
+    if (engine::Button* b = btn_Menu.Get()) b->onClick += engine::MakeDelegate<&FailWnd::OnBtnMenuClick>(this);
 }
 
 void FailWnd::OnShow() {
     SetVisible(true);
     BlockTaps(true);
     OnOpenAnimation();
+    ShowCoinPrice();
     OpenTreasureIfOffered();
 }
 
+void FailWnd::OnDisable() { TreasureWnd::Close(); }
+
+void FailWnd::ShowCoinPrice() {
+    engine::Text* label = reviveCoinLabel.Get();
+    if (!label) return;
+    std::string text = reviveCoinFormat;
+    if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(reviveCoinPrice));
+    label->SetText(text);
+}
+
 void FailWnd::OnBtnRetryClick() {
-    UIMgr::CloseWnd<FailWnd>();
-    ScenarioMgr::Instance()->RestartCurrentScenario();
+    StartLevel(CurrentLevelScene(), [] { UIMgr::CloseWnd<FailWnd>(); });
 }
 
 void FailWnd::OnBtnReviveClick() {
@@ -41,6 +63,12 @@ void FailWnd::OnBtnReviveClick() {
     static const std::function<void()> revive = &FailWnd::ReviveCallback;
     if (auto* ads = Varn::AdFrame::AdMgr::Instance()) ads->ShowReward(revive);
 }
+
+void FailWnd::OnBtnReviveCoinClick() {
+    if (CurrencyMgr::TryConsumeResourceHasTip(CurrencyType::Coin, reviveCoinPrice, true)) ReviveCallback();
+}
+
+void FailWnd::OnBtnMenuClick() { CloseAndReturnToMenu<FailWnd>(); }
 
 void FailWnd::ReviveCallback() {
     engine::World& world = engine::World::Current();

@@ -6,6 +6,7 @@
 #include "foundation/ScenarioEnum.h"
 #include "foundation/ScenarioMgr.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -32,6 +33,16 @@ int StoredLevelScene() {
     return LevelNumber(stored) ? stored : FIRST_LEVEL;
 }
 
+bool IsLastLevel(int scene) { return scene == LAST_LEVEL; }
+
+int HighestUnlockedScene() {
+    const int stored = engine::Settings::GetInt(HIGHEST_LEVEL_KEY, FIRST_LEVEL);
+    const int highest = std::max(LevelNumber(stored) ? stored : FIRST_LEVEL, StoredLevelScene());
+    return std::min(highest, LAST_LEVEL);
+}
+
+bool IsUnlocked(int scene) { return LevelNumber(scene) && scene <= HighestUnlockedScene(); }
+
 void RecordWin() {
     ScenarioMgr* scenarios = ScenarioMgr::Instance();
     const int scene = scenarios ? scenarios->CurrentScenario() : -1;
@@ -40,7 +51,11 @@ void RecordWin() {
     engine::World& world = engine::World::Current();
     if (world.FindByPath(WON_MARKER)) return;
     world.CreateGameObject(WON_MARKER);
+    // Never lower: replaying an early level leaves the later ones open (read before
+    // "CurrentLevel" changes: an older store's unlocks come from it).
+    const int highest = std::max(std::min(scene + 1, LAST_LEVEL), HighestUnlockedScene());
     engine::Settings::SetInt("CurrentLevel", NextLevelScene(scene));
+    if (engine::Settings::GetInt(HIGHEST_LEVEL_KEY, 0) != highest) engine::Settings::SetInt(HIGHEST_LEVEL_KEY, highest);
     GameLog::Log("第" + std::to_string(level) + "关完成，下一关：第" +
                  std::to_string(LevelNumber(NextLevelScene(scene))) + "关");
     if (const auto& hook = Hook()) hook(level);

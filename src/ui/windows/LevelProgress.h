@@ -2,6 +2,9 @@
 // Getting from one level to the next. A won level stores the next level's scene under
 // "CurrentLevel" (after the last level comes the first, as ScenarioMgr::LoadNextScenario
 // goes), which the menu's start button then starts, and reports the level's completion once.
+// A won level also unlocks the one after it: "HighestUnlockedLevel" keeps the scene of the
+// highest level unlocked (default 2, the first level) and never goes down, so after the last
+// level all eight stay open while the start button offers the first again.
 #include <functional>
 
 namespace LevelProgress {
@@ -13,6 +16,15 @@ int NextLevelScene(int scene);
 // The scene the menu's start button starts ("CurrentLevel", default 2; a value that names no
 // level gives 2).
 int StoredLevelScene();
+// The stored-settings key of the highest level unlocked (a scene, as "CurrentLevel").
+inline constexpr const char* HIGHEST_LEVEL_KEY = "HighestUnlockedLevel";
+// Whether the scene is the last level.
+bool IsLastLevel(int scene);
+// The scene of the highest level unlocked: the stored key, at least the first level and at
+// least "CurrentLevel" (a store from before the key unlocks what its start button offered).
+int HighestUnlockedScene();
+// Whether the level of the scene can be started from the level select.
+bool IsUnlocked(int scene);
 // Called when the win window opens: stores the next level and reports the completion, once
 // per loaded level (a second chaser struck, or the window opened again, changes nothing).
 void RecordWin();

@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "foundation/GameLog.h"
+#include "ui/hud/LevelPause.h"
 #include "ui/windows/FlowActions.h"
 
 ENGINE_REFLECT(PauseWnd) {
@@ -28,7 +29,7 @@ void PauseWnd::OnShow() {
     OnOpenAnimation();
     GameLog::Log("PauseWnd OnShow");
     shownFrame = engine::Time::FrameCount();
-    engine::Time::SetTimeScale(0.0f);
+    LevelPause::Hold("PauseWnd");
 }
 
 bool PauseWnd::HiddenThisFrame() const { return hiddenFrame == engine::Time::FrameCount(); }
@@ -37,12 +38,13 @@ void PauseWnd::OnHide() {
     hiddenFrame = engine::Time::FrameCount();
     OnHideAnimation();
     GameLog::Log("PauseWnd OnHide");
-    engine::Time::SetTimeScale(1.0f);
+    // The level runs again only when nothing else (a dialog, an advertisement) holds it.
+    LevelPause::Release("PauseWnd");
 }
 
 void PauseWnd::ReturnToMainMenu() { CloseAndReturnToMenu<PauseWnd>(); }
 
-void PauseWnd::RestartGame() { CloseAndRestartFirstLevel<PauseWnd>(); }
+void PauseWnd::RestartGame() { CloseAndReplayLevel<PauseWnd>(); }
 
 void PauseWnd::ContinueGame() { UIMgr::CloseWnd<PauseWnd>(); }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The pause window: shown means the level stands still (time scale 0), hidden means it runs.
+// The pause window: while it is shown it holds the level paused (LevelPause); hiding it lets
+// go, and the level runs again unless something else still holds it.
 #include "engine/core/Ref.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "ui/windows/WinWnd.h"
 
+#include "ads/TreasureWnd.h"
 #include "engine/core/Reflect.h"
 #include "ui/windows/FlowActions.h"
 #include "ui/windows/LevelProgress.h"
@@ -8,6 +9,9 @@ ENGINE_REFLECT(WinWnd) {
     Field("returnToMainMenuButton", &WinWnd::returnToMainMenuButton);
     Field("restartGameButton", &WinWnd::restartGameButton);
     Field("continueGameButton", &WinWnd::continueGameButton);
+    Field("hintLabel", &WinWnd::hintLabel);
+    Field("hintText", &WinWnd::hintText);
+    Field("lastLevelHintText", &WinWnd::lastLevelHintText);
     Method("ReturnToMainMenu", &WinWnd::ReturnToMainMenu);
     Method("RestartGame", &WinWnd::RestartGame);
     Method("ContinueGame", &WinWnd::ContinueGame);
@@ -25,11 +29,28 @@ void WinWnd::OnShow() {
     BlockTaps(true);
     OnOpenAnimation();
     LevelProgress::RecordWin();
+    ShowHint();
     OpenTreasureIfOffered();
+}
+
+void WinWnd::OnDisable() { TreasureWnd::Close(); }
+
+void WinWnd::ShowHint() {
+    engine::Text* label = hintLabel.Get();
+    if (!label) return;
+    const bool last = LevelProgress::IsLastLevel(CurrentLevelScene());
+    label->SetText(last ? lastLevelHintText : hintText);
 }
 
 void WinWnd::ReturnToMainMenu() { CloseAndReturnToMenu<WinWnd>(); }
 
-void WinWnd::RestartGame() { CloseAndRestartFirstLevel<WinWnd>(); }
+void WinWnd::RestartGame() { CloseAndReplayLevel<WinWnd>(); }
 
-void WinWnd::ContinueGame() { UIMgr::CloseWnd<WinWnd>(); }
+void WinWnd::ContinueGame() {
+    const int scene = CurrentLevelScene();
+    if (LevelProgress::IsLastLevel(scene)) {
+        CloseAndReturnToMenu<WinWnd>();
+        return;
+    }
+    StartLevel(LevelProgress::NextLevelScene(scene), [] { UIMgr::CloseWnd<WinWnd>(); });
+}
