@@ -2,6 +2,8 @@
 // The fail window, opened when a chaser catches the player: retry the level, or watch a
 // rewarded video to revive where the player fell.
 #include "engine/core/Ref.h"
+
+#include <cstdint>
 #include "engine/ui/Button.h"
 #include "ui/UIWindowEntity.h"
 
@@ -20,4 +22,6 @@ private:
     engine::Ref<engine::Button> btn_Retry;
     engine::Ref<engine::Button> btn_Revive;
     bool bound = false;
+    // Counts the showings of the window: a video's reply revives only in the showing that asked.
+    uint64_t showing = 0;
 };
