@@ -40,6 +40,20 @@ TEST(HostRun, HuaweiFirstStartWaitsForConsentWithAPipeHost) {
     EXPECT_EQ(ChainOf(peer), (std::vector<int>{301, 302, 307, 306}));
 }
 
+// A host that never answers getInfo, on the Huawei store build: the fail window's video button
+// says no video can be had and a tap grants nothing (no desktop grant on channel 0).
+TEST(HostRun, AFailedHostLeavesTheFailWindowWithoutAVideo) {
+    const std::string dir = test::FreshRunDir("host-failed");
+    hosttool::PipePeer peer(dir + "/host.sock");
+    peer.SetInfo(std::nullopt);
+    test::GameRun r = test::RunScript(dir, "revive_host_failed",
+                                      "--set ads.paramIndex=3 --set host.kind=pipe --set host.timeoutSeconds=0.5 "
+                                      "--set host.socket=" +
+                                          peer.Path());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    for (int id : peer.RequestIds()) EXPECT_NE(id % 100, 5) << id;
+}
+
 // A host message made to forge log lines (an escape sequence, a carriage return, a line break)
 // stays one record in the log file, its control characters escaped.
 TEST(HostRun, AHostLineCannotForgeTheLog) {
