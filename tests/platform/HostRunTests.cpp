@@ -54,6 +54,17 @@ TEST(HostRun, AFailedHostLeavesTheFailWindowWithoutAVideo) {
     for (int id : peer.RequestIds()) EXPECT_NE(id % 100, 5) << id;
 }
 
+// A video's reply that comes after its fail window is gone (retry, caught again) grants
+// nothing; the new window's own video revives.
+TEST(HostRun, ALateVideoReplyBelongsToItsOwnWindow) {
+    const std::string dir = test::FreshRunDir("late-reply");
+    test::GameRun r = test::RunScript(
+        dir, "revive_late_reply",
+        "--set host.kind=substitute --set host.channel=2 --set ads.paramIndex=1 --set host.replyDelay=12 "
+        "--set host.reply.1=none");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
 // A host message made to forge log lines (an escape sequence, a carriage return, a line break)
 // stays one record in the log file, its control characters escaped.
 TEST(HostRun, AHostLineCannotForgeTheLog) {
