@@ -4,15 +4,22 @@
 // frame, with the allocations per message (counting allocator). Goal: at most 2 us a message
 // and a flat cost per message as the burst grows.
 #include "../tests/support/EntryTree.h"
+#include "../tools/host/PipePeer.h"
 #include "platform/HostMessage.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/host/Host.h"
+#include "engine/host/HostQueue.h"
+#include "engine/host/PipeHost.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -77,6 +84,39 @@ void BM_HostMessageParse(benchmark::State& state) {
     state.counters["allocs_per_msg"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HostMessageParse);
+
+// One host line of N MiB on the pipe (the line bound raised above it), from the host's write
+// to the game's reader handing it on: the time per MiB stays flat as the line grows when every
+// byte is looked at once (a reader that searched its whole buffer again after every read
+// would grow with the square of the line).
+void BM_PipeLongLine(benchmark::State& state) {
+    engine::Log::SetConsole(false);
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("nightchase-bench-pipe-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(dir);
+    hosttool::PipePeer peer(dir + "/host.sock");
+    engine::PipeLimits limits;
+    limits.maxLineBytes = size_t{1} << 30;
+    auto opened = engine::PipeHost::Connect(peer.Path(), 1, 0, limits);
+    if (!opened.host || !peer.WaitForConnection(5)) {
+        state.SkipWithError("no pipe");
+        return;
+    }
+    const long mib = state.range(0);
+    const std::string line = engine::hostproto::DeliverLine("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper",
+                                                            std::string(static_cast<size_t>(mib) << 20, 'x'));
+    for (auto _ : state) {
+        const uint64_t seen = opened.host->LinesReceived();
+        peer.Send(line);
+        while (opened.host->LinesReceived() == seen) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        engine::HostQueue::Clear();
+    }
+    state.counters["MiB_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * mib), benchmark::Counter::kIsRate);
+    opened.host.reset();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PipeLongLine)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "ads/AdParamScriptObject.h"
 #include "ads/AdSdk.h"
 #include "ads/AdSdkFactory.h"
+#include "ads/AndroidApkSdk.h"
 #include "ads/MaroAdLimit.h"
 #include "ads/NormalAdLimit.h"
 #include "ads/QUENOppoRpkAdLimit.h"
@@ -193,18 +194,40 @@ void AdMgr::ShowNative(NativeType type, bool eyeTip) {
         }
         if (!rule->CanShowOtherNative()) return;
     }
-    if (AdSdk* sdk = CurSdk.Get())
+    if (AdSdk* sdk = CurSdk.Get()) {
         sdk->ShowNativeAd(type);
-    else
+        InvokeOnNativeShow();
+    } else {
         engine::Log::Error(kTag + " 没有广告适配器，原生请求被丢弃");
+    }
 }
 
-void AdMgr::ShowReward(std::function<void()> success) {
-    if (AdSdk* sdk = CurSdk.Get())
-        sdk->Reward(std::move(success));
-    else
+void AdMgr::ShowReward(std::function<void()> success, std::function<bool()> stillWanted) {
+    AdSdk* sdk = CurSdk.Get();
+    if (!sdk) {
         engine::Log::Error(kTag + " 没有广告适配器，激励视频请求被丢弃");
+        return;
+    }
+    // What runs when the adapter grants this request's video.
+    auto granted = [success = std::move(success), stillWanted = std::move(stillWanted)] {
+        if (stillWanted && !stillWanted()) {
+            engine::Log::Info(kTag + " rewarded video: the reply came after its window closed; nothing granted");
+            return;
+        }
+        InvokeOnRewardFinish();
+        if (success) success();
+    };
+    sdk->Reward(std::move(granted));
 }
+
+bool AdMgr::CanShowReward() const {
+    AdSdk* sdk = CurSdk.Get();
+    if (!sdk) return false;
+    if (const auto* apk = dynamic_cast<const AndroidApkSdk*>(sdk)) return apk->RewardAvailable();
+    return true;
+}
+
+void AdMgr::NativeClicked() { InvokeOnNativeClick(); }
 
 void AdMgr::ShowInsert() {
     if (AdSdk* sdk = CurSdk.Get())

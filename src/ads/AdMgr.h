@@ -43,8 +43,15 @@ public:
     // A native advertisement: Pause and Result unrestricted, Other only when the rule allows
     // it and the platform is not HuaweiRpkTest. The eye-tip flag has no effect.
     void ShowNative(NativeType type, bool eyeTip);
-    // A rewarded video, never restricted; the action runs only when the adapter reports success.
-    void ShowReward(std::function<void()> success);
+    // A rewarded video, never restricted; the action runs only when the adapter reports success
+    // for this very request. stillWanted (optional) says whether the caller still waits for
+    // it (its window is still up): a reply that comes when it says no grants nothing. Each
+    // granted video raises OnRewardFinish.
+    void ShowReward(std::function<void()> success, std::function<bool()> stillWanted = {});
+    // Whether a rewarded video can be had now (the fail window says so on its video button):
+    // false without an adapter, and when the Android adapter has no way to a video (a host
+    // that failed, a channel without videos).
+    bool CanShowReward() const;
     // An interstitial, unrestricted.
     void ShowInsert();
     // A splash, unrestricted.
@@ -94,7 +101,9 @@ public:
     static bool HasLoopNative;
     static bool hasInit;
 
-    // Outcome events an adapter may report through (none of the current adapters does).
+    // Outcome events. The facade raises OnRewardFinish for each granted rewarded video and
+    // OnNativeShow for each native request it passes to the adapter; OnNativeClick is raised
+    // through NativeClicked.
     static engine::Event<> OnLevelComplete, OnBannerShow, OnBannerError, OnBannerClose, OnBannerClick, OnNativeShow,
         OnNativeError, OnNativeClose, OnNativeClick, OnRewardShow, OnRewardError, OnRewardClose, OnRewardClick,
         OnRewardFinish;
@@ -113,6 +122,9 @@ public:
     static void InvokeOnRewardClose();
     static void InvokeOnRewardClick();
     static void InvokeOnRewardFinish();
+
+    // The player clicked a native advertisement (as the host reports it): raises OnNativeClick.
+    static void NativeClicked();
 
     // First frame: OnInit (does nothing once initialised).
     void Start() override;

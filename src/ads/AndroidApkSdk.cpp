@@ -4,10 +4,8 @@
 
 #include "platform/GameEntry.h"
 #include "platform/HUAWEISDKComponent.h"
-#include "platform/OPPOSDKComponent.h"
 #include "platform/PlatformMessage.h"
 #include "platform/VIVOSDKComponent.h"
-#include "platform/XiaoMiSDKComponent.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
@@ -20,114 +18,108 @@ namespace {
 
 using Varn::GameEntry;
 using Varn::PlatformMessage;
+using Varn::VendorSDKComponent;
 
-// The success action of one rewarded-video request, run on the first reply with code 1 only:
-// the vendor component keeps its callback and calls it again for every later reply.
-SDKCallback OncePerRequest(std::function<void()> action) {
-    auto granted = std::make_shared<bool>(false);
-    return [action = std::move(action), granted](int code) {
-        if (code != 1 || *granted) return;
-        *granted = true;
-        if (action) action();
-    };
+// The parameter message's event id; the same on every vendor that takes it.
+constexpr int kEventOnInit = HUAWEISDKComponent::EVENT_OnInit;
+
+// The vendor a parameter set's platform sends its parameters to.
+int32_t VendorOfPlatform(::Platform platform) {
+    switch (platform) {
+        case ::Platform::OppoApk:
+            return PlatformMessage::PLATFORM_OPPO;
+        case ::Platform::VivoApk:
+            return PlatformMessage::PLATFORM_VIVO;
+        case ::Platform::HuaweiApk:
+            return PlatformMessage::PLATFORM_HUAWEI;
+        case ::Platform::XiaomiApk:
+            return PlatformMessage::PLATFORM_XiaoMi;
+        default:
+            engine::Log::Info("mChannel" + std::to_string(PlatformMessage::mChannel));
+            return PlatformMessage::PLATFORM_VIVO;
+    }
+}
+
+bool ChannelHasAds(int32_t channel) {
+    return channel == PlatformMessage::PLATFORM_OPPO || channel == PlatformMessage::PLATFORM_VIVO ||
+           channel == PlatformMessage::PLATFORM_HUAWEI || channel == PlatformMessage::PLATFORM_XiaoMi;
 }
 
 } // namespace
 
 void AndroidApkSdk::CreateVideoAD() {}
 
+VendorSDKComponent* AndroidApkSdk::AdVendor() {
+    return ChannelHasAds(PlatformMessage::mChannel) ? GameEntry::Vendor(PlatformMessage::mChannel) : nullptr;
+}
+
+bool AndroidApkSdk::RewardAvailable() const {
+    if (PlatformMessage::hostFailed) return false;
+    return PlatformMessage::mChannel == PlatformMessage::PLATFORM_EDITOR || ChannelHasAds(PlatformMessage::mChannel);
+}
+
 void AndroidApkSdk::OnInit(std::shared_ptr<AdParamScriptObject> _param) {
     AdSdk::OnInit(_param);
     engine::Log::Info("Android Sdk OnInit");
     if (!_param) return;
     const std::string json = _param->ToJson().dump();
-    switch (adParam.platform) {
-        case ::Platform::OppoApk:
-            if (auto* c = GameEntry::OPPOSDK()) c->OPPOCommon(OPPOSDKComponent::EVENT_OnInit, json);
-            break;
-        case ::Platform::VivoApk:
-            if (auto* c = GameEntry::VIVOSDK()) c->VIVOCommon(VIVOSDKComponent::EVENT_OnInit, json);
-            break;
-        case ::Platform::HuaweiApk:
-            if (auto* c = GameEntry::HUAWEISDK()) c->HUAWEICommon(HUAWEISDKComponent::EVENT_OnInit, json);
-            break;
-        case ::Platform::XiaomiApk:
-            if (auto* c = GameEntry::XiaoMiSDK()) c->XiaoMiCommon(XiaoMiSDKComponent::EVENT_OnInit, json);
-            break;
-        default:
-            engine::Log::Info("mChannel" + std::to_string(PlatformMessage::mChannel));
-            if (auto* c = GameEntry::VIVOSDK()) c->VIVOCommon(VIVOSDKComponent::EVENT_OnInit, json);
-            break;
-    }
+    if (VendorSDKComponent* vendor = GameEntry::Vendor(VendorOfPlatform(adParam.platform)))
+        vendor->Common(kEventOnInit, json);
 }
 
 void AndroidApkSdk::ShowBannerAd() {
     AdSdk::ShowBannerAd();
     engine::Log::Info("VESPER_ANDROID banner");
-    constexpr int event = VendorSDKComponent::EVENT_ADBANNER;
-    switch (PlatformMessage::mChannel) {
-        case PlatformMessage::PLATFORM_OPPO:
-            if (auto* c = GameEntry::OPPOSDK(); c && !top.Get()) c->OPPOCommon(event, curBannerId);
-            break;
-        case PlatformMessage::PLATFORM_VIVO:
-            if (auto* c = GameEntry::VIVOSDK()) c->VIVOCommon(event, curBannerId);
-            break;
-        case PlatformMessage::PLATFORM_HUAWEI:
-            if (auto* c = GameEntry::HUAWEISDK()) c->HUAWEICommon(event, curBannerId);
-            break;
-        case PlatformMessage::PLATFORM_XiaoMi:
-            if (auto* c = GameEntry::XiaoMiSDK()) c->XiaoMiCommon(event, curBannerId);
-            break;
-        default:
-            break;
-    }
+    if (PlatformMessage::mChannel == PlatformMessage::PLATFORM_OPPO && top.Get()) return;
+    if (VendorSDKComponent* vendor = AdVendor()) vendor->Common(VendorSDKComponent::EVENT_ADBANNER, curBannerId);
 }
 
 void AndroidApkSdk::ShowNativeAd(NativeType _nativeType) {
     AdSdk::ShowNativeAd(_nativeType);
     engine::Log::Info("VESPER_ANDROID 原生");
-    constexpr int event = VendorSDKComponent::EVENT_ADINSERT;
-    switch (PlatformMessage::mChannel) {
-        case PlatformMessage::PLATFORM_OPPO:
-            if (auto* c = GameEntry::OPPOSDK(); c && !top.Get()) c->OPPOCommon(event, curNativeId);
-            break;
-        case PlatformMessage::PLATFORM_VIVO:
-            if (auto* c = GameEntry::VIVOSDK()) c->VIVOCommon(VIVOSDKComponent::EVENT_ADMODELVIEW, curNativeId);
-            break;
-        case PlatformMessage::PLATFORM_HUAWEI:
-            if (auto* c = GameEntry::HUAWEISDK()) c->HUAWEICommon(event, curNativeId);
-            break;
-        case PlatformMessage::PLATFORM_XiaoMi:
-            if (auto* c = GameEntry::XiaoMiSDK()) c->XiaoMiCommon(event, curNativeId);
-            break;
-        default:
-            break;
-    }
+    if (PlatformMessage::mChannel == PlatformMessage::PLATFORM_OPPO && top.Get()) return;
+    // Vivo shows natives with an event of its own.
+    const int event = PlatformMessage::mChannel == PlatformMessage::PLATFORM_VIVO ? VIVOSDKComponent::EVENT_ADMODELVIEW
+                                                                                   : VendorSDKComponent::EVENT_ADINSERT;
+    if (VendorSDKComponent* vendor = AdVendor()) vendor->Common(event, curNativeId);
 }
 
 void AndroidApkSdk::Reward(std::function<void()> _rewardSuccess) {
     rewardSuccess = std::move(_rewardSuccess);
     CreateVideoAD();
     engine::Log::Info("观看视频");
-    switch (PlatformMessage::mChannel) {
-        case PlatformMessage::PLATFORM_EDITOR:
-            if (rewardSuccess) rewardSuccess();
-            break;
-        case PlatformMessage::PLATFORM_OPPO:
-            if (auto* c = GameEntry::OPPOSDK()) c->OPPOADVideoPlay(RewardVideoID, OncePerRequest(rewardSuccess));
-            break;
-        case PlatformMessage::PLATFORM_VIVO:
-            if (auto* c = GameEntry::VIVOSDK()) c->VIVOADVideoPlay(RewardVideoID, OncePerRequest(rewardSuccess));
-            break;
-        case PlatformMessage::PLATFORM_HUAWEI:
-            if (auto* c = GameEntry::HUAWEISDK()) c->HUAWEIADVideoPlay(RewardVideoID, OncePerRequest(rewardSuccess));
-            break;
-        case PlatformMessage::PLATFORM_XiaoMi:
-            if (auto* c = GameEntry::XiaoMiSDK()) c->XiaoMiADVideoPlay(RewardVideoID, OncePerRequest(rewardSuccess));
-            break;
-        default:
-            break;
+    if (PlatformMessage::hostFailed) {
+        // A host that could not say which store this is must not be taken for the desktop.
+        engine::Log::Warning("rewarded video unavailable: the host's channel information could not be read");
+        return;
     }
+    if (PlatformMessage::mChannel == PlatformMessage::PLATFORM_EDITOR) {
+        if (rewardSuccess) rewardSuccess();
+        return;
+    }
+    VendorSDKComponent* vendor = AdVendor();
+    if (!vendor) return;
+    const uint64_t serial = ++m_serial;
+    m_waiting.push_back({serial, rewardSuccess});
+    engine::Ref<AndroidApkSdk> self(this);
+    const bool sent = vendor->ADVideoPlay(RewardVideoID, [self](int code) {
+        if (AndroidApkSdk* sdk = self.Get()) sdk->OnVideoReply(code);
+    });
+    if (!sent) {
+        // No answer will come for a request that never left.
+        std::erase_if(m_waiting, [serial](const WaitingReward& w) { return w.serial == serial; });
+    }
+}
+
+void AndroidApkSdk::OnVideoReply(int code) {
+    if (m_waiting.empty()) {
+        engine::Log::Warning("rewarded video: a reply (code " + std::to_string(code) +
+                             ") with no request waiting; nothing granted");
+        return;
+    }
+    WaitingReward answered = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    if (code == 1 && answered.success) answered.success();
 }
 
 } // namespace Varn::AdFrame

@@ -2,12 +2,23 @@
 // The adapter of Android application builds (VivoApk, OppoApk, HuaweiApk, XiaomiApk,
 // HonorApk): drives the vendor SDK components of the platform bridge, picking the component
 // by the host's channel (PlatformMessage.mChannel) at each request. Rewarded videos on
-// channels 1, 2, 3 and 5 go to the host; channel 0 (desktop) grants at once; other channels
-// send nothing. A request's success action runs at most once, however many replies with code
-// 1 the host sends for it. Main thread only.
+// channels 1, 2, 3 and 5 go to the host; channel 0 (desktop) grants at once, except when a
+// host exists but its channel information could not be read (then rewarded videos are
+// unavailable); other channels send nothing.
+//
+// The host answers each rewarded-video request once, in the order asked: every reply counts
+// for the oldest request still waiting, and only for it, so a late reply can never grant a
+// later request; a request's success action runs at most once. Main thread only.
 #include "ads/AdSdk.h"
 
 #include "engine/core/Ref.h"
+
+#include <cstdint>
+#include <deque>
+
+namespace Varn {
+class VendorSDKComponent;
+}
 
 namespace Varn::AdFrame {
 
@@ -25,9 +36,27 @@ public:
     // Nothing here.
     void CreateVideoAD() override;
 
+    // Whether a rewarded video can be had now: false when the host failed, and on a channel
+    // without rewarded videos (Ohayoo 4, HONOR 6, ids outside the table).
+    bool RewardAvailable() const;
+    // Rewarded-video requests sent and not answered yet.
+    size_t RewardsWaiting() const { return m_waiting.size(); }
+
 private:
-    // The success action of the latest request (the vendor callback binds its own copy).
+    // The vendor component that carries banners, natives and videos on the current channel
+    // (OPPO, Vivo, Huawei, Xiaomi); nullptr on any other channel.
+    static VendorSDKComponent* AdVendor();
+    // A reply of the host to a rewarded-video request.
+    void OnVideoReply(int code);
+
+    // The success action of the latest request.
     std::function<void()> rewardSuccess;
+    struct WaitingReward {
+        uint64_t serial;
+        std::function<void()> success;
+    };
+    std::deque<WaitingReward> m_waiting;
+    uint64_t m_serial = 0;
 };
 
 } // namespace Varn::AdFrame

@@ -1,5 +1,7 @@
 #include "platform/CommonSDKComponent.h"
 
+#include "platform/Consent.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/World.h"
@@ -26,10 +28,36 @@ void CommonSDKComponent::Init() {
     engine::Log::Info("Platform Init com.mqrdv.minigame.MessageMaster");
 }
 
-void CommonSDKComponent::SendVesperMessageToPlatform(int iMsgId, const Varn::SDKString& strJson) {
-    if (!m_GameHelperJavaClass) return;
+bool CommonSDKComponent::SendVesperMessageToPlatform(int iMsgId, const Varn::SDKString& strJson) {
+    if (!m_GameHelperJavaClass) return false;
+    if (!m_GameHelperJavaClass->Connected()) {
+        engine::Log::Warning("SendVesperMessageToPlatform in vesper:" + std::to_string(iMsgId) +
+                             " dropped: the host is gone");
+        return false;
+    }
+    if (iMsgId != PRIVACY_POLICY_ID && !Varn::Consent::Given()) {
+        // Nothing but the channel information (and the privacy policy the player asks to
+        // read) goes to the host before the player's consent.
+        engine::Log::Info("SendVesperMessageToPlatform in vesper:" + std::to_string(iMsgId) +
+                          " held until the privacy consent");
+        if (m_held.empty()) {
+            engine::Ref<CommonSDKComponent> self(this);
+            Varn::Consent::WhenGiven([self] {
+                if (CommonSDKComponent* bridge = self.Get()) bridge->SendHeld();
+            });
+        }
+        m_held.push_back({iMsgId, strJson});
+        return true;
+    }
     engine::Log::Info("SendVesperMessageToPlatform in vesper:" + std::to_string(iMsgId));
     m_GameHelperJavaClass->SendRequest(iMsgId, strJson ? std::optional<std::string_view>(*strJson) : std::nullopt);
+    return true;
+}
+
+void CommonSDKComponent::SendHeld() {
+    std::vector<Held> held = std::move(m_held);
+    m_held.clear();
+    for (const Held& h : held) SendVesperMessageToPlatform(h.id, h.text);
 }
 
 std::string CommonSDKComponent::GetPlatformInfo() {

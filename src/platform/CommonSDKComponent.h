@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Host;
@@ -31,11 +32,27 @@ public:
 
     // Creates the receiver object when there is none and takes hold of the host.
     void Init();
-    // Sends one request; without a host it returns at once, logging nothing.
-    void SendVesperMessageToPlatform(int iMsgId, const Varn::SDKString& strJson);
+    // Sends one request; without a host it returns at once, logging nothing; with a host that
+    // is gone it logs that the request was dropped. Before the player's consent every request
+    // but the privacy policy (-2) is held, and sent in order once the consent is stored. True
+    // when the request went, or will go, to the host.
+    bool SendVesperMessageToPlatform(int iMsgId, const Varn::SDKString& strJson);
     // The host's channel information (JSON text); "" (logging "不存在安卓对象") without a host.
     std::string GetPlatformInfo();
 
     // Creation hook: Init().
     void Awake() override;
+
+    // The one request that may go before the player's consent: the host's privacy policy,
+    // which the player asks to read on the agreement page.
+    static constexpr int PRIVACY_POLICY_ID = -2;
+
+private:
+    // Requests made before the player's consent, sent in order once it is stored.
+    struct Held {
+        int id;
+        Varn::SDKString text;
+    };
+    std::vector<Held> m_held;
+    void SendHeld();
 };

@@ -2,22 +2,42 @@
 
 #include "platform/GameEntry.h"
 #include "platform/HUAWEISDKComponent.h"
-#include "platform/OPPOSDKComponent.h"
-#include "platform/OhayooSDKComponent.h"
-#include "platform/VIVOSDKComponent.h"
-#include "platform/XiaoMiSDKComponent.h"
+#include "platform/PlatformMessage.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Ref.h"
+#include "engine/host/Host.h"
 
 ENGINE_REFLECT(CommonSDKHelper) {
     Method("OnMessageFromPlatform2Vesper", &CommonSDKHelper::OnMessageFromPlatform2Vesper);
 }
 
-void CommonSDKHelper::OnMessageFromPlatform2Vesper(std::string strJson) {
+namespace {
+constexpr const char* kReceiverMethod = "OnMessageFromPlatform2Vesper";
+constexpr size_t kMaxShown = 200; // a dropped message is quoted up to this many bytes
+} // namespace
+
+void CommonSDKHelper::Awake() {
+    engine::Ref<CommonSDKHelper> self(this);
+    engine::Host::SetReceiver(GetGameObject()->Name(), kReceiverMethod, [self](std::string_view text) {
+        CommonSDKHelper* helper = self.Get();
+        if (helper && helper->Enabled() && !helper->IsDestroying())
+            helper->Receive(text);
+        else
+            engine::Log::Warning("host message dropped: the receiver is not active");
+    });
+}
+
+void CommonSDKHelper::OnDestroy() { engine::Host::SetReceiver(GetGameObject()->Name(), kReceiverMethod, nullptr); }
+
+void CommonSDKHelper::OnMessageFromPlatform2Vesper(std::string strJson) { Receive(strJson); }
+
+void CommonSDKHelper::Receive(std::string_view strJson) {
     std::optional<HostMessage> m = HostMessage::Parse(strJson);
     if (!m) {
-        engine::Log::Warning("host message is not a JSON object; dropped: " + strJson.substr(0, 200));
+        engine::Log::Warning("host message is not a JSON object; dropped: " + std::string(strJson.substr(0, kMaxShown)));
         return;
     }
     msgQueue.push_back(*m);
@@ -25,20 +45,11 @@ void CommonSDKHelper::OnMessageFromPlatform2Vesper(std::string strJson) {
 
 Varn::VendorSDKComponent* CommonSDKHelper::VendorFor(int platformPart) {
     using Varn::GameEntry;
-    switch (platformPart) {
-        case 1:
-            return GameEntry::OPPOSDK();
-        case 2:
-            return GameEntry::VIVOSDK();
-        case 3:
-            return GameEntry::HUAWEISDK();
-        case 4:
-            return GameEntry::OhayooSDK();
-        case 5:
-            return GameEntry::XiaoMiSDK();
-        default:
-            return GameEntry::HUAWEISDK(); // Honor (6) and ids outside the scheme too
-    }
+    // Honor (6) and ids outside the scheme go to the Huawei component.
+    if (Varn::VendorSDKComponent* vendor = GameEntry::Vendor(platformPart)) return vendor;
+    const bool known = platformPart >= Varn::PlatformMessage::PLATFORM_OPPO &&
+                       platformPart <= Varn::PlatformMessage::PLATFORM_XiaoMi;
+    return known ? nullptr : GameEntry::HUAWEISDK();
 }
 
 void CommonSDKHelper::Update() {

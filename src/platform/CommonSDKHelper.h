@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 
 namespace Varn {
 class VendorSDKComponent;
@@ -24,8 +25,15 @@ public:
 
     // One host message (a JSON text); a text that is not a JSON object is logged and dropped.
     void OnMessageFromPlatform2Vesper(std::string strJson);
+    // The same, as the engine's host delivery hands it over: the text goes straight into
+    // msgQueue (read once, no reflected call).
+    void Receive(std::string_view strJson);
     // The per-frame pass: handles every queued message.
     void Update() override;
+    // Creation: becomes the engine's direct receiver of the host's messages to
+    // "VesperGameObject4Platform".OnMessageFromPlatform2Vesper; destruction gives that up.
+    void Awake() override;
+    void OnDestroy() override;
 
     // The vendor component a message of this platform part goes to (nullptr when absent).
     static Varn::VendorSDKComponent* VendorFor(int platformPart);

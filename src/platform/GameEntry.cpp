@@ -2,6 +2,7 @@
 
 #include "platform/CloudConfig.h"
 #include "platform/CommonSDKComponent.h"
+#include "platform/Consent.h"
 #include "platform/HUAWEISDKComponent.h"
 #include "platform/OPPOSDKComponent.h"
 #include "platform/OhayooSDKComponent.h"
@@ -74,8 +75,37 @@ void GameEntry::InitCustomComponents() {
     s_Scene = FromChild<SceneComponent>(self, "SceneMgr");
 }
 
+VendorSDKComponent* GameEntry::Vendor(int32_t platformId) {
+    switch (platformId) {
+        case PlatformMessage::PLATFORM_OPPO:
+            return OPPOSDK();
+        case PlatformMessage::PLATFORM_VIVO:
+            return VIVOSDK();
+        case PlatformMessage::PLATFORM_HUAWEI:
+            return HUAWEISDK();
+        case PlatformMessage::PLATFORM_Ohayoo:
+            return OhayooSDK();
+        case PlatformMessage::PLATFORM_XiaoMi:
+            return XiaoMiSDK();
+        default:
+            return nullptr; // Honor (6) has no component in the registry
+    }
+}
+
 void GameEntry::Start() {
+    // Only the channel information is asked before the player's consent; the cloud text config
+    // and the platform chain wait for it (a start with consent stored runs them at once).
     GetPlatformInfoSave();
+    if (!Consent::Given())
+        engine::Log::Info("GameEntry: waiting for the privacy consent before the platform start-up and the "
+                          "fetch of the cloud config");
+    engine::Ref<GameEntry> self(this);
+    Consent::WhenGiven([self] {
+        if (GameEntry* entry = self.Get()) entry->StartAfterConsent();
+    });
+}
+
+void GameEntry::StartAfterConsent() {
     StartRoutine(GetRequest());
     if (UIComponent* ui = UI()) ui->OnShow();
 }
@@ -83,13 +113,23 @@ void GameEntry::Start() {
 void GameEntry::GetPlatformInfoSave() {
     CommonSDKComponent* bridge = CommonSDK();
     if (!bridge) return;
+    const bool hasHost = bridge->m_GameHelperJavaClass != nullptr;
+    // A host whose answer cannot be read says nothing about the build: the game must not take
+    // it for the desktop (channel 0, rewarded videos granted at once).
+    auto failed = [&](const std::string& why) {
+        PlatformMessage::hostFailed = true;
+        engine::Log::Error("GameEntry: the host's channel information cannot be used (" + why +
+                           "); the channel stays unknown and rewarded videos are unavailable");
+    };
     const std::string info = bridge->GetPlatformInfo();
-    if (info.empty()) return;
+    if (info.empty()) {
+        if (hasHost) failed("no answer to getInfo");
+        return;
+    }
     std::string error;
     const std::optional<engine::Json> parsed = engine::ParseJson(info, "the host's channel information", error);
     if (!parsed || !parsed->is_object()) {
-        engine::Log::Warning("GameEntry: the host's channel information is not a JSON object: " +
-                             (parsed ? info.substr(0, 200) : error));
+        failed("not a JSON object: " + (parsed ? info.substr(0, 200) : error));
         return;
     }
     const engine::Json& j = *parsed;
@@ -102,12 +142,12 @@ void GameEntry::GetPlatformInfoSave() {
             engine::Log::Warning(std::string("GameEntry: channel information \"") + key + "\" is not a string");
     };
     str("mServertype", PlatformMessage::mServertype);
-    if (auto it = j.find("mChannel"); it != j.end()) {
-        if (it->is_number_integer() && it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX)
-            PlatformMessage::mChannel = static_cast<int32_t>(it->get<int64_t>());
-        else
-            engine::Log::Warning("GameEntry: channel information \"mChannel\" is not a 32-bit integer");
-    }
+    if (auto it = j.find("mChannel"); it == j.end())
+        failed("no \"mChannel\"");
+    else if (it->is_number_integer() && it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX)
+        PlatformMessage::mChannel = static_cast<int32_t>(it->get<int64_t>());
+    else
+        failed("\"mChannel\" is not a 32-bit integer: " + it->dump());
     str("mCompany", PlatformMessage::mCompany);
     str("mQQ", PlatformMessage::mQQ);
 }

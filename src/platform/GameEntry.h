@@ -9,11 +9,14 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
+#include <cstdint>
+
 class CommonSDKComponent;
 struct ClassStateReset;
 
 namespace Varn {
 
+class VendorSDKComponent;
 class VIVOSDKComponent;
 class HUAWEISDKComponent;
 class OPPOSDKComponent;
@@ -34,12 +37,18 @@ public:
     static XiaoMiSDKComponent* XiaoMiSDK();
     static UIComponent* UI();
     static SceneComponent* Scene();
+    // The vendor component of a platform id (1 OPPO, 2 Vivo, 3 Huawei, 4 Ohayoo, 5 Xiaomi);
+    // nullptr for any other id or when the component is missing. The one mapping from
+    // platform ids to vendor components.
+    static VendorSDKComponent* Vendor(int32_t platformId);
 
     // Looks up the direct children "Canvas", "CommonSDK", "VIVOSDK", "OPPOSDK", "HUAWEISDK",
     // "OhayooSDK", "XiaoMiSDK", "SceneMgr" in that order and stores their components.
     void InitCustomComponents();
     // Reads the host's channel information into PlatformMessage.
     void GetPlatformInfoSave();
+    // After the player's consent: the cloud text config and the platform start-up chain.
+    void StartAfterConsent();
     // Fetches the cloud text config and stores the channel's switch in PlatformMessage.mNetSwitch.
     engine::Routine GetRequest();
 

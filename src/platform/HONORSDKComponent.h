@@ -42,9 +42,9 @@ public:
     static constexpr Family FAMILY{"HONOR", 600, "PLATFORM_HONOR"};
     // Events whose replies are dispatched, and the field each goes to.
     static constexpr std::array<Route, 5> Routes() {
-        return {Route{1, &HONORSDKComponent::ADInitCallback}, Route{2, &HONORSDKComponent::GameCenterCallback},
-                Route{5, &HONORSDKComponent::ADVideoCallback}, Route{7, &HONORSDKComponent::HWLoginCallback},
-                Route{8, &HONORSDKComponent::ADInsterVideoCallback}};
+        return {Route{EVENT_INITAD, &HONORSDKComponent::ADInitCallback}, Route{EVENT_INITGAMECENTER, &HONORSDKComponent::GameCenterCallback},
+                Route{EVENT_ADVIDEO, &HONORSDKComponent::ADVideoCallback}, Route{EVENT_HWLOGIN, &HONORSDKComponent::HWLoginCallback},
+                Route{EVENT_ADINSERTVIDEO, &HONORSDKComponent::ADInsterVideoCallback}};
     }
 };
 

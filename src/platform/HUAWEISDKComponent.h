@@ -43,9 +43,9 @@ public:
     static constexpr Family FAMILY{"HUAWEI", 300, "PLATFORM_HUAWEI"};
     // Events whose replies are dispatched, and the field each goes to.
     static constexpr std::array<Route, 5> Routes() {
-        return {Route{1, &HUAWEISDKComponent::ADInitCallback}, Route{2, &HUAWEISDKComponent::GameCenterCallback},
-                Route{5, &HUAWEISDKComponent::ADVideoCallback}, Route{7, &HUAWEISDKComponent::HWLoginCallback},
-                Route{8, &HUAWEISDKComponent::ADInsterVideoCallback}};
+        return {Route{EVENT_INITAD, &HUAWEISDKComponent::ADInitCallback}, Route{EVENT_INITGAMECENTER, &HUAWEISDKComponent::GameCenterCallback},
+                Route{EVENT_ADVIDEO, &HUAWEISDKComponent::ADVideoCallback}, Route{EVENT_HWLOGIN, &HUAWEISDKComponent::HWLoginCallback},
+                Route{EVENT_ADINSERTVIDEO, &HUAWEISDKComponent::ADInsterVideoCallback}};
     }
 };
 

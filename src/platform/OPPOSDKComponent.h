@@ -43,8 +43,8 @@ public:
     static constexpr Family FAMILY{"OPPO", 100, "PLATFORM_OPPO"};
     // Events whose replies are dispatched, and the field each goes to.
     static constexpr std::array<Route, 4> Routes() {
-        return {Route{1, &OPPOSDKComponent::ADInitCallback}, Route{2, &OPPOSDKComponent::GameCenterCallback},
-                Route{5, &OPPOSDKComponent::ADVideoCallback}, Route{8, &OPPOSDKComponent::ADInsterVideoCallback}};
+        return {Route{EVENT_INITAD, &OPPOSDKComponent::ADInitCallback}, Route{EVENT_INITGAMECENTER, &OPPOSDKComponent::GameCenterCallback},
+                Route{EVENT_ADVIDEO, &OPPOSDKComponent::ADVideoCallback}, Route{EVENT_ADINSERTVIDEO, &OPPOSDKComponent::ADInsterVideoCallback}};
     }
 };
 

@@ -42,8 +42,8 @@ public:
     static constexpr Family FAMILY{"Ohayoo", 400, "PLATFORM_Ohayoo"};
     // Events whose replies are dispatched, and the field each goes to.
     static constexpr std::array<Route, 4> Routes() {
-        return {Route{1, &OhayooSDKComponent::ADInitCallback}, Route{2, &OhayooSDKComponent::GameCenterCallback},
-                Route{5, &OhayooSDKComponent::ADVideoCallback}, Route{7, &OhayooSDKComponent::HWLoginCallback}};
+        return {Route{EVENT_INITAD, &OhayooSDKComponent::ADInitCallback}, Route{EVENT_INITGAMECENTER, &OhayooSDKComponent::GameCenterCallback},
+                Route{EVENT_ADVIDEO, &OhayooSDKComponent::ADVideoCallback}, Route{EVENT_OYLOGIN, &OhayooSDKComponent::HWLoginCallback}};
     }
 };
 

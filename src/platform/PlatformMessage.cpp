@@ -12,6 +12,7 @@ int32_t PlatformMessage::mChannel = 0;
 std::string PlatformMessage::mCompany;
 std::string PlatformMessage::mQQ;
 bool PlatformMessage::mNetSwitch = false;
+bool PlatformMessage::hostFailed = false;
 
 std::string PlatformMessage::url() {
     const std::string host = engine::Config::GetString("platform.cloudConfigHost", "");

@@ -33,6 +33,10 @@ public:
     static std::string mQQ;         // stored only
     // The current store's switch from the cloud text config; false until read.
     static bool mNetSwitch;
+    // A host exists but its channel information could not be read (no answer in time, not a
+    // JSON object, "mChannel" missing or not an integer): mChannel then says nothing about the
+    // build, and rewarded videos of a store build are unavailable. False without a host.
+    static bool hostFailed;
 };
 
 } // namespace Varn

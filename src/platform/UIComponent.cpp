@@ -1,5 +1,6 @@
 #include "platform/UIComponent.h"
 
+#include "platform/Consent.h"
 #include "platform/GameEntry.h"
 #include "platform/HUAWEISDKComponent.h"
 #include "platform/OPPOSDKComponent.h"
@@ -162,6 +163,10 @@ void UIComponent::OnLoginFail() {
 }
 
 void UIComponent::LoadSceneAsync() {
+    if (!Consent::Given()) {
+        engine::Log::Warning("UIComponent: no privacy consent stored; the menu scene is not loaded");
+        return;
+    }
     // Through the scenario manager, so the menu opens its window group as after every other
     // scene change.
     engine::Log::Info("UIComponent: loading the menu scene");

@@ -41,8 +41,8 @@ public:
     static constexpr Family FAMILY{"VIVO", 200, "PLATFORM_VIVO"};
     // Events whose replies are dispatched, and the field each goes to.
     static constexpr std::array<Route, 4> Routes() {
-        return {Route{1, &VIVOSDKComponent::ADInitCallback}, Route{2, &VIVOSDKComponent::GameCenterCallback},
-                Route{5, &VIVOSDKComponent::ADVideoCallback}, Route{8, &VIVOSDKComponent::ADInsterVideoCallback}};
+        return {Route{EVENT_INITAD, &VIVOSDKComponent::ADInitCallback}, Route{EVENT_INITGAMECENTER, &VIVOSDKComponent::GameCenterCallback},
+                Route{EVENT_ADVIDEO, &VIVOSDKComponent::ADVideoCallback}, Route{EVENT_ADINSERTVIDEO, &VIVOSDKComponent::ADInsterVideoCallback}};
     }
 };
 

@@ -24,19 +24,29 @@ void VendorSDKComponent::HandlerCallBack(int eventId, const HostMessage& message
     CallIfSet(*field, *message.iPararm1);
 }
 
-void VendorSDKComponent::SendCommon(int eventid, const SDKString& str) {
-    const Family& f = GetFamily();
-    engine::Log::Info(std::string(f.prefix) + " " + f.prefix + "Common =>" + std::to_string(eventid));
-    if (CommonSDKComponent* bridge = GameEntry::CommonSDK()) bridge->SendVesperMessageToPlatform(f.base + eventid, str);
+bool VendorSDKComponent::Common(int eventid, const SDKString& str) { return SendCommon(eventid, str); }
+
+bool VendorSDKComponent::ADVideoPlay(const SDKString& str, SDKCallback callback) {
+    SDKCallback* field = CallbackFor(EVENT_ADVIDEO);
+    if (!field) return false;
+    return SendWithCallback("video play ", EVENT_ADVIDEO, str, *field, std::move(callback));
 }
 
-void VendorSDKComponent::SendWithCallback(const char* what, int eventId, const SDKString& str, SDKCallback& field,
+bool VendorSDKComponent::SendCommon(int eventid, const SDKString& str) {
+    const Family& f = GetFamily();
+    engine::Log::Info(std::string(f.prefix) + " " + f.prefix + "Common =>" + std::to_string(eventid));
+    CommonSDKComponent* bridge = GameEntry::CommonSDK();
+    return bridge && bridge->SendVesperMessageToPlatform(f.base + eventid, str);
+}
+
+bool VendorSDKComponent::SendWithCallback(const char* what, int eventId, const SDKString& str, SDKCallback& field,
                                           SDKCallback cb) {
     const Family& f = GetFamily();
     engine::Log::Info(std::string(f.prefix) + " " + what + " =>" + (str ? *str : std::string()));
     // Stored before sending, so no reply can find the field empty because of ordering.
     field = std::move(cb);
-    if (CommonSDKComponent* bridge = GameEntry::CommonSDK()) bridge->SendVesperMessageToPlatform(f.base + eventId, str);
+    CommonSDKComponent* bridge = GameEntry::CommonSDK();
+    return bridge && bridge->SendVesperMessageToPlatform(f.base + eventId, str);
 }
 
 void VendorSDKComponent::CallIfSet(const SDKCallback& field, int code) {

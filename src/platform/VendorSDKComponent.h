@@ -46,13 +46,20 @@ public:
     };
     virtual const Family& GetFamily() const = 0;
 
+    // The family's requests without the member's prefix, for callers that pick the member by
+    // platform id (GameEntry::Vendor): a plain numbered request (<P>Common), and a rewarded
+    // video (<P>ADVideoPlay; false, sending nothing, for a member without one). Each returns
+    // whether the request went to the host.
+    bool Common(int eventid, const SDKString& str);
+    bool ADVideoPlay(const SDKString& str, SDKCallback callback);
+
 protected:
     // The field a reply for eventId goes to; nullptr for events the member does not dispatch.
     virtual SDKCallback* CallbackFor(int eventId) = 0;
     // "<P> <P>Common =>"<eventid>, then sends base + eventid with str.
-    void SendCommon(int eventid, const SDKString& str);
+    bool SendCommon(int eventid, const SDKString& str);
     // "<P> <what> =>"<str>, stores cb in field, then sends base + eventId with str.
-    void SendWithCallback(const char* what, int eventId, const SDKString& str, SDKCallback& field, SDKCallback cb);
+    bool SendWithCallback(const char* what, int eventId, const SDKString& str, SDKCallback& field, SDKCallback cb);
     // Calls field with code when it is set.
     static void CallIfSet(const SDKCallback& field, int code);
 };

@@ -11,19 +11,19 @@ namespace Varn {
 
 void HUAWEISDKComponent::HUAWEICommon(int eventid, const SDKString& strJson) { SendCommon(eventid, strJson); }
 void HUAWEISDKComponent::HUAWEIADInit(const SDKString& strJson, SDKCallback callback) {
-    SendWithCallback("AD init", 1, strJson, ADInitCallback, std::move(callback));
+    SendWithCallback("AD init", EVENT_INITAD, strJson, ADInitCallback, std::move(callback));
 }
 void HUAWEISDKComponent::HUAWEIGameCenterInit(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("GameCenter Init", 2, str, GameCenterCallback, std::move(callback));
+    SendWithCallback("GameCenter Init", EVENT_INITGAMECENTER, str, GameCenterCallback, std::move(callback));
 }
 void HUAWEISDKComponent::HUAWEILogin(const SDKString& strJson, SDKCallback callback) {
-    SendWithCallback("Login", 7, strJson, HWLoginCallback, std::move(callback));
+    SendWithCallback("Login", EVENT_HWLOGIN, strJson, HWLoginCallback, std::move(callback));
 }
 void HUAWEISDKComponent::HUAWEIADVideoPlay(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("video play ", 5, str, ADVideoCallback, std::move(callback));
+    SendWithCallback("video play ", EVENT_ADVIDEO, str, ADVideoCallback, std::move(callback));
 }
 void HUAWEISDKComponent::HUAWEIADInsterVideoPlay(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("inster video play ", 8, str, ADInsterVideoCallback, std::move(callback));
+    SendWithCallback("inster video play ", EVENT_ADINSERTVIDEO, str, ADInsterVideoCallback, std::move(callback));
 }
 void HUAWEISDKComponent::HUAWEIADInitCallback(int code) { CallIfSet(ADInitCallback, code); }
 void HUAWEISDKComponent::HUAWEIGameCenterCallback(int code) { CallIfSet(GameCenterCallback, code); }
@@ -33,16 +33,16 @@ void HUAWEISDKComponent::HUAWEILoginCallback(int code) { CallIfSet(HWLoginCallba
 
 void VIVOSDKComponent::VIVOCommon(int eventid, const SDKString& strJson) { SendCommon(eventid, strJson); }
 void VIVOSDKComponent::VIVOADInit(const SDKString& strJson, SDKCallback callback) {
-    SendWithCallback("AD init", 1, strJson, ADInitCallback, std::move(callback));
+    SendWithCallback("AD init", EVENT_INITAD, strJson, ADInitCallback, std::move(callback));
 }
 void VIVOSDKComponent::VIVOGameCenterInit(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("GameCenter Init", 2, str, GameCenterCallback, std::move(callback));
+    SendWithCallback("GameCenter Init", EVENT_INITGAMECENTER, str, GameCenterCallback, std::move(callback));
 }
 void VIVOSDKComponent::VIVOADVideoPlay(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("video play ", 5, str, ADVideoCallback, std::move(callback));
+    SendWithCallback("video play ", EVENT_ADVIDEO, str, ADVideoCallback, std::move(callback));
 }
 void VIVOSDKComponent::VIVOADInsterVideoPlay(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("inster video play ", 8, str, ADInsterVideoCallback, std::move(callback));
+    SendWithCallback("inster video play ", EVENT_ADINSERTVIDEO, str, ADInsterVideoCallback, std::move(callback));
 }
 void VIVOSDKComponent::VIVOADInitCallback(int code) { CallIfSet(ADInitCallback, code); }
 void VIVOSDKComponent::VIVOGameCenterCallback(int code) { CallIfSet(GameCenterCallback, code); }
@@ -51,16 +51,16 @@ void VIVOSDKComponent::VIVOADInsterVideoCallback(int code) { CallIfSet(ADInsterV
 
 void OPPOSDKComponent::OPPOCommon(int eventid, const SDKString& strJson) { SendCommon(eventid, strJson); }
 void OPPOSDKComponent::OPPOADInit(const SDKString& strJson, SDKCallback callback) {
-    SendWithCallback("AD init", 1, strJson, ADInitCallback, std::move(callback));
+    SendWithCallback("AD init", EVENT_INITAD, strJson, ADInitCallback, std::move(callback));
 }
 void OPPOSDKComponent::OPPOGameCenterInit(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("GameCenter Init", 2, str, GameCenterCallback, std::move(callback));
+    SendWithCallback("GameCenter Init", EVENT_INITGAMECENTER, str, GameCenterCallback, std::move(callback));
 }
 void OPPOSDKComponent::OPPOADVideoPlay(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("video play ", 5, str, ADVideoCallback, std::move(callback));
+    SendWithCallback("video play ", EVENT_ADVIDEO, str, ADVideoCallback, std::move(callback));
 }
 void OPPOSDKComponent::OPPOADInsterVideoPlay(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("inster video play ", 8, str, ADInsterVideoCallback, std::move(callback));
+    SendWithCallback("inster video play ", EVENT_ADINSERTVIDEO, str, ADInsterVideoCallback, std::move(callback));
 }
 void OPPOSDKComponent::OPPOADInitCallback(int code) { CallIfSet(ADInitCallback, code); }
 void OPPOSDKComponent::OPPOGameCenterCallback(int code) { CallIfSet(GameCenterCallback, code); }
@@ -69,16 +69,16 @@ void OPPOSDKComponent::OPPOADInsterVideoCallback(int code) { CallIfSet(ADInsterV
 
 void XiaoMiSDKComponent::XiaoMiCommon(int eventid, const SDKString& strJson) { SendCommon(eventid, strJson); }
 void XiaoMiSDKComponent::XiaoMiADInit(const SDKString& strJson, SDKCallback callback) {
-    SendWithCallback("AD init", 1, strJson, ADInitCallback, std::move(callback));
+    SendWithCallback("AD init", EVENT_INITAD, strJson, ADInitCallback, std::move(callback));
 }
 void XiaoMiSDKComponent::XiaoMiGameCenterInit(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("GameCenter Init", 2, str, GameCenterCallback, std::move(callback));
+    SendWithCallback("GameCenter Init", EVENT_INITGAMECENTER, str, GameCenterCallback, std::move(callback));
 }
 void XiaoMiSDKComponent::XiaoMiLogin(const SDKString& strJson, SDKCallback callback) {
-    SendWithCallback("Login", 7, strJson, HWLoginCallback, std::move(callback));
+    SendWithCallback("Login", EVENT_OYLOGIN, strJson, HWLoginCallback, std::move(callback));
 }
 void XiaoMiSDKComponent::XiaoMiADVideoPlay(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("video play ", 5, str, ADVideoCallback, std::move(callback));
+    SendWithCallback("video play ", EVENT_ADVIDEO, str, ADVideoCallback, std::move(callback));
 }
 void XiaoMiSDKComponent::XiaoMiADInitCallback(int code) { CallIfSet(ADInitCallback, code); }
 void XiaoMiSDKComponent::XiaoMiGameCenterCallback(int code) { CallIfSet(GameCenterCallback, code); }
@@ -88,16 +88,16 @@ void XiaoMiSDKComponent::XiaoMiLoginCallback(int code) { CallIfSet(HWLoginCallba
 
 void OhayooSDKComponent::OhayooCommon(int eventid) { SendCommon(eventid, std::nullopt); }
 void OhayooSDKComponent::OhayooADInit(const SDKString& strJson, SDKCallback callback) {
-    SendWithCallback("AD init", 1, strJson, ADInitCallback, std::move(callback));
+    SendWithCallback("AD init", EVENT_INITAD, strJson, ADInitCallback, std::move(callback));
 }
 void OhayooSDKComponent::OhayooGameCenterInit(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("GameCenter Init", 2, str, GameCenterCallback, std::move(callback));
+    SendWithCallback("GameCenter Init", EVENT_INITGAMECENTER, str, GameCenterCallback, std::move(callback));
 }
 void OhayooSDKComponent::OhayooLogin(const SDKString& strJson, SDKCallback callback) {
-    SendWithCallback("Login", 7, strJson, HWLoginCallback, std::move(callback));
+    SendWithCallback("Login", EVENT_OYLOGIN, strJson, HWLoginCallback, std::move(callback));
 }
 void OhayooSDKComponent::OhayooADVideoPlay(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("video play ", 5, str, ADVideoCallback, std::move(callback));
+    SendWithCallback("video play ", EVENT_ADVIDEO, str, ADVideoCallback, std::move(callback));
 }
 void OhayooSDKComponent::OhayooADInitCallback(int code) { CallIfSet(ADInitCallback, code); }
 void OhayooSDKComponent::OhayooGameCenterCallback(int code) { CallIfSet(GameCenterCallback, code); }
@@ -107,19 +107,19 @@ void OhayooSDKComponent::OhayooLoginCallback(int code) { CallIfSet(HWLoginCallba
 
 void HONORSDKComponent::HONORCommon(int eventid) { SendCommon(eventid, std::nullopt); }
 void HONORSDKComponent::HONORADInit(const SDKString& strJson, SDKCallback callback) {
-    SendWithCallback("AD init", 1, strJson, ADInitCallback, std::move(callback));
+    SendWithCallback("AD init", EVENT_INITAD, strJson, ADInitCallback, std::move(callback));
 }
 void HONORSDKComponent::HONORGameCenterInit(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("GameCenter Init", 2, str, GameCenterCallback, std::move(callback));
+    SendWithCallback("GameCenter Init", EVENT_INITGAMECENTER, str, GameCenterCallback, std::move(callback));
 }
 void HONORSDKComponent::HONORILogin(const SDKString& strJson, SDKCallback callback) {
-    SendWithCallback("Login", 7, strJson, HWLoginCallback, std::move(callback));
+    SendWithCallback("Login", EVENT_HWLOGIN, strJson, HWLoginCallback, std::move(callback));
 }
 void HONORSDKComponent::HONORADVideoPlay(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("video play ", 5, str, ADVideoCallback, std::move(callback));
+    SendWithCallback("video play ", EVENT_ADVIDEO, str, ADVideoCallback, std::move(callback));
 }
 void HONORSDKComponent::HONORADInsterVideoPlay(const SDKString& str, SDKCallback callback) {
-    SendWithCallback("inster video play ", 8, str, ADInsterVideoCallback, std::move(callback));
+    SendWithCallback("inster video play ", EVENT_ADINSERTVIDEO, str, ADInsterVideoCallback, std::move(callback));
 }
 void HONORSDKComponent::HONORADInitCallback(int code) { CallIfSet(ADInitCallback, code); }
 void HONORSDKComponent::HONORGameCenterCallback(int code) { CallIfSet(GameCenterCallback, code); }

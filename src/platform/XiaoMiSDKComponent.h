@@ -42,8 +42,8 @@ public:
     static constexpr Family FAMILY{"XiaoMi", 500, "PLATFORM_XiaoMi"};
     // Events whose replies are dispatched, and the field each goes to.
     static constexpr std::array<Route, 4> Routes() {
-        return {Route{1, &XiaoMiSDKComponent::ADInitCallback}, Route{2, &XiaoMiSDKComponent::GameCenterCallback},
-                Route{5, &XiaoMiSDKComponent::ADVideoCallback}, Route{7, &XiaoMiSDKComponent::HWLoginCallback}};
+        return {Route{EVENT_INITAD, &XiaoMiSDKComponent::ADInitCallback}, Route{EVENT_INITGAMECENTER, &XiaoMiSDKComponent::GameCenterCallback},
+                Route{EVENT_ADVIDEO, &XiaoMiSDKComponent::ADVideoCallback}, Route{EVENT_OYLOGIN, &XiaoMiSDKComponent::HWLoginCallback}};
     }
 };
 

@@ -1,6 +1,9 @@
 #include "startup/Advise.h"
 
+#include "startup/PrivacyWnd.h"
 #include "startup/StartScreens.h"
+
+#include "platform/Consent.h"
 
 #include "ads/AdParamScriptObject.h"
 
@@ -45,11 +48,20 @@ void Advise::Start() {
     engine::Text* companyTarget = companyText.Get() ? companyText.Get() : ChildText(GetTransform(), "company");
     if (accessionTarget) accessionTarget->SetText(accession);
     if (companyTarget) companyTarget->SetText(company);
-    engine::Settings::SetInt(StartScreens::PRIVACY_WND_KEY, 1);
+    // Every start marks the privacy window as seen; an agreement stored there stays.
+    if (engine::Settings::GetInt(StartScreens::PRIVACY_WND_KEY, 0) != Varn::Consent::PRIVACY_WND_AGREED)
+        engine::Settings::SetInt(StartScreens::PRIVACY_WND_KEY, 1);
     Invoke("LoadScene", 3.0f);
 }
 
 void Advise::LoadScene() {
+    if (!Varn::Consent::Given()) {
+        // Nothing starts and the menu is not entered before the player's consent: the privacy
+        // window asks for it, and its agree button goes on to the menu.
+        engine::Log::Info("Advise: no privacy consent stored; the privacy window asks for it");
+        if (PrivacyWnd* wnd = PrivacyWnd::Instance()) wnd->ShowPrivacy();
+        return;
+    }
     AdMgr* ads = AdMgr::Instance();
     if (AdSdk* sdk = AdMgr::CurSdk.Get()) sdk->Login();
     const bool ohos = ads && ads->Platform() == ::Platform::Ohos;

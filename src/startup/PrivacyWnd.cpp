@@ -2,6 +2,8 @@
 
 #include "startup/StartScreens.h"
 
+#include "platform/Consent.h"
+
 #include "ads/AdParamScriptObject.h"
 #include "foundation/ScenarioEnum.h"
 #include "foundation/ScenarioMgr.h"
@@ -80,9 +82,12 @@ void PrivacyWnd::AdjustPanelSize() {
 }
 
 void PrivacyWnd::OnAgree() {
+    // The consent is stored before anything that waits for it, the menu included, goes on.
+    engine::Settings::SetInt(StartScreens::PRIVACY_WND_KEY, Varn::Consent::PRIVACY_WND_AGREED);
+    engine::Settings::Save();
+    Varn::Consent::Stored();
     ScenarioMgr::Instance()->SwitchScenario(ScenarioEnum::Menu);
     Hide();
-    engine::Settings::SetInt(StartScreens::PRIVACY_WND_KEY, 2);
 }
 
 void PrivacyWnd::Hide() { GetGameObject()->SetActive(false); }

@@ -4,6 +4,7 @@
 #include "startup/StartScreens.h"
 
 #include "ads/AdParamScriptObject.h"
+#include "platform/Consent.h"
 
 #include "foundation/ScenarioEnum.h"
 #include "foundation/ScenarioMgr.h"
@@ -72,6 +73,7 @@ void StartAll::Awake() {
         // Scripts and tests that start past the consent: stored before the first frame.
         engine::Settings::SetInt(StorageKey, 1);
         engine::Settings::Save();
+        Varn::Consent::Stored();
     }
     if (!startAllData) startAllData = StartScreens::LoadParamAsset();
     const StartAllData* data = StartScreens::CurrentStartData(startAllData.get());
@@ -141,6 +143,12 @@ void StartAll::ShowPanel(bool show) {
 
 void StartAll::finish() {
     CancelInvoke("finish");
+    if (InAdvise && !Varn::Consent::Given()) {
+        // The menu is never entered without the player's consent: the agreement stays.
+        engine::Log::Info("StartAll: no privacy consent stored; the agreement stays");
+        YSshow();
+        return;
+    }
     ShowPanel(false);
     if (!InAdvise) return;
     engine::Log::Info("页面跳转");
@@ -161,6 +169,7 @@ void StartAll::YSAgain() { StartScreens::ShowHostPrivacyPolicy(); }
 void StartAll::OnAgree() {
     engine::Settings::SetInt(StorageKey, 1);
     engine::Settings::Save();
+    Varn::Consent::Stored();
     ShowPanel(false);
     finish();
 }
@@ -173,6 +182,7 @@ void StartAll::OnDisagree() {
 void StartAll::OnAcknowledge() {
     engine::Settings::SetInt(StorageKey, 1);
     engine::Settings::Save();
+    Varn::Consent::Stored();
     ShowPanel(false);
 }
 

@@ -73,12 +73,13 @@ int HostChannel() { return Varn::PlatformMessage::mChannel; }
 bool ShowHostPrivacyPolicy() {
     CommonSDKComponent* bridge = Varn::GameEntry::CommonSDK();
     if (!bridge || !bridge->m_GameHelperJavaClass) return false;
-    bridge->SendVesperMessageToPlatform(-2, std::nullopt);
+    bridge->SendVesperMessageToPlatform(CommonSDKComponent::PRIVACY_POLICY_ID, std::nullopt);
     return true;
 }
 
 void ShowMoreGames() {
-    if (Varn::OPPOSDKComponent* oppo = Varn::GameEntry::OPPOSDK()) oppo->OPPOCommon(12, std::string());
+    if (Varn::OPPOSDKComponent* oppo = Varn::GameEntry::OPPOSDK())
+        oppo->OPPOCommon(Varn::OPPOSDKComponent::EVENT_MORE, std::string());
 }
 
 } // namespace Varn::AdFrame::StartScreens

@@ -148,13 +148,15 @@ TEST_F(AndroidApkTest, RewardRunsItsActionOnceOnSuccess) {
         EXPECT_EQ(sent[0].id, c.channel * 100 + 5);
         EXPECT_EQ(sent[0].str, std::optional<std::string>("rv-id"));
         EXPECT_EQ(granted, c.grants) << c.channel << " code " << c.code;
-        // The host says it again (a duplicate or late reply): no second grant.
+        // The host says it again (a duplicate or late reply): it answers no request, so it
+        // grants nothing, whatever the first answer was.
         HostSays(R"({"iMsgId":)" + std::to_string(c.channel * 100 + 5) + R"(,"iPararm1":1})");
         Step();
-        EXPECT_EQ(granted, 1) << "a late 1 after a failure grants once; after a success, not again";
+        EXPECT_EQ(granted, c.grants) << "a reply with no request waiting grants nothing";
+        EXPECT_TRUE(log.Contains("with no request waiting"));
         HostSays(R"({"iMsgId":)" + std::to_string(c.channel * 100 + 5) + R"(,"iPararm1":1})");
         Step();
-        EXPECT_EQ(granted, 1);
+        EXPECT_EQ(granted, c.grants);
     }
 
     for (int channel : {4, 6}) {
@@ -167,20 +169,60 @@ TEST_F(AndroidApkTest, RewardRunsItsActionOnceOnSuccess) {
     }
 }
 
-// A second request before the first reply replaces its callback: only the second caller's
-// action can run, once.
-TEST_F(AndroidApkTest, SecondRequestBeforeTheReplyTakesOverTheCallback) {
+// Each reply answers the oldest request still waiting, and only that one: two requests
+// before any reply, then the host refuses the first and pays the second; a third reply finds
+// no request and grants nothing.
+TEST_F(AndroidApkTest, EachReplyCountsForTheRequestItAnswers) {
     Attach(::Platform::VivoApk);
     PlatformMessage::mChannel = 2;
     peer->SetReplies(5, {std::nullopt});
     int first = 0;
     sdk->Reward([&] { ++first; });
     sdk->Reward(Grant());
+    EXPECT_EQ(sdk->RewardsWaiting(), 2u);
+    HostSays(R"({"iMsgId":205,"iPararm1":0})");
     HostSays(R"({"iMsgId":205,"iPararm1":1})");
+    Step();
+    EXPECT_EQ(first, 0) << "the first request was refused";
+    EXPECT_EQ(granted, 1) << "the second request was paid";
     HostSays(R"({"iMsgId":205,"iPararm1":1})");
     Step();
     EXPECT_EQ(first, 0);
     EXPECT_EQ(granted, 1);
+    EXPECT_EQ(sdk->RewardsWaiting(), 0u);
+}
+
+// A late reply grants nothing once its caller stopped waiting (the fail window closed, the
+// level restarted, the player died again), and never grants the caller's next request.
+TEST_F(AndroidApkTest, ALateReplyGrantsNothingAfterItsWindowClosed) {
+    engine::Config::Set("ads.paramIndex", "1"); // the VivoApk set
+    PlatformMessage::mChannel = 2;
+    AdMgr* ads = AdMgr::Instance();
+    ASSERT_NE(dynamic_cast<AndroidApkSdk*>(AdMgr::CurSdk.Get()), nullptr);
+    peer->SetReplies(5, {std::nullopt});
+    int showing = 1; // the caller's window: which showing of it is up (0: closed)
+    int revives = 0;
+    auto ask = [&] {
+        const int mine = showing;
+        ads->ShowReward([&] { ++revives; }, [&showing, mine] { return showing == mine; });
+    };
+    ask();       // first death: the video is asked for
+    showing = 0; // the window closes (retry) before the host answers
+    HostSays(R"({"iMsgId":205,"iPararm1":1})");
+    Step();
+    EXPECT_EQ(revives, 0);
+    EXPECT_TRUE(log.Contains("came after its window closed"));
+
+    showing = 2; // second death: a new showing of the window
+    ask();
+    ask(); // a second tap before the answer
+    HostSays(R"({"iMsgId":205,"iPararm1":1})");
+    Step();
+    EXPECT_EQ(revives, 1);
+    showing = 0; // the revive closed the window; the second tap's answer comes late
+    HostSays(R"({"iMsgId":205,"iPararm1":1})");
+    Step();
+    EXPECT_EQ(revives, 1);
 }
 
 // The quick-game adapters only log; a rewarded video never runs. Honor's interstitial is silent.

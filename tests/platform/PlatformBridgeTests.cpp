@@ -214,3 +214,18 @@ TEST_F(PlatformWorld, MissingChildLeavesOnlyItsEntryEmpty) {
 }
 
 } // namespace
+
+namespace {
+
+// With the host gone the request is not sent, and the log says it was dropped rather than sent.
+TEST_F(BridgeTest, WithTheHostGoneTheLogSaysTheRequestWasDropped) {
+    peer->CloseConnection();
+    for (int i = 0; i < 5000 && pipe->Connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(pipe->Connected());
+    log.Clear();
+    EXPECT_FALSE(GameEntry::CommonSDK()->SendVesperMessageToPlatform(205, std::string("vivo_reward")));
+    EXPECT_TRUE(log.Contains("SendVesperMessageToPlatform in vesper:205 dropped: the host is gone"));
+    EXPECT_EQ(log.Count("SendVesperMessageToPlatform in vesper:205"), 1) << "no line saying it was sent";
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "support/TestWorld.h"
 
 #include "platform/CommonSDKComponent.h"
+#include "platform/Consent.h"
 #include "platform/GameEntry.h"
 #include "platform/HUAWEISDKComponent.h"
 #include "platform/OPPOSDKComponent.h"
@@ -32,6 +33,9 @@ protected:
 
     void SetUp() override {
         AdsWorld::SetUp();
+        // A player who agreed before (the start panel's flag; a test of a first start deletes
+        // it): requests go to the host at once.
+        engine::Settings::SetInt(Varn::Consent::START_PANEL_KEY, 1);
         test::ResetClassState<Varn::PlatformMessage>();
         test::ResetClassState<Varn::GameEntry>();
         engine::HostQueue::Clear();

@@ -1,6 +1,7 @@
 #include "support/ClassState.h"
 
 #include "ads/LimitLocations.h"
+#include "platform/Consent.h"
 #include "ads/MaroAdLimit.h"
 #include "ads/QUENOppoRpkAdLimit.h"
 #include "ads/QUENVivoRpkADLimit.h"
@@ -51,6 +52,7 @@ void ClassStateReset::Reset(Varn::PlatformMessage*) {
     PlatformMessage::mCompany.clear();
     PlatformMessage::mQQ.clear();
     PlatformMessage::mNetSwitch = false;
+    PlatformMessage::hostFailed = false;
 }
 
 void ClassStateReset::Reset(Varn::GameEntry*) {
@@ -63,6 +65,8 @@ void ClassStateReset::Reset(Varn::GameEntry*) {
     GameEntry::s_XiaoMiSDK.Reset();
     GameEntry::s_UI.Reset();
     GameEntry::s_Scene.Reset();
+    Varn::Consent::s_storedThisRun = false;
+    Varn::Consent::s_waiting.clear();
 }
 
 void ClassStateReset::Reset(CurrencyMgr*) {

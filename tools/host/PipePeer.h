@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -198,17 +199,19 @@ private:
             m_changed.notify_all();
         }
         std::string buffer;
-        char chunk[4096];
+        char chunk[65536];
         for (;;) {
             const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
             if (n <= 0) break;
-            buffer.append(chunk, static_cast<size_t>(n));
-            size_t start = 0;
-            for (size_t nl; (nl = buffer.find('\n', start)) != std::string::npos; start = nl + 1) {
-                Handle(buffer.substr(start, nl - start));
+            // Each byte is looked at once: only what this read added is searched.
+            std::string_view data(chunk, static_cast<size_t>(n));
+            for (size_t nl; (nl = data.find('\n')) != std::string_view::npos; data.remove_prefix(nl + 1)) {
+                buffer.append(data.substr(0, nl));
+                Handle(buffer);
+                buffer.clear();
                 ++m_handled;
             }
-            buffer.erase(0, start);
+            buffer.append(data);
         }
         for (std::thread& t : m_delayed) t.join();
         std::lock_guard lock(m_mutex);

@@ -42,7 +42,49 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
     }
 }
 
+bool IsC1Lead(std::string_view text, size_t i) {
+    return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+           static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+}
+
+bool NeedsEscape(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F || IsC1Lead(text, i)) return true;
+    }
+    return false;
+}
+
 } // namespace
+
+std::string Log::Escaped(std::string_view text) {
+    if (!NeedsEscape(text)) return std::string(text);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else if (IsC1Lead(text, i)) {
+            const auto c1 = static_cast<unsigned char>(text[++i]);
+            out += "\\u00";
+            out += kHex[c1 >> 4];
+            out += kHex[c1 & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
 
 void Log::Info(std::string_view text, const GameObject* context) { Write(LogLevel::Info, text, context); }
 void Log::Warning(std::string_view text, const GameObject* context) { Write(LogLevel::Warning, text, context); }
@@ -50,10 +92,16 @@ void Log::Error(std::string_view text, const GameObject* context) { Write(LogLev
 
 void Log::Write(LogLevel level, std::string_view text, const GameObject*) {
     LogState& s = State();
-    if (s.consoleOn) s.console->log(ToSpd(level), "{}", text);
-    if (s.file) {
-        s.file->log(ToSpd(level), "{}", text);
-        s.file->flush();
+    if (s.consoleOn || s.file) {
+        // One record per line whatever the text holds (see Escaped).
+        const bool plain = !NeedsEscape(text);
+        const std::string escaped = plain ? std::string() : Escaped(text);
+        const std::string_view shown = plain ? text : std::string_view(escaped);
+        if (s.consoleOn) s.console->log(ToSpd(level), "{}", shown);
+        if (s.file) {
+            s.file->log(ToSpd(level), "{}", shown);
+            s.file->flush();
+        }
     }
     if (s.history.size() >= kHistoryLimit) s.history.erase(s.history.begin(), s.history.begin() + kHistoryLimit / 10);
     s.history.push_back({level, std::string(text)});

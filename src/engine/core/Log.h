@@ -1,6 +1,10 @@
 #pragma once
 // The engine log: every line the game writes (its own formats included) goes through here
 // to spdlog, and to any listener (tests, the scenario runner). Main thread only.
+// The console and the log file show every control character of a line escaped (\n, \r, \t,
+// \x1b, ...): a line always stays one record, so text from outside the game (host lines, web
+// answers, content names) can neither forge log lines nor drive the terminal. Listeners and
+// the history see the text as written.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +38,11 @@ public:
     static void SetFile(const std::string& path);
     // Console output on or off (tests keep it off unless asked).
     static void SetConsole(bool on);
+
+    // text with control characters (C0, DEL, and C1 in UTF-8) escaped: "\n", "\r", "\t", else
+    // "\xNN" (C1 as "\u0080".."\u009f"); a backslash stays as it is. Text without one comes
+    // back unchanged.
+    static std::string Escaped(std::string_view text);
 
     // Every line written since start (bounded to the most recent 200,000), for "log" conditions.
     static const std::vector<LogLine>& History();

@@ -11,6 +11,8 @@ ENGINE_CONFIG_CHOICE("host.kind", {"none", "substitute", "pipe", "jni"});
 ENGINE_CONFIG_STRING("host.socket");
 ENGINE_CONFIG_FLOAT("host.timeoutSeconds", 0.0, 3600.0);
 ENGINE_CONFIG_INT("host.settleMs", 0, 600000);
+ENGINE_CONFIG_INT("host.sendQueueLines", 1, 1 << 24);
+ENGINE_CONFIG_INT("host.maxLineBytes", 64, 1 << 30);
 
 namespace engine {
 
@@ -34,8 +36,13 @@ std::string Host::OpenFromSettings() {
     }
     if (kind == "pipe") {
         const std::string path = Config::GetString("host.socket", "");
-        auto opened =
-            PipeHost::Connect(path, Config::GetFloat("host.timeoutSeconds", 5.0f), Config::GetInt("host.settleMs", 0));
+        PipeHost::Limits limits;
+        limits.sendQueueLines = static_cast<size_t>(
+            Config::GetInt("host.sendQueueLines", static_cast<int>(limits.sendQueueLines)));
+        limits.maxLineBytes =
+            static_cast<size_t>(Config::GetInt("host.maxLineBytes", static_cast<int>(limits.maxLineBytes)));
+        auto opened = PipeHost::Connect(path, Config::GetFloat("host.timeoutSeconds", 5.0f),
+                                        Config::GetInt("host.settleMs", 0), limits);
         if (!opened.host) return opened.error;
         g_current = std::move(opened.host);
         return "";
@@ -51,6 +58,10 @@ std::string Host::OpenFromSettings() {
 
 void Host::Deliver(std::string_view object, std::string_view method, std::string_view arg) {
     HostQueue::PushMessage(object, method, arg);
+}
+
+void Host::SetReceiver(std::string_view object, std::string_view method, Receiver receiver) {
+    HostQueue::SetReceiver(object, method, std::move(receiver));
 }
 
 void Host::LogFromAnyThread(int level, std::string_view text) { HostQueue::PushLog(level, text); }

@@ -9,6 +9,7 @@
 // Which host a run has is the setting host.kind: "none" (default: no host at all), "substitute"
 // (in-process stand-in with its own ad screens), "pipe" (JSON Lines over a Unix socket) or
 // "jni" (a JVM that loaded the game as a library).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ public:
     // The host's channel information as a JSON text; "" when it cannot say. Main thread only;
     // may wait for the host (the pipe host waits at most host.timeoutSeconds).
     virtual std::string GetInfo() = 0;
+    // False once the host is gone (a pipe host whose connection closed): requests are dropped.
+    virtual bool Connected() const { return true; }
     // Called once per frame on the main thread (frame step 1), before queued host messages are
     // delivered: a host that keeps time (the substitute's reply delays) does its work here.
     virtual void Poll() {}
@@ -43,6 +46,12 @@ public:
     // the active scene object named `object`. Safe from any thread. Delivered in frame step 1;
     // a message for an object or operation that does not exist is logged and dropped.
     static void Deliver(std::string_view object, std::string_view method, std::string_view arg);
+    // A direct receiver of the host messages for object.method: each one's text is handed to
+    // receiver (main thread, frame step 1, in arrival order with the rest) instead of going
+    // through the scene lookup and a reflected call. One receiver per pair; an empty function
+    // removes it. Main thread.
+    using Receiver = std::function<void(std::string_view text)>;
+    static void SetReceiver(std::string_view object, std::string_view method, Receiver receiver);
     // Queues a log line from a host's own thread; written on the main thread in frame step 1.
     static void LogFromAnyThread(int level, std::string_view text);
 };

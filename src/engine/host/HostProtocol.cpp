@@ -99,23 +99,23 @@ HostLine ParseHostLine(std::string_view line) {
     HostLine out;
     const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
-        out.text = "not a JSON object";
+        out.why = "not a JSON object";
         return out;
     }
     if (const auto* r = Member(j, "return")) {
         if (!r->is_string() || !Int64(Member(j, "seq"), out.seq)) {
-            out.text = "a return needs a string \"return\" and an integer \"seq\"";
+            out.why = "a return needs a string \"return\" and an integer \"seq\"";
             return out;
         }
         out.kind = HostLine::Kind::Return;
-        out.text = r->get<std::string>();
+        out.returned = r->get<std::string>();
         return out;
     }
     if (const auto* d = Member(j, "deliver")) {
         const auto* m = Member(j, "method");
         const auto* a = Member(j, "arg");
         if (!d->is_string() || !m || !m->is_string() || !a || !a->is_string()) {
-            out.text = "a deliver needs strings \"deliver\", \"method\" and \"arg\"";
+            out.why = "a deliver needs strings \"deliver\", \"method\" and \"arg\"";
             return out;
         }
         out.kind = HostLine::Kind::Deliver;
@@ -124,7 +124,7 @@ HostLine ParseHostLine(std::string_view line) {
         out.arg = a->get<std::string>();
         return out;
     }
-    out.text = "neither a return nor a deliver";
+    out.why = "neither a return nor a deliver";
     return out;
 }
 

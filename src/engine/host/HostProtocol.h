@@ -30,11 +30,12 @@ bool IsAwaited(const std::vector<int>& events, int id);
 // One line from the host, read without exceptions.
 struct HostLine {
     enum class Kind { Return, Deliver, Invalid } kind = Kind::Invalid;
-    int64_t seq = 0;
-    std::string text;   // Return: the text; Invalid: why
-    std::string object; // Deliver
-    std::string method;
-    std::string arg;
+    int64_t seq = 0;       // Return: the getInfo it answers
+    std::string returned;  // Return: the text getInfo returns
+    std::string object;    // Deliver: the receiving scene object
+    std::string method;    // Deliver: its operation
+    std::string arg;       // Deliver: the host message
+    std::string why;       // Invalid: what is wrong with the line
 };
 HostLine ParseHostLine(std::string_view line);
 

@@ -15,13 +15,28 @@ namespace engine {
 
 namespace {
 
+// One queued entry: a host message, or a log line a host's thread could not write itself.
 struct Entry {
-    bool isLog = false;
-    int level = 0;
-    std::string object; // or the log text
-    std::string method;
-    std::string arg;
+    enum class Kind { Message, Log } kind = Kind::Message;
+    std::string object; // Message: the receiving scene object
+    std::string method; // Message: its operation
+    std::string arg;    // Message: the text handed to it
+    int level = 0;      // Log: the level (engine::LogLevel)
+    std::string line;   // Log: the text
 };
+
+// Direct receivers by object and operation (main thread only).
+struct DirectReceiver {
+    std::string object, method;
+    std::function<void(std::string_view)> receive;
+};
+std::vector<DirectReceiver> g_receivers;
+
+const DirectReceiver* DirectFor(const std::string& object, const std::string& method) {
+    for (const DirectReceiver& r : g_receivers)
+        if (r.object == object && r.method == method) return &r;
+    return nullptr;
+}
 
 // Entries are kept (with their strings' capacity) and counted rather than cleared.
 struct Buffer {
@@ -75,8 +90,14 @@ void Resolve(const Entry& e) {
 }
 
 void DeliverOne(const Entry& e) {
-    if (e.isLog) {
-        Log::Write(static_cast<LogLevel>(e.level), e.object);
+    if (e.kind == Entry::Kind::Log) {
+        Log::Write(static_cast<LogLevel>(e.level), e.line);
+        return;
+    }
+    if (const DirectReceiver* r = DirectFor(e.object, e.method)) {
+        // A copy runs: the receiver may replace itself.
+        const auto receive = r->receive;
+        receive(e.arg);
         return;
     }
     Component* c = g_target.component.Get();
@@ -98,7 +119,7 @@ void DeliverOne(const Entry& e) {
 void HostQueue::PushMessage(std::string_view object, std::string_view method, std::string_view arg) {
     std::lock_guard lock(g_mutex);
     Entry& e = g_incoming.Next();
-    e.isLog = false;
+    e.kind = Entry::Kind::Message;
     e.object.assign(object);
     e.method.assign(method);
     e.arg.assign(arg);
@@ -109,9 +130,9 @@ void HostQueue::PushMessage(std::string_view object, std::string_view method, st
 void HostQueue::PushLog(int level, std::string_view text) {
     std::lock_guard lock(g_mutex);
     Entry& e = g_incoming.Next();
-    e.isLog = true;
+    e.kind = Entry::Kind::Log;
     e.level = level;
-    e.object.assign(text);
+    e.line.assign(text);
     ++g_pushCount;
     g_pushed.notify_all();
 }
@@ -130,6 +151,12 @@ size_t HostQueue::DeliverPending() {
     g_delivering.count = 0;
     g_delivering_now = false;
     return n;
+}
+
+void HostQueue::SetReceiver(std::string_view object, std::string_view method,
+                            std::function<void(std::string_view)> receiver) {
+    std::erase_if(g_receivers, [&](const DirectReceiver& r) { return r.object == object && r.method == method; });
+    if (receiver) g_receivers.push_back({std::string(object), std::string(method), std::move(receiver)});
 }
 
 size_t HostQueue::Pending() {

@@ -4,6 +4,7 @@
 // reused from pass to pass, so a steady stream of messages costs no allocation in the queue.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace engine {
@@ -14,6 +15,9 @@ public:
     static void PushMessage(std::string_view object, std::string_view method, std::string_view arg);
     // Queues a log line (level as engine::LogLevel). Any thread.
     static void PushLog(int level, std::string_view text);
+    // The direct receiver of object.method (see Host::SetReceiver). Main thread.
+    static void SetReceiver(std::string_view object, std::string_view method,
+                            std::function<void(std::string_view)> receiver);
     // Delivers (and logs) everything queued before this call, in order. Main thread; needs a
     // current world. Returns the number of entries handled.
     static size_t DeliverPending();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -24,7 +25,7 @@ void LogAnyThread(LogLevel level, const std::string& text) { Host::LogFromAnyThr
 
 } // namespace
 
-PipeHost::Opened PipeHost::Connect(const std::string& path, float timeoutSeconds, int settleMs) {
+PipeHost::Opened PipeHost::Connect(const std::string& path, float timeoutSeconds, int settleMs, Limits limits) {
     if (path.empty()) return {nullptr, "host.kind=pipe needs host.socket, the path of the host's Unix socket"};
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -39,20 +40,29 @@ PipeHost::Opened PipeHost::Connect(const std::string& path, float timeoutSeconds
         ::close(fd);
         return {nullptr, "host.kind=pipe: no host listens on " + path + " (" + std::strerror(err) + ")"};
     }
-    return {std::shared_ptr<PipeHost>(new PipeHost(fd, timeoutSeconds, settleMs)), ""};
+    return {std::shared_ptr<PipeHost>(new PipeHost(fd, timeoutSeconds, settleMs, limits)), ""};
 }
 
-PipeHost::PipeHost(int fd, float timeoutSeconds, int settleMs)
+PipeHost::PipeHost(int fd, float timeoutSeconds, int settleMs, Limits limits)
     : m_fd(fd),
       m_timeout(timeoutSeconds > 0 ? timeoutSeconds : 5.0f),
       m_settleMs(settleMs > 0 ? settleMs : 0),
-      m_awaitedEvents(hostproto::AwaitedEvents()) {
+      m_awaitedEvents(hostproto::AwaitedEvents()),
+      m_limits{std::max<size_t>(1, limits.sendQueueLines), std::max<size_t>(1, limits.maxLineBytes)} {
     m_reader = std::thread([this] { ReadLoop(); });
+    m_writer = std::thread([this] { WriteLoop(); });
     Log::Info("pipe host: connected");
 }
 
 PipeHost::~PipeHost() {
+    {
+        std::lock_guard lock(m_sendMutex);
+        m_stopWriting = true;
+        m_sendReady.notify_all();
+    }
+    // Ends a send the host never takes, and the reader's recv.
     ::shutdown(m_fd, SHUT_RDWR);
+    if (m_writer.joinable()) m_writer.join();
     if (m_reader.joinable()) m_reader.join();
     ::close(m_fd);
 }
@@ -62,45 +72,70 @@ bool PipeHost::Connected() const {
     return !m_closed;
 }
 
+void PipeHost::HandleLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) {
+        hostproto::HostLine h = hostproto::ParseHostLine(line);
+        switch (h.kind) {
+            case hostproto::HostLine::Kind::Deliver:
+                Host::Deliver(h.object, h.method, h.arg);
+                ++m_delivers;
+                break;
+            case hostproto::HostLine::Kind::Return: {
+                std::lock_guard lock(m_mutex);
+                m_returns[h.seq] = std::move(h.returned);
+                break;
+            }
+            case hostproto::HostLine::Kind::Invalid:
+                LogAnyThread(LogLevel::Warning, "pipe host: dropped a line (" + h.why + "): " + Shown(line));
+                break;
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    ++m_lines;
+    m_answered.notify_all();
+}
+
 void PipeHost::ReadLoop() {
+    // buffer holds the start of the line being read; every byte is looked at once: a read
+    // searches only what it added. A line past the limit is dropped as it comes (discarding
+    // until its end), so memory stays within the limit whatever the host sends.
     std::string buffer;
-    char chunk[4096];
+    bool discarding = false;
+    char chunk[65536];
     for (;;) {
         const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        buffer.append(chunk, static_cast<size_t>(n));
-        size_t start = 0;
-        for (size_t nl; (nl = buffer.find('\n', start)) != std::string::npos; start = nl + 1) {
-            std::string_view line(buffer.data() + start, nl - start);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            if (line.empty()) {
-                ++m_lines;
-                continue;
-            }
-            hostproto::HostLine h = hostproto::ParseHostLine(line);
-            switch (h.kind) {
-                case hostproto::HostLine::Kind::Deliver:
-                    Host::Deliver(h.object, h.method, h.arg);
-                    ++m_delivers;
-                    break;
-                case hostproto::HostLine::Kind::Return: {
-                    std::lock_guard lock(m_mutex);
-                    m_returns[h.seq] = std::move(h.text);
-                    m_answered.notify_all();
-                    break;
+        std::string_view data(chunk, static_cast<size_t>(n));
+        while (!data.empty()) {
+            const size_t nl = data.find('\n');
+            const std::string_view piece = data.substr(0, nl);
+            if (!discarding) {
+                if (buffer.size() + piece.size() > m_limits.maxLineBytes) {
+                    discarding = true;
+                    buffer.clear();
+                    buffer.shrink_to_fit();
+                } else {
+                    buffer.append(piece);
                 }
-                case hostproto::HostLine::Kind::Invalid:
-                    LogAnyThread(LogLevel::Warning, "pipe host: dropped a line (" + h.text + "): " + Shown(line));
-                    break;
             }
-            {
+            if (nl == std::string_view::npos) break;
+            data.remove_prefix(nl + 1);
+            if (discarding) {
+                discarding = false;
+                ++m_longLines;
+                LogAnyThread(LogLevel::Warning, "pipe host: dropped a line longer than " +
+                                                    std::to_string(m_limits.maxLineBytes) +
+                                                    " bytes (host.maxLineBytes)");
                 std::lock_guard lock(m_mutex);
                 ++m_lines;
                 m_answered.notify_all();
+                continue;
             }
+            HandleLine(buffer);
+            buffer.clear();
         }
-        buffer.erase(0, start);
     }
     {
         std::lock_guard lock(m_mutex);
@@ -110,17 +145,49 @@ void PipeHost::ReadLoop() {
     LogAnyThread(LogLevel::Warning, "pipe host: the host closed the connection; going on without a host");
 }
 
-void PipeHost::WriteLine(const std::string& line) {
-    std::string out = line;
-    out.push_back('\n');
-    size_t sent = 0;
-    while (sent < out.size()) {
-        const ssize_t n = ::send(m_fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return; // the reader notices the closed connection and says so
-        sent += static_cast<size_t>(n);
+void PipeHost::WriteLoop() {
+    for (;;) {
+        std::string line;
+        {
+            std::unique_lock lock(m_sendMutex);
+            m_sendReady.wait(lock, [&] { return m_stopWriting || !m_sendQueue.empty(); });
+            if (m_stopWriting) return;
+            line = std::move(m_sendQueue.front());
+            m_sendQueue.pop_front();
+        }
+        size_t sent = 0;
+        while (sent < line.size()) {
+            const ssize_t n = ::send(m_fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return; // the reader notices the closed connection and says so
+            sent += static_cast<size_t>(n);
+        }
     }
-    ++m_written;
+}
+
+void PipeHost::WriteLine(std::string line) {
+    line.push_back('\n');
+    bool dropped = false;
+    {
+        std::lock_guard lock(m_sendMutex);
+        if (m_sendQueue.size() >= m_limits.sendQueueLines) {
+            m_sendQueue.pop_front();
+            dropped = true;
+        }
+        m_sendQueue.push_back(std::move(line));
+        m_sendReady.notify_one();
+    }
+    if (!dropped) {
+        ++m_written;
+        return;
+    }
+    // One line out, one in: the count of lines handed to the host stays.
+    ++m_dropped;
+    if (!m_toldDropping) {
+        m_toldDropping = true;
+        Log::Warning("pipe host: the host is not reading; " + std::to_string(m_limits.sendQueueLines) +
+                     " lines wait for it (host.sendQueueLines), so the oldest are dropped from now on");
+    }
 }
 
 void PipeHost::Poll() {

@@ -4,6 +4,7 @@
 #include "ads/TreasureWnd.h"
 #include "economy/CurrencyMgr.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "foundation/ScenarioMgr.h"
 #include "gameplay/EnemyController.h"
@@ -37,6 +38,16 @@ void FailWnd::Awake() {
 }
 
 void FailWnd::OnShow() {
+    ++showing;
+    // The video button says when no rewarded video can be had (its "Unavailable" label).
+    if (engine::Button* b = btn_Revive.Get()) {
+        auto* ads = Varn::AdFrame::AdMgr::Instance();
+        const bool available = !ads || ads->CanShowReward();
+        engine::Transform* t = b->GetTransform();
+        if (engine::Transform* label = t->Find("Label")) label->GetGameObject()->SetActive(available);
+        if (engine::Transform* label = t->Find("Unavailable")) label->GetGameObject()->SetActive(!available);
+        b->SetInteractable(available);
+    }
     SetVisible(true);
     BlockTaps(true);
     OnOpenAnimation();
@@ -61,7 +72,14 @@ void FailWnd::OnBtnRetryClick() {
 void FailWnd::OnBtnReviveClick() {
     // One callback object for every revive, made on first use.
     static const std::function<void()> revive = &FailWnd::ReviveCallback;
-    if (auto* ads = Varn::AdFrame::AdMgr::Instance()) ads->ShowReward(revive);
+    // The reply counts only while this showing of the window is up.
+    engine::Ref<FailWnd> self(this);
+    const uint64_t mine = showing;
+    auto stillUp = [self, mine] {
+        const FailWnd* w = self.Get();
+        return w && w->Visible() && w->showing == mine;
+    };
+    if (auto* ads = Varn::AdFrame::AdMgr::Instance()) ads->ShowReward(revive, stillUp);
 }
 
 void FailWnd::OnBtnReviveCoinClick() {

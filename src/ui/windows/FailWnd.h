@@ -4,6 +4,8 @@
 // the button; a short balance offers coins for a video through the currency manager's dialog
 // and leaves the window up), retry the level, or go back to the menu.
 #include "engine/core/Ref.h"
+
+#include <cstdint>
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "ui/UIWindowEntity.h"
@@ -42,4 +44,6 @@ private:
     engine::Ref<engine::Button> btn_Menu;
     engine::Ref<engine::Text> reviveCoinLabel;
     bool bound = false;
+    // Counts the showings of the window: a video's reply revives only in the showing that asked.
+    uint64_t showing = 0;
 };

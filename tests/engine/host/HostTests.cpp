@@ -245,3 +245,93 @@ TEST_F(HostTest, SubstituteVideoScreenAnswersBySkipCloseOrCountdown) {
 }
 
 } // namespace
+
+namespace {
+
+// A host that accepts the game's connection and then never reads a byte.
+struct DeafHost {
+    std::string path;
+    int listenFd = -1, fd = -1;
+    explicit DeafHost(std::string p) : path(std::move(p)) {
+        listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+        if (::bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listenFd, 1) != 0) {
+            ::close(listenFd);
+            listenFd = -1;
+        }
+    }
+    void Accept() { fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC); }
+    ~DeafHost() {
+        if (fd >= 0) ::close(fd);
+        if (listenFd >= 0) ::close(listenFd);
+        ::unlink(path.c_str());
+    }
+};
+
+} // namespace
+
+// A host that stops reading never stops the game: far more requests than the socket holds are
+// taken at once; past the queue's bound the oldest are dropped and counted, said once.
+TEST_F(HostTest, PipeWritesNeverWaitForAHostThatStopsReading) {
+    DeafHost deaf(SocketPath("deaf"));
+    ASSERT_GE(deaf.listenFd, 0);
+    engine::PipeLimits limits;
+    limits.sendQueueLines = 64;
+    auto opened = engine::PipeHost::Connect(deaf.path, 1, 0, limits);
+    ASSERT_TRUE(opened.host) << opened.error;
+    deaf.Accept();
+    const std::string text(200, 'r');
+    constexpr int kRequests = 40000; // about 9 MB, far past what the socket buffers hold
+    for (int i = 0; i < kRequests; ++i) opened.host->SendRequest(205, text);
+    EXPECT_GT(opened.host->LinesDropped(), 0u);
+    EXPECT_EQ(opened.host->LinesWritten() + opened.host->LinesDropped(), static_cast<uint64_t>(kRequests));
+    EXPECT_EQ(log.Count("pipe host: the host is not reading"), 1);
+    EXPECT_TRUE(log.Contains("host.sendQueueLines"));
+}
+
+// A line longer than the bound is dropped with one log line and nothing of it kept; the lines
+// around it arrive. A line of exactly the bound is read.
+TEST_F(HostTest, PipeDropsOverlongLinesAndReadsTheRest) {
+    hosttool::PipePeer peer(SocketPath("long"));
+    const std::string exact =
+        engine::hostproto::DeliverLine("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper", "exact");
+    engine::PipeLimits limits;
+    limits.maxLineBytes = exact.size();
+    auto opened = engine::PipeHost::Connect(peer.Path(), 1, 0, limits);
+    ASSERT_TRUE(opened.host);
+    ASSERT_TRUE(peer.WaitForConnection(5));
+    const std::string tooLong =
+        engine::hostproto::DeliverLine("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper", "exact!");
+    peer.Send(exact);
+    peer.Send(tooLong);
+    peer.Send(std::string(3 << 20, 'x')); // 3 MiB without a line break until its end
+    peer.Send(exact);
+    Settle(*opened.host, peer);
+    Frames(1);
+    EXPECT_EQ(inbox->got, (std::vector<std::string>{"exact", "exact"}));
+    EXPECT_EQ(opened.host->LongLinesDropped(), 2u);
+    EXPECT_EQ(log.Count("pipe host: dropped a line longer than " + std::to_string(exact.size()) +
+                        " bytes (host.maxLineBytes)"),
+              2);
+    EXPECT_EQ(log.Count("pipe host: dropped a line ("), 0) << "an overlong line is not parsed";
+}
+
+// A direct receiver gets the host's text as it came, in order with the rest, without the scene
+// lookup; removed, the messages take the reflected path again.
+TEST_F(HostTest, DirectReceiversGetTheTextAsItCame) {
+    std::vector<std::string> direct;
+    engine::Host::SetReceiver("Direct", "Take", [&](std::string_view text) { direct.emplace_back(text); });
+    engine::Host::Deliver("Direct", "Take", R"({"iMsgId":305,"iPararm1":1})");
+    engine::Host::Deliver("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper", "reflected");
+    engine::Host::Deliver("Direct", "Take", "second");
+    Frames(1);
+    EXPECT_EQ(direct, (std::vector<std::string>{R"({"iMsgId":305,"iPararm1":1})", "second"}));
+    EXPECT_EQ(inbox->got, std::vector<std::string>{"reflected"});
+    engine::Host::SetReceiver("Direct", "Take", nullptr);
+    engine::Host::Deliver("Direct", "Take", "third");
+    Frames(1);
+    EXPECT_EQ(direct.size(), 2u);
+    EXPECT_TRUE(log.Contains("no active object 'Direct'"));
+}
