@@ -1,5 +1,6 @@
 #include "ui/windows/MenuWnd.h"
 
+#include "economy/LevelEntry.h"
 #include "engine/core/Reflect.h"
 #include "engine/storage/Settings.h"
 #include "foundation/ScenarioMgr.h"
@@ -18,4 +19,5 @@ void MenuWnd::Awake() {
     button->onClick += engine::MakeDelegate<&MenuWnd::StartBtnOnClick>(this);
 }
 
-void MenuWnd::StartBtnOnClick() { ScenarioMgr::Instance()->SwitchTo(LevelProgress::StoredLevelScene()); }
+// Starting a level costs stamina; short of it, the shortage dialog comes up instead.
+void MenuWnd::StartBtnOnClick() { LevelEntry::TryStart(LevelProgress::StoredLevelScene()); }

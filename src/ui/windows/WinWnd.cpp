@@ -8,6 +8,7 @@ ENGINE_REFLECT(WinWnd) {
     Field("returnToMainMenuButton", &WinWnd::returnToMainMenuButton);
     Field("restartGameButton", &WinWnd::restartGameButton);
     Field("continueGameButton", &WinWnd::continueGameButton);
+    Field("rewardText", &WinWnd::rewardText);
     Method("ReturnToMainMenu", &WinWnd::ReturnToMainMenu);
     Method("RestartGame", &WinWnd::RestartGame);
     Method("ContinueGame", &WinWnd::ContinueGame);
@@ -25,6 +26,11 @@ void WinWnd::OnShow() {
     BlockTaps(true);
     OnOpenAnimation();
     LevelProgress::RecordWin();
+    if (engine::Text* t = rewardText.Get()) {
+        const int coins = LevelProgress::LastWinCoins();
+        t->SetText(coins > 0 ? "获得金币 +" + std::to_string(coins) : "");
+        t->GetGameObject()->SetActive(coins > 0);
+    }
     OpenTreasureIfOffered();
 }
 

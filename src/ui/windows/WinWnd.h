@@ -4,6 +4,7 @@
 // and starts that level).
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "ui/UIWindowEntity.h"
 
 class WinWnd : public UIWindowEntity {
@@ -22,4 +23,6 @@ private:
     engine::Ref<engine::Button> returnToMainMenuButton;
     engine::Ref<engine::Button> restartGameButton;
     engine::Ref<engine::Button> continueGameButton;
+    // Shows the coins the win paid ("获得金币 +200"); hidden when it paid none.
+    engine::Ref<engine::Text> rewardText;
 };
