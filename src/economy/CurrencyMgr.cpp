@@ -3,6 +3,7 @@
 #include "ads/AdMgr.h"
 #include "economy/EconomyRules.h"
 #include "engine/core/Log.h"
+#include "engine/scenario/Scenario.h"
 #include "engine/storage/Settings.h"
 #include "ui/hud/HUDMgr.h"
 
@@ -46,6 +47,26 @@ const std::string& PanelPowerKey() { return Varn::AdFrame::AdMgr::Player_Power; 
 
 int Saturate(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 0, INT_MAX)); }
 } // namespace
+
+// A scenario's "setting" step that stores a balance reaches the balance in memory and its
+// displays (for stamina, either key sets the one count).
+static const bool s_settingStepReachesBalances = [] {
+    engine::ScenarioSettingListeners::Add([](const std::string& key) {
+        for (CurrencyType t : kAllTypes) {
+            const bool power = t == CurrencyType::Power && key == PanelPowerKey();
+            if (key != CurrencyMgr::StoreKey(t) && !power) continue;
+            const int value = engine::Settings::GetInt(key, CurrencyMgr::DefaultAmount(t));
+            if (t == CurrencyType::Power) {
+                engine::Settings::Group both;
+                engine::Settings::SetInt(PanelPowerKey(), value);
+                engine::Settings::SetInt(CurrencyMgr::StoreKey(t), value);
+            }
+            CurrencyMgr::Instance();
+            CurrencyMgr::SetCurrency(t, value - CurrencyMgr::InFlight(t));
+        }
+    });
+    return true;
+}();
 
 const char* CurrencyMgr::StoreKey(CurrencyType type) { return Info(type).key; }
 int CurrencyMgr::DefaultAmount(CurrencyType type) { return Info(type).defaultAmount; }
@@ -100,8 +121,12 @@ void CurrencyMgr::Store(CurrencyType type) {
 
 void CurrencyMgr::StoreDefault(CurrencyType type, int value) {
     Instance();
-    const std::string key = type == CurrencyType::Power ? PanelPowerKey() : std::string(StoreKey(type));
-    if (engine::Settings::HasKey(key)) return;
+    if (engine::Settings::HasKey(StoreKey(type))) {
+        // Stamina kept only under "CurrentPowerNum" (an older store) is the count: "power" joins it.
+        if (type == CurrencyType::Power && !engine::Settings::HasKey(PanelPowerKey())) Store(type);
+        return;
+    }
+    if (type == CurrencyType::Power && engine::Settings::HasKey(PanelPowerKey())) return;
     value = Saturate(value);
     if (currencyDict[type] == value) {
         Store(type);

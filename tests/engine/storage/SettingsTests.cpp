@@ -291,7 +291,7 @@ TEST_F(SettingsTest, AGroupedWriteReachesTheFileInOneCommit) {
         EXPECT_EQ(engine::Settings::GetInt("level"), 3) << "a grouped set is read at once";
         EXPECT_EQ(engine::Settings::GetInt("coins"), 1200) << "an inner group's too";
         EXPECT_EQ(engine::Settings::All().at("coins"), engine::Settings::Value(int64_t{1200}));
-        EXPECT_EQ(engine::Settings::PendingWrites(), 3u);
+        EXPECT_EQ(engine::Settings::PendingWrites(), 4u) << "level=2 from before the group, and the group's three";
         EXPECT_TRUE(engine::Settings::Save()) << "what came before the group";
         OtherConnection before(db);
         EXPECT_EQ(before.StoredInt("level"), 2) << "the group is held back until it ends";
