@@ -7,6 +7,7 @@
 // A set is durable within a few milliseconds, and at once after Save: Save returns once
 // everything set before it is committed and synced, so neither a killed process nor a power
 // cut loses it. Close, process exit and the app going to the background flush the same way.
+// Sets that must land together go in a Group: they reach the writer as one, in one commit.
 // Keys and values are bound parameters, never part of the SQL text. Until Open succeeds the
 // store works in memory only (and says so once).
 //
