@@ -68,6 +68,12 @@ TEST(EconomyScenarioTest, AWinKilledJustBeforeOrJustAfterItIsStoredIsWholeOrAbse
     }
 }
 
+TEST(EconomyScenarioTest, AFirstWinPaysMoreThanAReplayAndTheWinWindowSaysWhat) {
+    const std::string dir = test::FreshRunDir("economy-replay");
+    const test::GameRun r = test::RunScript(dir, "economy_replay", "--scene 2");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+}
+
 TEST(EconomyScenarioTest, StaminaPanelOnAnInjectedClockMovedEitherWay) {
     const std::string dir = test::FreshRunDir("economy-stamina");
     const test::GameRun r = test::RunScript(dir, "economy_stamina", "--set clock.now=2026-12-24T12:00:00");
