@@ -79,7 +79,7 @@ void PowerPanel::Start() {
     if (engine::Transform* tag = powerTag.Get())
         if (engine::Transform* label = Descendant(tag, "refillLabel"))
             if (auto* text = label->GetGameObject()->GetComponent<engine::Text>())
-                text->SetText(std::to_string(RefillPrice()) + "钻石补满");
+                text->SetText(std::to_string(RefillPrice()) + "钻石补充体力");
 
     addBtn = ButtonIn(powerTag.Get(), "add");
     refillBtn = ButtonIn(powerTag.Get(), "refill");
@@ -172,7 +172,7 @@ void PowerPanel::OnRefill() {
     engine::Settings::Group purchase;
     if (!CurrencyMgr::TryConsumeResourceHasTip(CurrencyType::Diamond, RefillPrice(), true)) return;
     CurrencyMgr::SetCurrency(CurrencyType::Power, powerMax);
-    CenterToast("体力已补满");
+    CenterToast("成功获取体力！");
 }
 
 void PowerPanel::OnYes() {

@@ -273,8 +273,8 @@ TEST_F(PowerPanelTest, DiamondsBuyAFullRefill) {
         const char* toast;  // nullptr: none
         const char* dialog; // nullptr: none
     } cases[] = {
-        {10, 100, 50, 70, "体力已补满", nullptr},
-        {49, 30, 50, 0, "体力已补满", nullptr},
+        {10, 100, 50, 70, "成功获取体力！", nullptr},
+        {49, 30, 50, 0, "成功获取体力！", nullptr},
         {50, 100, 50, 100, "体力已达最大值", nullptr},
         {10, 29, 10, 29, nullptr, "钻石不足"},
     };
@@ -286,7 +286,7 @@ TEST_F(PowerPanelTest, DiamondsBuyAFullRefill) {
                   ->GetGameObject()
                   ->GetComponent<engine::Text>()
                   ->GetText(),
-              "30钻石补满");
+              "30钻石补充体力");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.stamina) + " stamina, " + std::to_string(c.diamonds) + " diamonds");
         CurrencyMgr::SetCurrency(CurrencyType::Power, c.stamina);
