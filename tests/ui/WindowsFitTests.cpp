@@ -2,13 +2,15 @@
 // landscape (1280 x 720) screen: the privacy window's panel keeps margins, holds its title and
 // text and stays clear of the coin and diamond bars; the message dialog keeps margins, its
 // close button sits inside it and the log-off message breaks only where it says so; a balance
-// of ten digits stays one line inside its bar, clear of the icon and the "+".
+// of ten digits stays one line inside its bar, clear of the icon and the "+"; a toast's
+// background hides what is beneath it.
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/TextLayout.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "support/TestWorld.h"
@@ -132,6 +134,20 @@ TEST_F(WindowsFitTest, ABalanceOfTenDigitsStaysOneLineInsideItsBar) {
             << "clear of the icon";
         EXPECT_LE(rect.max.x, RectOf(bars, (b + "/Add").c_str(), size).min.x) << "clear of the +";
     }
+}
+
+TEST_F(WindowsFitTest, AToastsBackgroundHidesTheWindowBeneathIt) {
+    auto prefab = engine::Resources::LoadPrefab("Utilities/Toast");
+    ASSERT_TRUE(prefab);
+    engine::GameObject* toast = engine::Instantiate(*prefab);
+    ASSERT_NE(toast, nullptr);
+    engine::Transform* bg = toast->GetTransform()->Find("Bg");
+    ASSERT_NE(bg, nullptr);
+    const engine::Image* image = bg->GetGameObject()->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    // White text beneath shows at most at a tenth of its brightness.
+    EXPECT_GE(image->color.a, 0.9f);
+    EXPECT_LE(image->color.r + image->color.g + image->color.b, 0.3f) << "a dark background for the white text";
 }
 
 } // namespace
