@@ -1,11 +1,15 @@
 #include "economy/CurrencyMgr.h"
 
 #include "ads/AdMgr.h"
+#include "economy/EconomyRules.h"
 #include "engine/core/Log.h"
+#include "engine/scenario/Scenario.h"
 #include "engine/storage/Settings.h"
 #include "ui/hud/HUDMgr.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 
@@ -37,12 +41,40 @@ const CurrencyInfo& Info(CurrencyType type) {
     const auto i = static_cast<size_t>(type);
     return i < std::size(kInfo) - 1 ? kInfo[i] : kInfo[std::size(kInfo) - 1];
 }
+
+// The one stamina count: the stamina panel's key, which an existing installation already holds.
+const std::string& PanelPowerKey() { return Varn::AdFrame::AdMgr::Player_Power; }
+
+int Saturate(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 0, INT_MAX)); }
 } // namespace
+
+// A scenario's "setting" step that stores a balance reaches the balance in memory and its
+// displays (for stamina, either key sets the one count).
+static const bool s_settingStepReachesBalances = [] {
+    engine::ScenarioSettingListeners::Add([](const std::string& key) {
+        for (CurrencyType t : kAllTypes) {
+            const bool power = t == CurrencyType::Power && key == PanelPowerKey();
+            if (key != CurrencyMgr::StoreKey(t) && !power) continue;
+            const int value = engine::Settings::GetInt(key, CurrencyMgr::DefaultAmount(t));
+            if (t == CurrencyType::Power) {
+                engine::Settings::Group both;
+                engine::Settings::SetInt(PanelPowerKey(), value);
+                engine::Settings::SetInt(CurrencyMgr::StoreKey(t), value);
+            }
+            CurrencyMgr::Instance();
+            CurrencyMgr::SetCurrency(t, value - CurrencyMgr::InFlight(t));
+        }
+    });
+    return true;
+}();
 
 const char* CurrencyMgr::StoreKey(CurrencyType type) { return Info(type).key; }
 int CurrencyMgr::DefaultAmount(CurrencyType type) { return Info(type).defaultAmount; }
 std::string CurrencyMgr::CurrencyName(CurrencyType type) { return Info(type).name; }
-int CurrencyMgr::ShortageRewardAmount(CurrencyType type) { return Info(type).shortageReward; }
+int CurrencyMgr::ShortageRewardAmount(CurrencyType type) {
+    if (type == CurrencyType::Power) return EconomyRules::Get().staminaVideoAmount;
+    return Info(type).shortageReward;
+}
 
 CurrencyMgr& CurrencyMgr::Instance() {
     static CurrencyMgr instance;
@@ -67,12 +99,40 @@ engine::Event<>& CurrencyMgr::ChangeEvent(CurrencyType type) {
 void CurrencyMgr::InitializeCurrencyDict() {
     currencyDict.clear();
     // Coins in flight are already in the stored balance; the in-memory one gets them as they land.
-    for (CurrencyType t : kAllTypes)
-        currencyDict[t] = engine::Settings::GetInt(StoreKey(t), DefaultAmount(t)) - InFlight(t);
+    for (CurrencyType t : kAllTypes) {
+        int stored = engine::Settings::GetInt(StoreKey(t), DefaultAmount(t));
+        // Stamina is the panel's "power" wherever it is stored: "CurrentPowerNum" follows it.
+        if (t == CurrencyType::Power) stored = engine::Settings::GetInt(PanelPowerKey(), stored);
+        currencyDict[t] = Saturate(static_cast<int64_t>(stored) - InFlight(t));
+    }
 }
 
 void CurrencyMgr::Store(CurrencyType type) {
-    engine::Settings::SetInt(StoreKey(type), currencyDict[type] + InFlight(type));
+    const int value = Saturate(static_cast<int64_t>(currencyDict[type]) + InFlight(type));
+    if (type != CurrencyType::Power) {
+        engine::Settings::SetInt(StoreKey(type), value);
+        return;
+    }
+    // Both stamina keys in one commit, so they never disagree after a kill.
+    engine::Settings::Group both;
+    engine::Settings::SetInt(PanelPowerKey(), value);
+    engine::Settings::SetInt(StoreKey(type), value);
+}
+
+void CurrencyMgr::StoreDefault(CurrencyType type, int value) {
+    Instance();
+    if (engine::Settings::HasKey(StoreKey(type))) {
+        // Stamina kept only under "CurrentPowerNum" (an older store) is the count: "power" joins it.
+        if (type == CurrencyType::Power && !engine::Settings::HasKey(PanelPowerKey())) Store(type);
+        return;
+    }
+    if (type == CurrencyType::Power && engine::Settings::HasKey(PanelPowerKey())) return;
+    value = Saturate(value);
+    if (currencyDict[type] == value) {
+        Store(type);
+        return;
+    }
+    SetCurrency(type, value);
 }
 
 int CurrencyMgr::GetCurrency(CurrencyType type) {
@@ -90,13 +150,18 @@ void CurrencyMgr::SetCurrency(CurrencyType type, int value) {
         engine::Log::Warning("CurrencyMgr: unknown currency " + std::to_string(static_cast<int>(type)) + " ignored");
         return;
     }
+    // A balance never goes below 0.
+    value = std::max(0, value);
     if (it->second == value) return;
     it->second = value;
     Store(type);
     ChangeEvent(type).Raise();
 }
 
-void CurrencyMgr::AddResource(CurrencyType _type, int _amount) { SetCurrency(_type, GetCurrency(_type) + _amount); }
+void CurrencyMgr::AddResource(CurrencyType _type, int _amount) {
+    // Saturating: coins near the limit plus more stay at the limit, never wrap negative.
+    SetCurrency(_type, Saturate(static_cast<int64_t>(GetCurrency(_type)) + _amount));
+}
 
 void CurrencyMgr::AddResourceWithEffect(CurrencyType _type, int _amount, glm::vec3 worldStartPos,
                                         std::function<void(int)> onCoinCollected) {
@@ -113,6 +178,11 @@ void CurrencyMgr::AddResourceWithEffect(CurrencyType _type, int _amount, glm::ve
 }
 
 bool CurrencyMgr::TryConsumeResourceHasTip(CurrencyType _type, int _consumeNum, bool _hasTip) {
+    if (_consumeNum < 0) {
+        // Spending a negative amount would be an addition in disguise.
+        engine::Log::Warning("CurrencyMgr: refused to spend " + std::to_string(_consumeNum) + " " + CurrencyName(_type));
+        return false;
+    }
     const std::string name = CurrencyName(_type);
     const int amount = ShortageRewardAmount(_type);
     const int balance = GetCurrency(_type);
@@ -138,7 +208,9 @@ bool CurrencyMgr::TryConsumeResource(CurrencyType _type, int _consumeNum) {
 void CurrencyMgr::BeginFlight(CurrencyType type, int amount) {
     if (amount <= 0) return;
     Instance();
-    inFlight[type] += amount;
+    // What the store cannot hold above the limit is not in flight either.
+    const int64_t room = INT_MAX - (static_cast<int64_t>(currencyDict[type]) + InFlight(type));
+    inFlight[type] += static_cast<int>(std::clamp<int64_t>(amount, 0, std::max<int64_t>(room, 0)));
     Store(type);
 }
 

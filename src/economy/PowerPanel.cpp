@@ -1,6 +1,8 @@
 #include "economy/PowerPanel.h"
 
 #include "ads/AdMgr.h"
+#include "economy/CurrencyMgr.h"
+#include "economy/EconomyRules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Parse.h"
@@ -24,10 +26,11 @@ ENGINE_REFLECT(PowerPanel) {
     Method("OnAdd", &PowerPanel::OnAdd);
     Method("OnYes", &PowerPanel::OnYes);
     Method("OnNo", &PowerPanel::OnNo);
+    Method("OnRefill", &PowerPanel::OnRefill);
 }
 
 namespace {
-const std::string& PowerKey() { return Varn::AdFrame::AdMgr::Player_Power; }
+int RefillPrice() { return std::max(0, static_cast<int>(EconomyRules::Get().staminaRefillDiamonds)); }
 
 void CenterToast(const std::string& text) {
     ToastObj t;
@@ -58,7 +61,7 @@ int64_t PowerPanel::ToUnixEpochDate(const engine::LocalTime& dateTime) { return 
 
 int64_t PowerPanel::Now() { return ToUnixEpochDate(engine::Clock::Local()); }
 
-int PowerPanel::StoredPower() const { return engine::Settings::GetInt(PowerKey(), DefaultPower); }
+int PowerPanel::StoredPower() const { return CurrencyMgr::GetCurrency(CurrencyType::Power); }
 
 void PowerPanel::Start() {
     powerTag = GetTransform()->Find("PowerTag");
@@ -73,14 +76,22 @@ void PowerPanel::Start() {
             if (auto* text = label->GetGameObject()->GetComponent<engine::Text>())
                 text->SetText("+" + std::to_string(addNum));
 
+    if (engine::Transform* tag = powerTag.Get())
+        if (engine::Transform* label = Descendant(tag, "refillLabel"))
+            if (auto* text = label->GetGameObject()->GetComponent<engine::Text>())
+                text->SetText(std::to_string(RefillPrice()) + "钻石补充体力");
+
     addBtn = ButtonIn(powerTag.Get(), "add");
+    refillBtn = ButtonIn(powerTag.Get(), "refill");
+    if (engine::Button* b = refillBtn.Get()) b->onClick += engine::MakeDelegate<&PowerPanel::OnRefill>(this);
     yesBtn = ButtonIn(powerAdd.Get(), "BtnYes");
     noBtn = ButtonIn(powerAdd.Get(), "BtnNo");
     if (engine::Button* b = yesBtn.Get()) b->onClick += engine::MakeDelegate<&PowerPanel::OnYes>(this);
     if (engine::Button* b = noBtn.Get()) b->onClick += engine::MakeDelegate<&PowerPanel::OnNo>(this);
     if (engine::Button* b = addBtn.Get()) b->onClick += engine::MakeDelegate<&PowerPanel::OnAdd>(this);
 
-    if (!engine::Settings::HasKey(PowerKey())) engine::Settings::SetInt(PowerKey(), DefaultPower);
+    CurrencyMgr::StoreDefault(CurrencyType::Power, DefaultPower);
+    CurrencyMgr::OnPowerChange += engine::MakeDelegate<&PowerPanel::ShowPower>(this);
 
     if (ReadNextPowerUp()) {
         if (Now() >= nextPowerUp) Refill();
@@ -110,13 +121,15 @@ bool PowerPanel::ReadNextPowerUp() {
     if (!engine::Settings::HasKey(NEXT_POWER_UP_KEY)) return false;
     const std::string text = engine::Settings::GetString(NEXT_POWER_UP_KEY, "");
     const std::optional<int64_t> due = engine::ParseInt64(text);
-    if (!due) {
+    // Before 1970 is no time this panel ever wrote (and far ends of the range would overflow
+    // any arithmetic on them).
+    if (!due || *due < 0) {
         engine::Log::Warning("PowerPanel: stored nextPowerUp '" + text + "' is not a time; a new interval starts");
         return false;
     }
     nextPowerUp = *due;
     const int64_t now = Now();
-    if (nextPowerUp - now > POWER_INTERVAL) {
+    if (nextPowerUp > now + POWER_INTERVAL) {
         StartNewInterval();
         engine::Log::Info("体力补充时间晚于一个间隔（设备时间被调回），从现在重新计时====" +
                           std::to_string(nextPowerUp));
@@ -132,7 +145,9 @@ void PowerPanel::StartNewInterval() {
 void PowerPanel::Refill() {
     // A refill never goes past the ceiling: stamina a video lifted above it comes back to the
     // ceiling with the next refill (the video's bonus is for the time until then).
-    engine::Settings::SetInt(PowerKey(), std::min(StoredPower() + 1, static_cast<int>(powerMax)));
+    const int64_t refilled = std::min<int64_t>(static_cast<int64_t>(StoredPower()) + 1, powerMax);
+    engine::Settings::Group refill;
+    CurrencyMgr::SetCurrency(CurrencyType::Power, static_cast<int>(refilled));
     StartNewInterval();
 }
 
@@ -142,8 +157,22 @@ void PowerPanel::ShowPower() {
 
 void PowerPanel::powerGet(int amount) {
     CenterToast("成功获取体力！");
-    engine::Settings::SetInt(PowerKey(), StoredPower() + amount);
+    CurrencyMgr::AddResource(CurrencyType::Power, amount);
     ShowPower();
+}
+
+void PowerPanel::OnDestroy() { CurrencyMgr::OnPowerChange -= engine::MakeDelegate<&PowerPanel::ShowPower>(this); }
+
+void PowerPanel::OnRefill() {
+    if (StoredPower() >= powerMax) {
+        CenterToast("体力已达最大值");
+        return;
+    }
+    // The diamonds and the stamina they buy: one commit.
+    engine::Settings::Group purchase;
+    if (!CurrencyMgr::TryConsumeResourceHasTip(CurrencyType::Diamond, RefillPrice(), true)) return;
+    CurrencyMgr::SetCurrency(CurrencyType::Power, powerMax);
+    CenterToast("成功获取体力！");
 }
 
 void PowerPanel::OnYes() {
@@ -156,7 +185,7 @@ void PowerPanel::OnYes() {
         }
         // The panel is gone (another scene): the video was still watched to the end.
         CenterToast("成功获取体力！");
-        engine::Settings::SetInt(PowerKey(), engine::Settings::GetInt(PowerKey(), 0) + amount);
+        CurrencyMgr::AddResource(CurrencyType::Power, amount);
     });
 }
 

@@ -1,20 +1,23 @@
 #pragma once
-// PowerPanel: the stamina panel of the menu. Shows the stamina stored under
-// AdMgr::Player_Power ("power"), refills it by one unit every five minutes of wall-clock time
-// up to powerMax, and offers addNum more for a rewarded video through its offer panel. The
-// refill time lives in the store under "nextPowerUp" (UTC Unix seconds as a decimal string),
-// so it survives restarts and every panel shares it. Independent of the Power balance of
-// CurrencyMgr. Main thread only.
+// PowerPanel: the stamina panel of the menu. Shows the player's one stamina count, the Power
+// balance of CurrencyMgr (stored under AdMgr::Player_Power, "power", with "CurrentPowerNum"
+// following it), the count a level start spends; refills it by one unit every five minutes of
+// wall-clock time up to powerMax; offers addNum more for a rewarded video through its offer
+// panel, and a full refill to powerMax for diamonds (the content's staminaRefillDiamonds,
+// button "refill"). The refill time lives in the store under "nextPowerUp" (UTC Unix seconds
+// as a decimal string), so it survives restarts and every panel shares it. Main thread only.
 //
 // The refill clock never runs backwards: a due time more than one interval ahead of now can
 // only come from a device clock moved back, and restarts the interval from now (the next unit
-// comes at most 300 s later). A clock moved forward makes the next check due at once, and one
-// due check adds one unit only. A refill never lowers stamina that a video has lifted above
-// powerMax.
+// comes at most 300 s later); a stored time that cannot be one (not a number, before 1970)
+// restarts it too. A clock moved forward makes the next check due at once, and one due check
+// adds one unit only. A due refill brings stamina that a video lifted above powerMax back to
+// powerMax (the video's bonus lasts until the next refill).
 //
 // Children by name: "PowerTag" and "PowerAdd" directly under the panel; anywhere under
-// "PowerTag" a label "power" and a button in "add"; anywhere under "PowerAdd" buttons in
-// "BtnYes" and "BtnNo" and a label "addNum".
+// "PowerTag" a label "power", a button in "add" and (optional) a button in "refill" with a
+// label "refillLabel"; anywhere under "PowerAdd" buttons in "BtnYes" and "BtnNo" and a label
+// "addNum".
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -51,6 +54,10 @@ public:
     void OnYes();
     void OnNo();
     void OnAdd();
+    // Diamonds for a full refill: at powerMax or above the toast "体力已达最大值"; otherwise the
+    // price is spent (short of diamonds, the "钻石不足" dialog) and stamina becomes powerMax.
+    void OnRefill();
+    void OnDestroy() override;
 
     int64_t nextPowerUp = 0;
     engine::Ref<engine::Transform> powerTag;
@@ -66,11 +73,12 @@ private:
     // Reads the stored due time into nextPowerUp; pulls it back to now + 300 when the clock
     // was moved back. False when none is stored or it does not parse.
     bool ReadNextPowerUp();
-    // One due refill: one unit, never past powerMax and never lowering; a new interval.
+    // One due refill: one unit, never past powerMax (above it: back to powerMax); a new interval.
     void Refill();
     void ShowPower();
 
     engine::Ref<engine::Button> addBtn;
     engine::Ref<engine::Button> yesBtn;
     engine::Ref<engine::Button> noBtn;
+    engine::Ref<engine::Button> refillBtn;
 };

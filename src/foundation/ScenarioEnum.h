@@ -17,3 +17,9 @@ enum class ScenarioEnum : int32_t {
 
 // True when value names a member of ScenarioEnum.
 constexpr bool IsScenario(int value) { return value >= 0 && value <= 9; }
+
+// The scene after a scene in play order: the next build index, and after the last level the
+// first level again.
+constexpr int NextScenario(int scene) {
+    return IsScenario(scene + 1) ? scene + 1 : static_cast<int>(ScenarioEnum::Level1);
+}

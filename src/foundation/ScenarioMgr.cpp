@@ -132,9 +132,8 @@ void ScenarioMgr::RestartCurrentScenario(float delayTime, Callback before, Callb
 }
 
 void ScenarioMgr::LoadNextScenario(float delayTime, Callback before, Callback after) {
-    const int next = CurrentScenario() + 1;
-    SwitchScenario(IsScenario(next) ? static_cast<ScenarioEnum>(next) : ScenarioEnum::Level1, delayTime,
-                   std::move(before), std::move(after));
+    SwitchScenario(static_cast<ScenarioEnum>(NextScenario(CurrentScenario())), delayTime, std::move(before),
+                   std::move(after));
 }
 
 void ScenarioMgr::SwitchTo(int scene) {

@@ -1,6 +1,7 @@
 // The autoplay run (setting "autoplay" = 1, the flag --autoplay): from the start scene
 // (agreeing to the privacy terms on a first start) through the menu, levels autoplay.first to autoplay.last played by the level pilot; a caught
-// player is revived by the rewarded video. One line per level on standard output:
+// player is revived by the rewarded video; short of stamina at the menu's start button, it
+// watches the shortage dialog's video and taps start again. One line per level on standard output:
 //   level N: won   game 71.4 s  wall 3.2 s  chasers 2  frames 4284  walked 230  revives 0
 // then a summary line; the exit code is 0 only when every level was won.
 // Also the scenario step {"pilot": "win", "until": COND, "timeout": s}: plays the current level
@@ -21,6 +22,7 @@
 #include "engine/scenario/ScriptedFingers.h"
 #include "ui/UIMgr.h"
 #include "ui/UIWindowEntity.h"
+#include "ui/hud/HUDWnd.h"
 
 #include <glm/geometric.hpp>
 
@@ -51,6 +53,16 @@ bool WindowUp(const char* name) {
 bool LoadingUp() {
     const LoadingWnd* w = engine::World::Current().FindFirstComponent<LoadingWnd>();
     return w && w->Visible();
+}
+
+// The "体力不足" dialog (starting a level costs stamina), when it is up and takes taps.
+bool StaminaShortageUp() {
+    for (HUDWnd* d : engine::World::Current().FindAllComponents<HUDWnd>()) {
+        if (!d->GetGameObject()->ActiveInTree()) continue;
+        const engine::Text* title = d->titleText.Get();
+        if (title && title->GetText() == "体力不足") return true;
+    }
+    return false;
 }
 
 bool FirstTotemDone() {
@@ -168,11 +180,25 @@ private:
             return;
         }
         if (scene != MENU_SCENE || !WindowUp("MenuWnd") || LoadingUp()) return;
+        // Short of stamina: the shortage dialog's video, then the start button again.
+        if (StaminaShortageUp()) {
+            const double unscaled = engine::Time::UnscaledTime();
+            if (unscaled - lastVideoTap > 1.0 && Tap("HUDWnd.confirmBtn")) {
+                lastVideoTap = unscaled;
+                Say("autoplay: level " + std::to_string(level) + ": short of stamina, watching the video");
+            }
+            return;
+        }
+        if (engine::Time::UnscaledTime() - lastVideoTap < 1.0) return; // the dialog fades out
         if (Tap("MenuWnd.StartBtn")) stage = Stage::Loading;
     }
 
     void OnLoading() {
         const int scene = engine::SceneManager::ActiveSceneIndex();
+        if (scene == MENU_SCENE && StaminaShortageUp()) {
+            stage = Stage::Menu;
+            return;
+        }
         // Still at the menu a while after the tap: the tap did not start anything.
         if (scene == MENU_SCENE && WindowUp("MenuWnd") && !LoadingUp() && !switching &&
             engine::Time::UnscaledTime() - stageStart > 3.0) {
@@ -303,7 +329,7 @@ private:
     int first = 1, last = 8, level = 1, reviveLevel = 1, wonScene = -1;
     float levelLimit = 300.0f;
     std::unique_ptr<LevelPilot> pilot;
-    double levelGame = 0.0, levelWall = 0.0, runWall = 0.0, caughtAt = 0.0, lastReviveTap = -10.0;
+    double levelGame = 0.0, levelWall = 0.0, runWall = 0.0, caughtAt = 0.0, lastReviveTap = -10.0, lastVideoTap = -10.0;
     int64_t levelFrame = 0;
     double walked = 0.0;
     glm::vec3 lastAt{0.0f};

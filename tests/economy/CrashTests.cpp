@@ -18,7 +18,7 @@ protected:
     // Runs body in a child process on the same store, reads the numbers it reports (one per
     // line) until `until` holds for the last one, kills it with SIGKILL and returns the last.
     template <class Body, class Until>
-    long RunAndKill(Body body, Until until) {
+    long RunAndKill(Body body, Until until, int delayMs = 0) {
         engine::Settings::Close();
         int fds[2];
         EXPECT_EQ(::pipe(fds), 0);
@@ -41,6 +41,7 @@ protected:
             last = n;
             if (until(last)) break;
         }
+        if (delayMs > 0) ::usleep(static_cast<useconds_t>(delayMs) * 1000);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -86,4 +87,16 @@ TEST_F(CrashTest, ACoinFlightKilledMidAirRestartsWithTheWholePayout) {
     ASSERT_GE(landed, 40);
     ASSERT_LT(landed, 200) << "killed with coins still in the air";
     EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Coin), 1200);
+}
+
+TEST_F(CrashTest, AChangeIsDurableWithinTheWritersNextCommitWithoutSave) {
+    // One addition and no Save: the store's writer commits it within a few milliseconds, so a
+    // kill 200 ms later finds it stored.
+    RunAndKill(
+        [](auto report) {
+            CurrencyMgr::AddResource(CurrencyType::Coin, 7);
+            report(1);
+        },
+        [](long) { return true; }, 200);
+    EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Coin), 1007);
 }

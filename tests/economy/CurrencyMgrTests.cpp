@@ -4,6 +4,7 @@
 
 #include "engine/ui/Button.h"
 
+#include <climits>
 #include <vector>
 
 using economytest::EconomyWorld;
@@ -40,14 +41,14 @@ TEST_F(CurrencyMgrTest, FreshStoreHasTheDefaultsAndNothingIsWrittenUntilAChange)
     EXPECT_EQ(power, 1);
     EXPECT_EQ(coin + diamond, 0);
 
-    // Not clamped: a balance may go below zero.
-    CurrencyMgr::SetCurrency(CurrencyType::Diamond, -20);
-    EXPECT_EQ(engine::Settings::GetInt("CurrentDiamondNum", 0), -20);
+    // Stamina is one count: the stamina panel's "power" holds it too, in the same commit.
+    EXPECT_EQ(engine::Settings::GetInt("power", -1), 8);
+    CurrencyMgr::SetCurrency(CurrencyType::Diamond, 20);
     EXPECT_EQ(diamond, 1);
 
     Restart();
     EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Power), 8);
-    EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Diamond), -20);
+    EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Diamond), 20);
     EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Coin), 1000);
 }
 
@@ -65,7 +66,7 @@ TEST_F(CurrencyMgrTest, ConsumeSpendsWhatIsHeldAndOffersAVideoWhenShort) {
         {CurrencyType::Coin, 300, 300, true, true, nullptr, nullptr, 0},     // exactly enough leaves 0
         {CurrencyType::Diamond, 30, 50, false, false, nullptr, nullptr, 30}, // short, no tip: nothing at all
         {CurrencyType::Coin, 999, 1000, true, false, "金币不足", "是否前往观看广告添加金币?", 1999},
-        {CurrencyType::Power, 0, 2, true, false, "体力不足", "是否前往观看广告添加体力?", 1},
+        {CurrencyType::Power, 0, 2, true, false, "体力不足", "是否前往观看广告添加体力?", 5}, // a level's start
         {CurrencyType::Diamond, 10, 20, true, false, "钻石不足", "是否前往观看广告添加钻石?", 60},
     };
     for (const Case& c : cases) {
@@ -104,6 +105,56 @@ TEST_F(CurrencyMgrTest, ConsumeSpendsWhatIsHeldAndOffersAVideoWhenShort) {
     EXPECT_FALSE(CurrencyMgr::TryConsumeResource(CurrencyType::Coin, 10));
     EXPECT_TRUE(CurrencyMgr::TryConsumeResource(CurrencyType::Coin, 5));
     EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Coin), 0);
+}
+
+TEST_F(CurrencyMgrTest, BalancesSaturateAtTheLimitAndNeverGoBelowZero) {
+    constexpr int kMax = 2147483647;
+    struct Case {
+        const char* what;
+        int start;
+        int add; // through AddResource; INT_MIN marks SetCurrency(-20) instead
+        int expected;
+    } cases[] = {
+        {"near the limit plus 1000", kMax - 500, 1000, kMax},
+        {"at the limit plus the largest add", kMax, kMax, kMax},
+        {"the limit plus 1", kMax, 1, kMax},
+        {"more taken than held", 100, -5000, 0},
+        {"a most negative add", 100, -kMax, 0},
+        {"set below zero", 100, INT_MIN, 0},
+        {"an ordinary add", 1000, 250, 1250},
+    };
+    for (CurrencyType type : {CurrencyType::Coin, CurrencyType::Power, CurrencyType::Diamond})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(CurrencyMgr::CurrencyName(type) + ": " + c.what);
+            CurrencyMgr::SetCurrency(type, c.start);
+            if (c.add == INT_MIN)
+                CurrencyMgr::SetCurrency(type, -20);
+            else
+                CurrencyMgr::AddResource(type, c.add);
+            EXPECT_EQ(CurrencyMgr::GetCurrency(type), c.expected);
+            EXPECT_EQ(engine::Settings::GetInt(CurrencyMgr::StoreKey(type), -1), c.expected);
+        }
+    // Coins flying in near the limit: the store holds the limit, the flight lands on it.
+    CurrencyMgr::SetCurrency(CurrencyType::Coin, kMax - 10);
+    CurrencyMgr::BeginFlight(CurrencyType::Coin, 1000);
+    EXPECT_EQ(engine::Settings::GetInt("CurrentCoinNum", -1), kMax);
+    CurrencyMgr::Land(CurrencyType::Coin, 1000);
+    EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Coin), kMax);
+    EXPECT_EQ(engine::Settings::GetInt("CurrentCoinNum", -1), kMax);
+    // A stored balance beyond either end (an edited store) reads within them.
+    engine::Settings::SetInt("CurrentDiamondNum", -7);
+    Restart();
+    EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Diamond), 0);
+
+    // Spending a negative amount is refused, not turned into a gift.
+    CurrencyMgr::SetCurrency(CurrencyType::Coin, 50);
+    EXPECT_FALSE(CurrencyMgr::TryConsumeResourceHasTip(CurrencyType::Coin, -1000, true));
+    EXPECT_FALSE(CurrencyMgr::TryConsumeResource(CurrencyType::Coin, -1));
+    EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Coin), 50);
+    EXPECT_EQ(Dialog("金币不足"), nullptr) << "no dialog either";
+    EXPECT_TRUE(log.Contains("refused to spend -1000"));
+    EXPECT_TRUE(CurrencyMgr::TryConsumeResource(CurrencyType::Coin, 0));
+    EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Coin), 50);
 }
 
 TEST_F(CurrencyMgrTest, AddWithEffectFliesCoinsOnlyAndAddsAtOnceWithoutACoinBar) {

@@ -42,6 +42,38 @@ TEST(EconomyScenarioTest, WonLevelPaysItsCoinsThroughTheFlightAndThePlusButtonGr
     EXPECT_EQ(d["scene"], 1);
 }
 
+// The process is killed at a fixed point of the win: just before it is stored, or just after
+// RecordWin has stored it. Either way the next start finds all of the win (the next level,
+// the whole reward, the level marked won) or none of it.
+TEST(EconomyScenarioTest, AWinKilledJustBeforeOrJustAfterItIsStoredIsWholeOrAbsent) {
+    struct Case {
+        const char* when;
+        const char* expect; // what a second run finds in the store
+    } cases[] = {
+        {"before", R"({"setting:CurrentLevel": null, "setting:CurrentCoinNum": null, "setting:LevelsWon": null})"},
+        {"after", R"({"setting:CurrentLevel": 3, "setting:CurrentCoinNum": 1200, "setting:LevelsWon": 1})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        const std::string dir = test::FreshRunDir(std::string("economy-win-kill-") + c.when);
+        const test::GameRun killed =
+            test::RunScript(dir, "economy_win_kill", std::string("--scene 2 --set test.killAtWin=") + c.when);
+        // The shell that ran it reports a SIGKILL as 128 + 9.
+        EXPECT_EQ(killed.exitCode, 137) << "killed by its signal: " << killed.output;
+        EXPECT_NE(killed.output.find(std::string("test.killAtWin: killed ") + c.when), std::string::npos)
+            << killed.output;
+        std::ofstream(dir + "/check.jsonl") << "{\"expect\": " << c.expect << "}\n{\"quit\": 0}\n";
+        const test::GameRun check = test::RunGame(dir, "--script check.jsonl");
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+    }
+}
+
+TEST(EconomyScenarioTest, AFirstWinPaysMoreThanAReplayAndTheWinWindowSaysWhat) {
+    const std::string dir = test::FreshRunDir("economy-replay");
+    const test::GameRun r = test::RunScript(dir, "economy_replay", "--scene 2");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+}
+
 TEST(EconomyScenarioTest, StaminaPanelOnAnInjectedClockMovedEitherWay) {
     const std::string dir = test::FreshRunDir("economy-stamina");
     const test::GameRun r = test::RunScript(dir, "economy_stamina", "--set clock.now=2026-12-24T12:00:00");

@@ -2,6 +2,7 @@
 // the ceiling and the video above it, the buttons, and the device clock moved either way.
 #include "economy/EconomyTestWorld.h"
 
+#include "economy/LevelEntry.h"
 #include "economy/PowerPanel.h"
 #include "ui/hud/Toast.h"
 
@@ -30,6 +31,11 @@ protected:
         return go ? go->GetComponent<PowerPanel>() : nullptr;
     }
     static int Stamina() { return engine::Settings::GetInt("power", -1); }
+    // A stamina stored before the panel runs (as an earlier run left it).
+    static void StoredStamina(int n) {
+        engine::Settings::SetInt("power", n);
+        test::ResetClassState<CurrencyMgr>();
+    }
     static int64_t Due() { return std::stoll(engine::Settings::GetString("nextPowerUp", "0")); }
     // Seconds of game time (and with it of the clock), one frame a second.
     void Seconds(int n) { Frames(n, 1.0f); }
@@ -76,7 +82,7 @@ TEST_F(PowerPanelTest, FirstRunWritesTheDefaultAndStartsAnInterval) {
 
 TEST_F(PowerPanelTest, OverAnHourRefillsEveryFiveMinutesUpToTheCeilingAndVideosGoAbove) {
     StartClock();
-    engine::Settings::SetInt("power", 45);
+    StoredStamina(45);
     PowerPanel* panel = Panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(log.Contains("创建新的体力补充时间===="));
@@ -107,7 +113,7 @@ TEST_F(PowerPanelTest, OverAnHourRefillsEveryFiveMinutesUpToTheCeilingAndVideosG
 
     // Below it, "+" opens the offer; a watched video adds 10 with no ceiling and the offer
     // stays open; "BtnNo" closes it.
-    engine::Settings::SetInt("power", 45);
+    CurrencyMgr::SetCurrency(CurrencyType::Power, 45);
     ASSERT_TRUE(ButtonAt(panel, "PowerTag/add")->Click());
     EXPECT_TRUE(OfferShown(panel));
     ASSERT_TRUE(ButtonAt(panel, "PowerAdd/Panel/BtnYes")->Click());
@@ -143,7 +149,7 @@ TEST_F(PowerPanelTest, DeviceClockMovedEitherWayNeverStallsNorFloodsTheRefill) {
         SCOPED_TRACE(c.what);
         engine::Settings::DeleteAll();
         StartClock();
-        engine::Settings::SetInt("power", 30);
+        StoredStamina(30);
         PowerPanel* panel = Panel();
         ASSERT_NE(panel, nullptr);
         Seconds(10);
@@ -162,7 +168,7 @@ TEST_F(PowerPanelTest, DeviceClockMovedEitherWayNeverStallsNorFloodsTheRefill) {
 
 TEST_F(PowerPanelTest, TimeAwayFromThePanelYieldsOneUnitWhenItNextRuns) {
     StartClock();
-    engine::Settings::SetInt("power", 10);
+    StoredStamina(10);
     PowerPanel* panel = Panel();
     ASSERT_NE(panel, nullptr);
     world->Destroy(panel->GetGameObject()); // the menu is left
@@ -192,4 +198,111 @@ TEST_F(PowerPanelTest, LocalDateTimesBecomeUtcSecondsInTheDevicesZone) {
     else
         ::unsetenv("TZ");
     ::tzset();
+}
+
+TEST_F(PowerPanelTest, TheStaminaShownIsTheOneALevelStartSpends) {
+    // An installation from before: the panel's "power" and a "CurrentPowerNum" that differs.
+    StartClock();
+    engine::Settings::SetInt("CurrentPowerNum", 5);
+    StoredStamina(37);
+    PowerPanel* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->power->GetText(), "37") << "the installation keeps its power";
+    EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Power), 37);
+    ASSERT_TRUE(LevelEntry::TryPay());
+    EXPECT_EQ(Stamina(), 32);
+    EXPECT_EQ(engine::Settings::GetInt("CurrentPowerNum", -1), 32) << "CurrentPowerNum follows";
+    EXPECT_EQ(panel->power->GetText(), "32") << "the panel shows the spend at once";
+
+    // Short of a start: the shortage dialog, its video adds a start's worth, nothing is spent.
+    CurrencyMgr::SetCurrency(CurrencyType::Power, 3);
+    EXPECT_FALSE(LevelEntry::TryPay());
+    HUDWnd* dialog = Dialog("体力不足");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Stamina(), 3);
+    ASSERT_TRUE(dialog->confirmBtn->Click());
+    EXPECT_EQ(Stamina(), 8);
+    EXPECT_TRUE(LevelEntry::TryPay());
+    EXPECT_EQ(Stamina(), 3);
+
+    // A store from before the panel existed: "CurrentPowerNum" alone is the count, and the
+    // panel does not replace it with its default.
+    world->Destroy(panel->GetGameObject());
+    Frames(1);
+    engine::Settings::DeleteAll();
+    engine::Settings::SetInt("CurrentPowerNum", 12);
+    test::ResetClassState<CurrencyMgr>();
+    panel = Panel();
+    EXPECT_EQ(panel->power->GetText(), "12");
+    EXPECT_EQ(Stamina(), 12);
+}
+
+TEST_F(PowerPanelTest, StoredValuesAtTheEdgesNeitherWrapNorStall) {
+    StartClock();
+    // Stamina at the largest balance, due: the refill does not wrap it negative.
+    StoredStamina(2147483647);
+    engine::Settings::SetString("nextPowerUp", std::to_string(kNoon - 1));
+    PowerPanel* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(Stamina(), 50) << "a due refill brings stamina above the ceiling back to it";
+    // A video at the largest balance stays there.
+    CurrencyMgr::SetCurrency(CurrencyType::Power, 2147483640);
+    panel->powerGet(10);
+    EXPECT_EQ(Stamina(), 2147483647);
+
+    // Due times that cannot be a time restart the interval; nothing is added for them.
+    for (const char* stored : {"-9223372036854775808", "-1", "9223372036854775807"}) {
+        SCOPED_TRACE(stored);
+        world->Destroy(panel->GetGameObject());
+        Frames(1);
+        CurrencyMgr::SetCurrency(CurrencyType::Power, 20);
+        engine::Settings::SetString("nextPowerUp", stored);
+        panel = Panel();
+        EXPECT_EQ(Stamina(), 20);
+        EXPECT_EQ(Due(), PowerPanel::Now() + 300);
+        Seconds(2);
+        EXPECT_EQ(Stamina(), 20);
+    }
+}
+
+TEST_F(PowerPanelTest, DiamondsBuyAFullRefill) {
+    StartClock();
+    struct Case {
+        int stamina, diamonds;
+        int staminaAfter, diamondsAfter;
+        const char* toast;  // nullptr: none
+        const char* dialog; // nullptr: none
+    } cases[] = {
+        {10, 100, 50, 70, "成功获取体力！", nullptr},
+        {49, 30, 50, 0, "成功获取体力！", nullptr},
+        {50, 100, 50, 100, "体力已达最大值", nullptr},
+        {10, 29, 10, 29, nullptr, "钻石不足"},
+    };
+    StoredStamina(10);
+    PowerPanel* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetTransform()
+                  ->Find("PowerTag/refill/refillLabel")
+                  ->GetGameObject()
+                  ->GetComponent<engine::Text>()
+                  ->GetText(),
+              "30钻石补充体力");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stamina) + " stamina, " + std::to_string(c.diamonds) + " diamonds");
+        CurrencyMgr::SetCurrency(CurrencyType::Power, c.stamina);
+        CurrencyMgr::SetCurrency(CurrencyType::Diamond, c.diamonds);
+        const int toastsBefore = c.toast ? Toasts(c.toast) : 0;
+        ASSERT_TRUE(ButtonAt(panel, "PowerTag/refill")->Click());
+        EXPECT_EQ(Stamina(), c.staminaAfter);
+        EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Diamond), c.diamondsAfter);
+        EXPECT_EQ(engine::Settings::GetInt("CurrentDiamondNum", -1), c.diamondsAfter);
+        if (c.toast) {
+            EXPECT_EQ(Toasts(c.toast), toastsBefore + 1);
+        }
+        if (c.dialog) {
+            ASSERT_NE(Dialog(c.dialog), nullptr);
+            ASSERT_TRUE(Dialog(c.dialog)->cancleBtn->Click());
+        }
+        Frames(30);
+    }
 }

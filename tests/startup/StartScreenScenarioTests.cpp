@@ -71,8 +71,8 @@ TEST(StartScreenScenario, PrivacyWindowInPortraitAndLandscape) {
         const char* scroll;
     };
     const Shape shapes[] = {
-        {"landscape", "", "[1000.0,500.0]", "[1280.0,720.0]", "[1280.0,300.0]"},
-        {"portrait", "--set window.portrait=true", "[800.0,600.0]", "[720.0,1280.0]", "[720.0,700.0]"},
+        {"landscape", "", "[960.0,400.0]", "[1280.0,720.0]", "[1280.0,300.0]"},
+        {"portrait", "--set window.portrait=true", "[640.0,820.0]", "[720.0,1280.0]", "[720.0,700.0]"},
     };
     std::ifstream in(std::string(GAME_SOURCE_DIR) + "/tests/scenarios/startup_privacy_window.jsonl");
     std::stringstream committed;

@@ -184,9 +184,10 @@ TEST_F(StartScreenTest, PrivacyWindowSizesFollowTheScreenShape) {
         glm::vec2 panel, reference, scroll;
     };
     const Case cases[] = {
-        {720, 1280, {800, 600}, {720, 1280}, {720, 700}},   // portrait
-        {1280, 720, {1000, 500}, {1280, 720}, {1280, 300}}, // landscape
-        {900, 900, {1000, 500}, {1280, 720}, {1280, 300}},  // a square screen counts as landscape
+        // The content's sizes: margins in portrait, clear of the top bars in landscape.
+        {720, 1280, {640, 820}, {720, 1280}, {720, 700}},  // portrait
+        {1280, 720, {960, 400}, {1280, 720}, {1280, 300}}, // landscape
+        {900, 900, {960, 400}, {1280, 720}, {1280, 300}},  // a square screen counts as landscape
     };
     PrivacyWnd* wnd = PrivacyWnd::Instance();
     ASSERT_TRUE(wnd);

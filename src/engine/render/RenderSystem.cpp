@@ -612,8 +612,10 @@ void RenderSystem::AddUIText(GameObject& go, const Text& text, const glm::vec4& 
     style.pixelSize = std::max(4, int(std::lround(float(text.fontSize) * scale)));
     style.alignment = TextAlignment(int(text.alignment));
     style.wrap = text.wrap;
+    style.shrinkToFit = text.shrinkToFit;
     const int w = int(std::lround(rect.z - rect.x)), h = int(std::lround(rect.w - rect.y));
-    Impl::LayoutKey key{text.text, style.pixelSize, w, h, int(style.alignment), style.wrap};
+    Impl::LayoutKey key{text.text, style.pixelSize, w, h, int(style.alignment) + (style.shrinkToFit ? 16 : 0),
+                        style.wrap};
     auto it = impl.layouts.find(key);
     if (it == impl.layouts.end()) {
         if (impl.layouts.size() > 2048) impl.layouts.clear();

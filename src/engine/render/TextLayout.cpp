@@ -69,6 +69,22 @@ struct Line {
 } // namespace
 
 TextLayoutResult LayoutText(GlyphAtlas& atlas, std::string_view text, const TextStyle& style, const glm::vec4& rect) {
+    if (style.shrinkToFit) {
+        TextStyle fitted = style;
+        fitted.shrinkToFit = false;
+        fitted.wrap = false;
+        int px = std::clamp(style.pixelSize, 4, 256);
+        for (;;) {
+            fitted.pixelSize = px;
+            TextLayoutResult r = LayoutText(atlas, text, fitted, rect);
+            const bool fits = r.size.x <= rect.z && r.size.y <= rect.w;
+            if (fits || px <= 4) return r;
+            // Glyph sizes grow almost linearly with the pixel size: guess, then step down.
+            const float ratio = std::min(r.size.x > 0.0f ? rect.z / r.size.x : 1.0f,
+                                         r.size.y > 0.0f ? rect.w / r.size.y : 1.0f);
+            px = std::max(4, std::min(px - 1, int(std::floor(float(px) * ratio))));
+        }
+    }
     TextLayoutResult result;
     const std::u32string chars = DecodeUtf8(text);
     const int size = std::clamp(style.pixelSize, 4, 256);

@@ -31,6 +31,9 @@ struct TextStyle {
     TextAlignment alignment = TextAlignment::UpperLeft;
     bool wrap = true;         // break lines wider than the rectangle
     float lineSpacing = 1.0f; // times the font's line skip
+    // Never wrap, and lay out smaller (down to 4 px) until the text fits the rectangle's width
+    // and height; a text that fits keeps pixelSize.
+    bool shrinkToFit = false;
 };
 
 struct GlyphQuad {

@@ -2,7 +2,8 @@
 // stored settings.
 //   {"clock": "+3600"}            moves the clock by seconds, either way ("-600", or a number)
 //   {"setting": {"key": value}}   stores values as the game would (integers, floats, strings;
-//                                 true/false as 1/0)
+//                                 true/false as 1/0), then tells ScenarioSettingListeners
+
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Parse.h"
@@ -10,11 +11,18 @@
 #include "engine/storage/Settings.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
+
+std::vector<std::function<void(const std::string&)>>& Listeners() {
+    static std::vector<std::function<void(const std::string&)>> listeners;
+    return listeners;
+}
 
 std::optional<int64_t> ShiftSeconds(const Json& arg) {
     if (arg.is_number_integer()) return arg.get<int64_t>();
@@ -62,8 +70,18 @@ ENGINE_SCENARIO_STEP("setting", [](StepContext& c) {
         else
             Settings::SetString(it.key(), v.get<std::string>());
     }
+    for (auto it = c.arg.begin(); it != c.arg.end(); ++it) ScenarioSettingListeners::Notify(it.key());
     return StepStatus::Done;
 });
 
 } // namespace
+
+void ScenarioSettingListeners::Add(std::function<void(const std::string& key)> listener) {
+    Listeners().push_back(std::move(listener));
+}
+
+void ScenarioSettingListeners::Notify(const std::string& key) {
+    for (const auto& l : Listeners()) l(key);
+}
+
 } // namespace engine

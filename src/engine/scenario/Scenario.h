@@ -70,6 +70,14 @@ public:
 };
 
 // Extra sections of the state dump (window groups, windows ...), by name.
+// The "setting" step stores values behind the game's back: a part of the game that keeps a
+// stored value in memory listens here and takes the new one (called with each key stored).
+class ScenarioSettingListeners {
+public:
+    static void Add(std::function<void(const std::string& key)> listener);
+    static void Notify(const std::string& key);
+};
+
 class ScenarioDump {
 public:
     static void AddSection(const std::string& name, std::function<OrderedJson()> section);

@@ -59,6 +59,10 @@ struct Store {
     // Set and deleted in memory, not yet committed: the latest per key. Reads see them.
     std::map<std::string, Queued> queued;
     uint64_t deleteAllSeq = 0; // a DeleteAll not yet committed (0: none)
+    // A grouped write in progress: its sets and deletes wait here (reads see them) until the
+    // outermost group ends, and then join the queue together, so one commit takes them all.
+    int groupDepth = 0;
+    std::map<std::string, std::optional<Settings::Value>> grouped;
     uint64_t nextSeq = 1;
     uint64_t committedSeq = 0; // everything numbered up to here is durable
     uint64_t failedAttempts = 0;
@@ -260,11 +264,22 @@ void StopWriter(bool discard) {
     s.writer.join();
 }
 
+// Hands a finished group to the writer: all of it joins the queue under one hold of the
+// lock, so the writer's next commit takes every entry or none. Caller holds s.mutex.
+void QueueGrouped(Store& s) {
+    for (auto& [k, v] : s.grouped) s.queued[k] = Queued{std::move(v), s.nextSeq++};
+    s.grouped.clear();
+}
+
 void Put(const std::string& key, const std::optional<Settings::Value>& v) {
     Store& s = S();
     bool memoryOnly = false;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.running && s.groupDepth > 0) {
+            s.grouped[key] = v;
+            return;
+        }
         if (!s.running) {
             memoryOnly = !s.warned;
             s.warned = true;
@@ -439,6 +454,8 @@ void ForgetInForkedChild() {
     new (&s.changed) std::condition_variable();
     s.running = false;
     s.queued.clear();
+    s.grouped.clear();
+    s.groupDepth = 0;
     s.deleteAllSeq = 0;
     s.committedSeq = s.nextSeq - 1;
     s.notes.clear();
@@ -520,6 +537,11 @@ SettingsOpen Settings::Open(const std::string& path) {
 
 void Settings::Close() {
     Store& s = S();
+    {
+        // A group still open (the process exits inside one) is written whole.
+        std::lock_guard<std::mutex> lock(s.mutex);
+        QueueGrouped(s);
+    }
     StopWriter(false);
     DrainNotes();
     std::size_t lost = 0;
@@ -555,6 +577,7 @@ std::optional<Settings::Value> Settings::Read(const std::string& key, std::strin
             if (it == s.memory.end()) return std::nullopt;
             return it->second;
         }
+        if (auto it = s.grouped.find(key); it != s.grouped.end()) return it->second;
         if (auto it = s.queued.find(key); it != s.queued.end()) return it->second.value;
         if (s.deleteAllSeq != 0) return std::nullopt;
     }
@@ -605,8 +628,10 @@ void Settings::DeleteAll() {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.memory.clear();
         if (!s.running) return;
-        // Everything queued before is overruled; what is set after goes on top.
+        // Everything queued before (a group's entries too) is overruled; what is set after
+        // goes on top.
         s.queued.clear();
+        s.grouped.clear();
         s.deleteAllSeq = s.nextSeq++;
     }
     s.changed.notify_all();
@@ -622,6 +647,7 @@ bool Settings::Erase() {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.memory.clear();
         s.queued.clear();
+        s.grouped.clear();
         s.deleteAllSeq = 0;
         s.committedSeq = s.nextSeq - 1;
         // Nothing written after this point may reach the disk: the store stays in memory.
@@ -670,7 +696,7 @@ bool Settings::Save() {
 std::size_t Settings::PendingWrites() {
     Store& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.queued.size() + (s.deleteAllSeq != 0 ? 1 : 0);
+    return s.queued.size() + s.grouped.size() + (s.deleteAllSeq != 0 ? 1 : 0);
 }
 
 std::map<std::string, Settings::Value> Settings::All() {
@@ -679,13 +705,14 @@ std::map<std::string, Settings::Value> Settings::All() {
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (!s.running) return s.memory;
+        queued = s.queued;
+        for (const auto& [k, v] : s.grouped) queued[k] = Queued{v, 0};
         if (s.deleteAllSeq != 0) {
             std::map<std::string, Value> out;
-            for (const auto& [k, q] : s.queued)
+            for (const auto& [k, q] : queued)
                 if (q.value) out[k] = *q.value;
             return out;
         }
-        queued = s.queued;
     }
     std::map<std::string, Value> out;
     {
@@ -709,6 +736,21 @@ std::map<std::string, Settings::Value> Settings::All() {
             out.erase(k);
     }
     return out;
+}
+
+Settings::Group::Group() {
+    Store& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.groupDepth;
+}
+
+Settings::Group::~Group() {
+    Store& s = S();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.groupDepth > 0 && --s.groupDepth == 0) QueueGrouped(s);
+    }
+    s.changed.notify_all();
 }
 
 std::optional<std::string> Settings::TakeReplacedNotice() {

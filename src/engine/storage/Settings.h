@@ -7,6 +7,7 @@
 // A set is durable within a few milliseconds, and at once after Save: Save returns once
 // everything set before it is committed and synced, so neither a killed process nor a power
 // cut loses it. Close, process exit and the app going to the background flush the same way.
+// Sets that must land together go in a Group: they reach the writer as one, in one commit.
 // Keys and values are bound parameters, never part of the SQL text. Until Open succeeds the
 // store works in memory only (and says so once).
 //
@@ -72,6 +73,19 @@ public:
     static std::size_t PendingWrites();
     // Every stored entry (dumps), values not yet committed included.
     static std::map<std::string, Value> All();
+
+    // A grouped write: every set and delete made while a Group lives is held back (reads see
+    // it at once) and handed to the writer together when the outermost Group ends, so one
+    // commit stores all of them: a killed process keeps all of them or none. Groups nest; a
+    // DeleteAll inside one drops what the group held. Save inside a group waits for what was
+    // set before the group began; call it after the group to make the group durable.
+    class Group {
+    public:
+        Group();
+        ~Group();
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+    };
 
     // Once after Open replaced a corrupt store: the path the broken file was moved to.
     // Later calls give nullopt, so the player is told once.

@@ -8,4 +8,5 @@ ENGINE_REFLECT(engine::Text) {
     Field("color", &engine::Text::color);
     Field("alignment", &engine::Text::alignment);
     Field("wrap", &engine::Text::wrap);
+    Field("shrinkToFit", &engine::Text::shrinkToFit);
 }

@@ -31,6 +31,9 @@ public:
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     TextAlign alignment = TextAlign::MiddleCenter;
     bool wrap = true;
+    // One line that shrinks (never below 4 px) until it fits the rectangle: a long number in
+    // a narrow bar stays one line.
+    bool shrinkToFit = false;
 };
 
 } // namespace engine

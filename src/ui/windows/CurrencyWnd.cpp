@@ -29,6 +29,17 @@ ENGINE_REFLECT(CurrencyWnd) {
     Method("UpdateCoinDisplay", &CurrencyWnd::UpdateCoinDisplay);
 }
 
+ENGINE_REFLECT(LevelCurrencyWnd) {}
+
+void CurrencyWnd::FindParts() {
+    if (!coinIcon)
+        if (engine::Transform* t = GetTransform()->Find("CoinBar/Coin"))
+            coinIcon = t->GetGameObject()->GetComponent<engine::RectTransform>();
+    if (!coinText)
+        if (engine::Transform* t = GetTransform()->Find("CoinBar/Amount"))
+            coinText = t->GetGameObject()->GetComponent<engine::Text>();
+}
+
 void CurrencyWnd::Subscribe() {
     if (takesEffect) return;
     takesEffect = true;
@@ -36,11 +47,13 @@ void CurrencyWnd::Subscribe() {
 }
 
 void CurrencyWnd::OnEnable() {
+    FindParts();
     Subscribe();
     UIWindowEntity::OnEnable();
 }
 
 void CurrencyWnd::Start() {
+    FindParts();
     CurrencyMgr::OnCoinChange += engine::MakeDelegate<&CurrencyWnd::UpdateCoinDisplay>(this);
     UpdateCoinDisplay();
     if (engine::RectTransform* icon = coinIcon.Get()) {

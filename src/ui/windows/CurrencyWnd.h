@@ -1,5 +1,9 @@
 #pragma once
-// The coin bar window: shows the coin balance and plays the coin flight. Coins spring up
+// The coin bar window: shows the coin balance and plays the coin flight. The menu's group has
+// a CurrencyWnd and the level's group a LevelCurrencyWnd (the same bar as a class of its own),
+// so each is the one window of its class for the window manager. Without coinIcon and
+// coinText set, the bar takes "CoinBar/Coin" and "CoinBar/Amount" among its children (the
+// layout template "UI/Currency/CurrencyBars"). Coins spring up
 // around a point of the level, fly along curves to the coin icon, shrink on the way, and each
 // arrival adds its share and makes the icon pulse.
 //
@@ -72,9 +76,16 @@ private:
     // Pays every flight's remainder at once and clears the coins and the icon pulse.
     void SettleFlights();
     void Subscribe();
+    // Takes the icon and the label from the layout when no field names them.
+    void FindParts();
 
     std::vector<std::shared_ptr<Flight>> flights;
     std::vector<engine::Ref<engine::GameObject>> coins;
     bool takesEffect = false;
     bool iconScaleTaken = false;
+};
+
+// The coin bar of the level's window group.
+class LevelCurrencyWnd : public CurrencyWnd {
+    ENGINE_TYPE(LevelCurrencyWnd, CurrencyWnd)
 };

@@ -66,7 +66,7 @@ void FailWnd::ShowCoinPrice() {
 }
 
 void FailWnd::OnBtnRetryClick() {
-    StartLevel(CurrentLevelScene(), [] { UIMgr::CloseWnd<FailWnd>(); });
+    StartLevel(CurrentLevelScene(), [] { UIMgr::CloseWnd<FailWnd>(); }, false);
 }
 
 void FailWnd::OnBtnReviveClick() {

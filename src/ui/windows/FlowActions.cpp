@@ -2,6 +2,7 @@
 
 #include "ads/AdMgr.h"
 #include "ads/TreasureWnd.h"
+#include "economy/LevelEntry.h"
 #include "foundation/GameLog.h"
 #include "ui/windows/LevelProgress.h"
 
@@ -18,12 +19,13 @@ int CurrentLevelScene() {
     return LevelProgress::LevelNumber(scene) ? scene : static_cast<int>(ScenarioEnum::Level1);
 }
 
-bool StartLevel(int scene, const std::function<void()>& onStart) {
+bool StartLevel(int scene, const std::function<void()>& onStart, bool spendsStamina) {
     if (!LevelProgress::LevelNumber(scene)) scene = static_cast<int>(ScenarioEnum::Level1);
     ScenarioMgr* scenarios = ScenarioMgr::Instance();
     if (!scenarios) return false;
     // The stamina a level start costs is taken here, before anything closes or loads: when the
     // balance is short the check shows its dialog and the start returns false.
+    if (spendsStamina && !LevelEntry::TryPay()) return false;
     GameLog::Log("开始第" + std::to_string(LevelProgress::LevelNumber(scene)) + "关");
     if (onStart) onStart();
     scenarios->SwitchTo(scene);

@@ -16,7 +16,9 @@ void OpenTreasureIfOffered();
 // can be refused: a refused start returns false without running onStart, so the caller's
 // window stays up. An accepted start runs onStart (the caller closes its window there), then
 // loads the level. A scene that names no level starts the first level. Main thread only.
-bool StartLevel(int scene, const std::function<void()>& onStart = nullptr);
+// A new start (from the menu, the level select, the win window's way on) spends the start's
+// stamina; a replay or retry of the level being played passes spendsStamina = false.
+bool StartLevel(int scene, const std::function<void()>& onStart = nullptr, bool spendsStamina = true);
 
 // The level being played (its scene), or the first level outside a level.
 int CurrentLevelScene();
@@ -32,8 +34,11 @@ void CloseAndReturnToMenu() {
 // level again (nothing closes when the start is refused).
 template <class T>
 void CloseAndReplayLevel() {
-    StartLevel(CurrentLevelScene(), [] {
-        UIMgr::CloseWnd<T>();
-        UIMgr::OpenGroup<InGameGroup>();
-    });
+    StartLevel(
+        CurrentLevelScene(),
+        [] {
+            UIMgr::CloseWnd<T>();
+            UIMgr::OpenGroup<InGameGroup>();
+        },
+        false);
 }

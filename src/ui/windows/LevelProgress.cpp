@@ -1,5 +1,7 @@
 #include "ui/windows/LevelProgress.h"
 
+#include "engine/core/Config.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/Settings.h"
 #include "foundation/GameLog.h"
@@ -7,14 +9,29 @@
 #include "foundation/ScenarioMgr.h"
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <utility>
+
+// Test hook: kills the process just before the win is stored, or just after it is durable,
+// so a test can show that a win is stored whole or not at all.
+ENGINE_CONFIG_CHOICE("test.killAtWin", {"", "before", "after"});
 
 namespace LevelProgress {
 namespace {
 std::function<void(int)>& Hook() {
     static std::function<void(int)> hook;
     return hook;
+}
+std::function<int(int)>& RewardHook() {
+    static std::function<int(int)> hook;
+    return hook;
+}
+int lastWinCoins = 0;
+void KillPoint(const char* when) {
+    if (engine::Config::GetString("test.killAtWin", "") != when) return;
+    engine::Log::Warning(std::string("test.killAtWin: killed ") + when + " the win is stored");
+    std::raise(SIGKILL);
 }
 constexpr int FIRST_LEVEL = static_cast<int>(ScenarioEnum::Level1);
 constexpr int LAST_LEVEL = static_cast<int>(ScenarioEnum::level8);
@@ -25,7 +42,7 @@ constexpr const char* WON_MARKER = "LevelWon";
 
 int LevelNumber(int scene) { return scene >= FIRST_LEVEL && scene <= LAST_LEVEL ? scene - FIRST_LEVEL + 1 : 0; }
 
-int NextLevelScene(int scene) { return IsScenario(scene + 1) ? scene + 1 : FIRST_LEVEL; }
+int NextLevelScene(int scene) { return NextScenario(scene); }
 
 int StoredLevelScene() {
     const int stored = engine::Settings::GetInt("CurrentLevel", FIRST_LEVEL);
@@ -51,16 +68,31 @@ void RecordWin() {
     engine::World& world = engine::World::Current();
     if (world.FindByPath(WON_MARKER)) return;
     world.CreateGameObject(WON_MARKER);
-    // Never lower: replaying an early level leaves the later ones open (read before
-    // "CurrentLevel" changes: an older store's unlocks come from it).
-    const int highest = std::max(std::min(scene + 1, LAST_LEVEL), HighestUnlockedScene());
-    engine::Settings::SetInt("CurrentLevel", NextLevelScene(scene));
-    if (engine::Settings::GetInt(HIGHEST_LEVEL_KEY, 0) != highest) engine::Settings::SetInt(HIGHEST_LEVEL_KEY, highest);
+    KillPoint("before");
+    {
+        // The next level, the highest level unlocked, the whole reward and the reporter's
+        // counters: one commit. The highest is read before "CurrentLevel" changes (an older
+        // store's unlocks come from it) and never goes down: replaying an early level leaves
+        // the later ones open.
+        const int highest = std::max(std::min(scene + 1, LAST_LEVEL), HighestUnlockedScene());
+        engine::Settings::Group win;
+        engine::Settings::SetInt("CurrentLevel", NextLevelScene(scene));
+        if (engine::Settings::GetInt(HIGHEST_LEVEL_KEY, 0) != highest) engine::Settings::SetInt(HIGHEST_LEVEL_KEY, highest);
+        const auto& pay = RewardHook();
+        lastWinCoins = pay ? pay(level) : 0;
+        if (const auto& hook = Hook()) hook(level);
+    }
+    // A win is worth the wait of one sync: durable before the player sees the window.
+    engine::Settings::Save();
     GameLog::Log("第" + std::to_string(level) + "关完成，下一关：第" +
                  std::to_string(LevelNumber(NextLevelScene(scene))) + "关");
-    if (const auto& hook = Hook()) hook(level);
+    KillPoint("after");
 }
 
 void SetLevelCompleteHook(std::function<void(int level)> hook) { Hook() = std::move(hook); }
+
+void SetRewardHook(std::function<int(int level)> hook) { RewardHook() = std::move(hook); }
+
+int LastWinCoins() { return lastWinCoins; }
 
 } // namespace LevelProgress

@@ -1,7 +1,9 @@
 #pragma once
 // Getting from one level to the next. A won level stores the next level's scene under
-// "CurrentLevel" (after the last level comes the first, as ScenarioMgr::LoadNextScenario
-// goes), which the menu's start button then starts, and reports the level's completion once.
+// "CurrentLevel" (after the last level comes the first: NextScenario, ScenarioEnum.h), which
+// the menu's start button then starts, pays its reward and reports its completion once. The
+// next level, the reward and the reporter's counters are one grouped write of the store (one
+// commit), made durable before RecordWin returns: a killed process keeps all or none of them.
 // A won level also unlocks the one after it: "HighestUnlockedLevel" keeps the scene of the
 // highest level unlocked (default 2, the first level) and never goes down, so after the last
 // level all eight stay open while the start button offers the first again.
@@ -25,12 +27,18 @@ bool IsLastLevel(int scene);
 int HighestUnlockedScene();
 // Whether the level of the scene can be started from the level select.
 bool IsUnlocked(int scene);
-// Called when the win window opens: stores the next level and reports the completion, once
-// per loaded level (a second chaser struck, or the window opened again, changes nothing).
+// Called when the win window opens: stores the next level, pays the reward and reports the
+// completion, once per loaded level (a second chaser struck, or the window opened again,
+// changes nothing).
 void RecordWin();
 
 // The one call site of the behaviour reporter's level completion. The reporter plugs its
 // LevelComplete(level) in here; until one is set, completion is only logged.
 void SetLevelCompleteHook(std::function<void(int level)> hook);
+// What pays a won level (the level's LevelReward sets it while it is enabled); called inside
+// the win's grouped write with the level number, it gives the coins paid.
+void SetRewardHook(std::function<int(int level)> hook);
+// Coins the last recorded win paid (the win window's reward text); 0 when it paid none.
+int LastWinCoins();
 
 } // namespace LevelProgress

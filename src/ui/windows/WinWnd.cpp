@@ -12,6 +12,7 @@ ENGINE_REFLECT(WinWnd) {
     Field("hintLabel", &WinWnd::hintLabel);
     Field("hintText", &WinWnd::hintText);
     Field("lastLevelHintText", &WinWnd::lastLevelHintText);
+    Field("rewardText", &WinWnd::rewardText);
     Method("ReturnToMainMenu", &WinWnd::ReturnToMainMenu);
     Method("RestartGame", &WinWnd::RestartGame);
     Method("ContinueGame", &WinWnd::ContinueGame);
@@ -30,6 +31,11 @@ void WinWnd::OnShow() {
     OnOpenAnimation();
     LevelProgress::RecordWin();
     ShowHint();
+    if (engine::Text* t = rewardText.Get()) {
+        const int coins = LevelProgress::LastWinCoins();
+        t->SetText(coins > 0 ? "获得金币 +" + std::to_string(coins) : "");
+        t->GetGameObject()->SetActive(coins > 0);
+    }
     OpenTreasureIfOffered();
 }
 

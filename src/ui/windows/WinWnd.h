@@ -34,4 +34,6 @@ private:
     engine::Ref<engine::Button> returnToMainMenuButton;
     engine::Ref<engine::Button> restartGameButton;
     engine::Ref<engine::Button> continueGameButton;
+    // Shows the coins the win paid ("获得金币 +200"); hidden when it paid none.
+    engine::Ref<engine::Text> rewardText;
 };

@@ -165,6 +165,24 @@ TEST_F(TextLayoutTest, ChineseWrapsBetweenCharactersAndWordsAtSpaces) {
     EXPECT_EQ(engine::LayoutText(*atlas, "图\n腾\n\n系", style, {0, 0, 1000, 500}).lines, 4);
 }
 
+TEST_F(TextLayoutTest, ShrinkToFitKeepsOneLineInsideTheRectangle) {
+    engine::TextStyle style{34};
+    style.shrinkToFit = true;
+    const glm::vec4 narrow{0, 0, 120, 60};
+    const engine::TextLayoutResult plain = engine::LayoutText(*atlas, "2147483647", engine::TextStyle{34}, narrow);
+    ASSERT_EQ(plain.lines, 2) << "without it ten digits wrap in 120 px";
+    const engine::TextLayoutResult fitted = engine::LayoutText(*atlas, "2147483647", style, narrow);
+    EXPECT_EQ(fitted.lines, 1);
+    EXPECT_LE(fitted.size.x, narrow.z);
+    EXPECT_GT(fitted.size.x, narrow.z * 0.8f) << "no smaller than it needs";
+    // A text that fits keeps its size; a rectangle too low shrinks it by height too.
+    const engine::TextLayoutResult shortOne = engine::LayoutText(*atlas, "12", style, narrow);
+    EXPECT_EQ(shortOne.size, engine::LayoutText(*atlas, "12", engine::TextStyle{34}, narrow).size);
+    EXPECT_LE(engine::LayoutText(*atlas, "12", style, {0, 0, 120, 20}).size.y, 20.0f);
+    // Nothing fits in no room: the smallest size, never a hang.
+    EXPECT_EQ(engine::LayoutText(*atlas, "2147483647", style, {0, 0, 1, 1}).lines, 1);
+}
+
 TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInItsRectangle) {
     const glm::vec4 rect{100, 200, 400, 100}; // x 100..500, y 200..300
     struct Case {

@@ -276,6 +276,73 @@ TEST_F(SettingsTest, AKilledProcessKeepsWhatWasSavedAndNoHalfOfALaterCommit) {
     EXPECT_TRUE(b == a || b == a - 1) << "a=" << a << " b=" << b;
 }
 
+// A grouped write: its sets are seen at once but reach the file together when the group
+// ends; a Save inside the group makes durable only what came before it; groups nest.
+TEST_F(SettingsTest, AGroupedWriteReachesTheFileInOneCommit) {
+    engine::Settings::SetInt("level", 2);
+    {
+        engine::Settings::Group outer;
+        engine::Settings::SetInt("level", 3);
+        {
+            engine::Settings::Group inner;
+            engine::Settings::SetInt("coins", 1200);
+            engine::Settings::DeleteKey("old");
+        }
+        EXPECT_EQ(engine::Settings::GetInt("level"), 3) << "a grouped set is read at once";
+        EXPECT_EQ(engine::Settings::GetInt("coins"), 1200) << "an inner group's too";
+        EXPECT_EQ(engine::Settings::All().at("coins"), engine::Settings::Value(int64_t{1200}));
+        EXPECT_EQ(engine::Settings::PendingWrites(), 4u) << "level=2 from before the group, and the group's three";
+        EXPECT_TRUE(engine::Settings::Save()) << "what came before the group";
+        OtherConnection before(db);
+        EXPECT_EQ(before.StoredInt("level"), 2) << "the group is held back until it ends";
+        EXPECT_EQ(before.StoredInt("coins"), std::nullopt) << "the inner group ended inside the outer one";
+    }
+    ASSERT_TRUE(engine::Settings::Save());
+    OtherConnection after(db);
+    EXPECT_EQ(after.StoredInt("level"), 3);
+    EXPECT_EQ(after.StoredInt("coins"), 1200);
+}
+
+// A child sets two keys in one group, again and again, with single sets in between that keep
+// the writer busy; killed at any moment, the store never has one key of a group without the
+// other. (The same two sets made one by one may land in two commits.)
+TEST_F(SettingsTest, AKilledProcessKeepsAGroupWholeOrNotAtAll) {
+    engine::Settings::Close();
+    for (int round = 0; round < 5; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::Log::SetConsole(false);
+            if (engine::Settings::Open(db) == engine::SettingsOpen::Failed) _exit(1);
+            for (int i = 1;; ++i) {
+                {
+                    engine::Settings::Group both;
+                    engine::Settings::SetInt("level", i);
+                    engine::Settings::SetInt("coins", i * 7);
+                }
+                engine::Settings::SetInt("noise" + std::to_string(i % 50), i);
+                if (i == 300) (void)!write(fds[1], "x", 1);
+            }
+        }
+        close(fds[1]);
+        char c = 0;
+        ASSERT_EQ(read(fds[0], &c, 1), 1);
+        close(fds[0]);
+        usleep(static_cast<useconds_t>(round * 700));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(engine::Settings::Open(db), engine::SettingsOpen::Opened);
+        const int level = engine::Settings::GetInt("level"), coins = engine::Settings::GetInt("coins");
+        EXPECT_EQ(coins, level * 7) << "round " << round << ": level=" << level << " coins=" << coins;
+        engine::Settings::Close();
+    }
+    ASSERT_EQ(engine::Settings::Open(db), engine::SettingsOpen::Opened);
+}
+
 // A child made by fork() while the store is open has no writer thread: it starts with no
 // store open, opens its own, and the parent's store goes on working.
 TEST_F(SettingsTest, AForkedChildStartsWithNoStoreOpen) {
