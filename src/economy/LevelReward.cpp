@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/storage/Settings.h"
-#include "ui/windows/LevelProgress.h"
+#include "foundation/LevelHooks.h"
 
 ENGINE_REFLECT(LevelReward) {
     Field("coins", &LevelReward::coins);
@@ -23,7 +23,7 @@ engine::Ref<LevelReward> current;
 
 void LevelReward::OnEnable() {
     current = this;
-    LevelProgress::SetRewardHook([](int level) {
+    LevelHooks::SetRewardHook([](int level) {
         LevelReward* reward = current.Get();
         return reward ? reward->Pay(level) : 0;
     });

@@ -1,6 +1,6 @@
 #include "telemetry/GameBehaviorMgr.h"
 
-#include "ui/windows/LevelProgress.h"
+#include "foundation/LevelHooks.h"
 
 #include "ads/AdMgr.h"
 #include "ads/AdParam.h"
@@ -88,7 +88,7 @@ void GameBehaviorMgr::Awake() {
     world.KeepAcrossSceneLoads(GetGameObject());
     // A won level reports its completion here (the reporter's level-completion path); nothing
     // is counted before the player has agreed to the privacy terms.
-    LevelProgress::SetLevelCompleteHook([](int level) {
+    LevelHooks::SetLevelCompleteHook([](int level) {
         if (GameBehaviorMgr* reporter = Instance(); reporter && HasConsent()) reporter->LevelComplete(level);
     });
     Init();

@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIScreen.h"
+#include "foundation/LevelHooks.h"
 #include "ui/windows/LevelProgress.h"
 #include "ui/windows/ControllerWnd.h"
 #include "ui/windows/InGameWnd.h"
@@ -150,12 +151,12 @@ TEST_F(FlowWindowsTest, AWinStoresTheNextLevelOncePerVisit) {
         t.Frames(30);
     }
     int reported = 0;
-    LevelProgress::SetLevelCompleteHook([&](int level) { reported = level; });
+    LevelHooks::SetLevelCompleteHook([&](int level) { reported = level; });
     ASSERT_TRUE(engine::SceneManager::LoadScene(3));
     UIMgr::OpenWnd<WinWnd>();
     EXPECT_EQ(engine::Settings::GetInt("CurrentLevel"), 4);
     EXPECT_EQ(reported, 2) << "the behaviour reporter hears the level number";
-    LevelProgress::SetLevelCompleteHook(nullptr);
+    LevelHooks::SetLevelCompleteHook(nullptr);
 }
 
 // The start button starts the stored level; a stored value that names no level starts level 1

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/storage/Settings.h"
 #include "foundation/GameLog.h"
+#include "foundation/LevelHooks.h"
 #include "foundation/ScenarioEnum.h"
 #include "foundation/ScenarioMgr.h"
 
@@ -19,14 +20,6 @@ ENGINE_CONFIG_CHOICE("test.killAtWin", {"", "before", "after"});
 
 namespace LevelProgress {
 namespace {
-std::function<void(int)>& Hook() {
-    static std::function<void(int)> hook;
-    return hook;
-}
-std::function<int(int)>& RewardHook() {
-    static std::function<int(int)> hook;
-    return hook;
-}
 int lastWinCoins = 0;
 void KillPoint(const char* when) {
     if (engine::Config::GetString("test.killAtWin", "") != when) return;
@@ -78,9 +71,8 @@ void RecordWin() {
         engine::Settings::Group win;
         engine::Settings::SetInt("CurrentLevel", NextLevelScene(scene));
         if (engine::Settings::GetInt(HIGHEST_LEVEL_KEY, 0) != highest) engine::Settings::SetInt(HIGHEST_LEVEL_KEY, highest);
-        const auto& pay = RewardHook();
-        lastWinCoins = pay ? pay(level) : 0;
-        if (const auto& hook = Hook()) hook(level);
+        lastWinCoins = LevelHooks::PayReward(level);
+        LevelHooks::LevelComplete(level);
     }
     // A win is worth the wait of one sync: durable before the player sees the window.
     engine::Settings::Save();
@@ -89,9 +81,7 @@ void RecordWin() {
     KillPoint("after");
 }
 
-void SetLevelCompleteHook(std::function<void(int level)> hook) { Hook() = std::move(hook); }
 
-void SetRewardHook(std::function<int(int level)> hook) { RewardHook() = std::move(hook); }
 
 int LastWinCoins() { return lastWinCoins; }
 

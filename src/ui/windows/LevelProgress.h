@@ -7,7 +7,6 @@
 // A won level also unlocks the one after it: "HighestUnlockedLevel" keeps the scene of the
 // highest level unlocked (default 2, the first level) and never goes down, so after the last
 // level all eight stay open while the start button offers the first again.
-#include <functional>
 
 namespace LevelProgress {
 
@@ -32,12 +31,6 @@ bool IsUnlocked(int scene);
 // changes nothing).
 void RecordWin();
 
-// The one call site of the behaviour reporter's level completion. The reporter plugs its
-// LevelComplete(level) in here; until one is set, completion is only logged.
-void SetLevelCompleteHook(std::function<void(int level)> hook);
-// What pays a won level (the level's LevelReward sets it while it is enabled); called inside
-// the win's grouped write with the level number, it gives the coins paid.
-void SetRewardHook(std::function<int(int level)> hook);
 // Coins the last recorded win paid (the win window's reward text); 0 when it paid none.
 int LastWinCoins();
 
