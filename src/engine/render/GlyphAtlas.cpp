@@ -1,5 +1,9 @@
 #include "engine/render/GlyphAtlas.h"
 
+#include "engine/content/Resources.h"
+#include "engine/core/Application.h"
+#include "engine/core/Config.h"
+#include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
@@ -7,6 +11,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
+
+// Settings read here.
+ENGINE_CONFIG_STRING("render.systemFont");
 
 namespace engine {
 
@@ -30,13 +38,83 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& path, int faceIn
     std::unique_ptr<GlyphAtlas> self(new GlyphAtlas());
     self->m_path = path;
     self->m_face = faceIndex;
-    if (!self->FontAt(24)) {
-        if (error)
-            *error =
-                std::string("cannot open font ") + path + " face " + std::to_string(faceIndex) + ": " + TTF_GetError();
+    std::string why;
+    if (!self->FontAt(24)) why = TTF_GetError();
+    else if (!self->Usable(why)) {}
+    if (!why.empty()) {
+        if (error) *error = "cannot open font " + path + " face " + std::to_string(faceIndex) + ": " + why;
         return nullptr;
     }
     return self;
+}
+
+std::unique_ptr<GlyphAtlas> GlyphAtlas::OpenMemory(std::vector<uint8_t> bytes, int faceIndex, std::string* error) {
+    if (g_ttfUsers == 0 && TTF_Init() != 0) {
+        if (error) *error = std::string("SDL_ttf could not start: ") + TTF_GetError();
+        return nullptr;
+    }
+    ++g_ttfUsers;
+    std::unique_ptr<GlyphAtlas> self(new GlyphAtlas());
+    self->m_path = "(font in memory)";
+    self->m_bytes = std::move(bytes);
+    self->m_face = faceIndex;
+    std::string why;
+    if (self->m_bytes.empty()) why = "empty";
+    else if (!self->FontAt(24)) why = TTF_GetError();
+    else if (!self->Usable(why)) {}
+    if (!why.empty()) {
+        if (error) *error = "cannot open font " + self->m_path + ": " + why;
+        return nullptr;
+    }
+    return self;
+}
+
+bool GlyphAtlas::Usable(std::string& why) {
+    // Digits and Latin letters are in every font the game uses, and the common Chinese
+    // characters in the CJK ones; one that draws is enough.
+    static const char32_t probes[] = {U'0', U'1', U'A', U'a', U'\u4E00', U'\u7684', U'\u6E38'};
+    auto* font = static_cast<TTF_Font*>(m_font);
+    bool provided = false;
+    for (char32_t c : probes) {
+        if (!TTF_GlyphIsProvided32(font, Uint32(c))) continue;
+        provided = true;
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, Uint32(c), &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
+        SDL_Surface* s = TTF_RenderGlyph32_Blended(font, Uint32(c), SDL_Color{255, 255, 255, 255});
+        if (!s) continue;
+        SDL_FreeSurface(s);
+        return true;
+    }
+    why = provided ? std::string("its glyphs cannot be drawn (") + TTF_GetError() + ")"
+                   : "it has none of the characters 0, 1, A, a and the common Chinese ones";
+    return false;
+}
+
+std::unique_ptr<GlyphAtlas> GlyphAtlas::OpenGameFont() {
+    std::vector<std::string> candidates;
+    if (std::string set = Config::GetString("render.font", ""); !set.empty()) candidates.push_back(set);
+    if (std::string game = Resources::Locate(GAME_FONT_RESOURCE); !game.empty()) candidates.push_back(game);
+    if (std::string system = Config::GetString("render.systemFont", DEFAULT_FONT_PATH); !system.empty())
+        candidates.push_back(system);
+    const int face = Config::GetInt("render.fontFace", 0);
+    std::string failures;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        std::string error;
+        // The face index is the configured font's; a fallback is read at its first face.
+        auto font = Open(candidates[i], i == 0 ? face : 0, &error);
+        if (font) {
+            if (!failures.empty()) Log::Warning("using the font " + candidates[i] + " instead");
+            return font;
+        }
+        Log::Error(error);
+        failures += (failures.empty() ? "" : "; ") + error;
+    }
+    const std::string line =
+        "no font can be opened, so no text could show: " + (failures.empty() ? std::string("none is set") : failures);
+    Log::Error(line);
+    std::cerr << line << std::endl;
+    Application::Quit(2);
+    return nullptr;
 }
 
 GlyphAtlas::~GlyphAtlas() {
@@ -48,7 +126,10 @@ void* GlyphAtlas::FontAt(int pixelSize) {
     // One face resized on demand rather than one per size: each open face holds its own copy of
     // the font's tables and glyph cache, which for a CJK font is most of a megabyte.
     if (!m_font) {
-        TTF_Font* font = TTF_OpenFontIndex(m_path.c_str(), pixelSize, m_face);
+        TTF_Font* font = m_bytes.empty()
+                             ? TTF_OpenFontIndex(m_path.c_str(), pixelSize, m_face)
+                             : TTF_OpenFontIndexRW(SDL_RWFromConstMem(m_bytes.data(), int(m_bytes.size())), 1,
+                                                   pixelSize, m_face);
         if (!font) return nullptr;
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
         m_font = font;

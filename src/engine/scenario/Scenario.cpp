@@ -475,20 +475,13 @@ constexpr std::size_t kMaxScriptBytes = 4u << 20;
 
 bool ScenarioRunner::Load(const std::string& path) {
     TheScript() = Script{};
-    std::error_code ec;
-    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxScriptBytes) {
-        Log::Error("scenario " + path + ": " + std::to_string(size) + " bytes, more than the limit of " +
-                   std::to_string(kMaxScriptBytes));
+    std::string error;
+    auto text = ReadFileText(path, kMaxScriptBytes, error);
+    if (!text) {
+        Log::Error("scenario " + error);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("cannot read scenario script " + path);
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), path);
+    return LoadText(*text, path);
 }
 
 bool ScenarioRunner::LoadText(const std::string& text, const std::string& path) {
