@@ -78,6 +78,8 @@ bool Config::SetPair(const std::string& pair) {
 }
 
 std::string Config::LoadFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return "cannot open config file " + path;
     std::string error;
     auto text = ReadFileText(path, kMaxConfigBytes, error);
     if (!text) return "config file " + error;
