@@ -3,6 +3,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Config.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 
@@ -27,43 +28,73 @@ uint64_t Key(char32_t codepoint, int size) { return (uint64_t(size) << 32) | uin
 
 int g_ttfUsers = 0;
 
+uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | uint32_t(b[at + 3]);
+}
+
+// A font file's own table directory says where each table is and what its bytes sum to, so a
+// truncated or damaged file shows before the font engine, which reads tables only when a glyph
+// needs them (such a font opens, then draws nothing). "" when face `face` is whole.
+std::string DamagedFont(const std::vector<uint8_t>& b, int face) {
+    if (b.size() < 12) return "too short for a font file";
+    size_t dir = 0;
+    if (Be32(b, 0) == 0x74746366) { // "ttcf": a collection, with the offset of each face
+        const uint32_t faces = Be32(b, 8);
+        if (face < 0 || uint32_t(face) >= faces || 12 + 4 * (size_t(face) + 1) > b.size())
+            return "the collection has no face " + std::to_string(face);
+        dir = Be32(b, 12 + 4 * size_t(face));
+    }
+    if (dir + 12 > b.size()) return "the table directory is past the end of the file";
+    const size_t tables = size_t(b[dir + 4]) << 8 | b[dir + 5];
+    if (dir + 12 + 16 * tables > b.size()) return "the table directory is past the end of the file";
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t rec = dir + 12 + 16 * i;
+        const std::string tag(reinterpret_cast<const char*>(&b[rec]), 4);
+        const uint32_t sum = Be32(b, rec + 4), offset = Be32(b, rec + 8), length = Be32(b, rec + 12);
+        if (uint64_t(offset) + length > b.size())
+            return "table '" + tag + "' runs past the end of the file (truncated?)";
+        // "head" holds the whole file's checksum and is summed differently; a signature does not matter.
+        if (tag == "head" || tag == "DSIG") continue;
+        uint32_t total = 0;
+        for (size_t at = offset; at < size_t(offset) + length; at += 4) {
+            uint32_t word = 0;
+            for (size_t k = 0; k < 4; ++k) word = word << 8 | (at + k < size_t(offset) + length ? b[at + k] : 0);
+            total += word;
+        }
+        if (total != sum) return "table '" + tag + "' does not match its checksum (damaged)";
+    }
+    return {};
+}
+
 } // namespace
 
 std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& path, int faceIndex, std::string* error) {
-    if (g_ttfUsers == 0 && TTF_Init() != 0) {
-        if (error) *error = std::string("SDL_ttf could not start: ") + TTF_GetError();
-        return nullptr;
-    }
-    ++g_ttfUsers;
-    std::unique_ptr<GlyphAtlas> self(new GlyphAtlas());
-    self->m_path = path;
-    self->m_face = faceIndex;
     std::string why;
-    if (!self->FontAt(24)) why = TTF_GetError();
-    else if (!self->Usable(why)) {}
-    if (!why.empty()) {
-        if (error) *error = "cannot open font " + path + " face " + std::to_string(faceIndex) + ": " + why;
+    auto text = ReadFileText(path, kMaxFontBytes, why);
+    if (!text) {
+        if (error) *error = "cannot open font " + why;
         return nullptr;
     }
+    auto self = OpenMemory(std::vector<uint8_t>(text->begin(), text->end()), faceIndex, error, path);
     return self;
 }
 
-std::unique_ptr<GlyphAtlas> GlyphAtlas::OpenMemory(std::vector<uint8_t> bytes, int faceIndex, std::string* error) {
+std::unique_ptr<GlyphAtlas> GlyphAtlas::OpenMemory(std::vector<uint8_t> bytes, int faceIndex, std::string* error,
+                                                   const std::string& name) {
     if (g_ttfUsers == 0 && TTF_Init() != 0) {
         if (error) *error = std::string("SDL_ttf could not start: ") + TTF_GetError();
         return nullptr;
     }
     ++g_ttfUsers;
     std::unique_ptr<GlyphAtlas> self(new GlyphAtlas());
-    self->m_path = "(font in memory)";
+    self->m_path = name;
     self->m_bytes = std::move(bytes);
     self->m_face = faceIndex;
-    std::string why;
-    if (self->m_bytes.empty()) why = "empty";
-    else if (!self->FontAt(24)) why = TTF_GetError();
-    else if (!self->Usable(why)) {}
+    std::string why = DamagedFont(self->m_bytes, faceIndex);
+    if (why.empty() && !self->FontAt(24)) why = TTF_GetError();
+    if (why.empty()) self->Usable(why);
     if (!why.empty()) {
-        if (error) *error = "cannot open font " + self->m_path + ": " + why;
+        if (error) *error = "cannot open font " + name + " face " + std::to_string(faceIndex) + ": " + why;
         return nullptr;
     }
     return self;
@@ -109,10 +140,9 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::OpenGameFont() {
         Log::Error(error);
         failures += (failures.empty() ? "" : "; ") + error;
     }
-    const std::string line =
-        "no font can be opened, so no text could show: " + (failures.empty() ? std::string("none is set") : failures);
-    Log::Error(line);
-    std::cerr << line << std::endl;
+    // The log has named each font that failed; the one line of the refusal says what it means.
+    std::cerr << "no font can be opened, so no text could show ("
+              << (failures.empty() ? std::string("none is set") : "see the log above") << ")" << std::endl;
     Application::Quit(2);
     return nullptr;
 }
@@ -126,10 +156,8 @@ void* GlyphAtlas::FontAt(int pixelSize) {
     // One face resized on demand rather than one per size: each open face holds its own copy of
     // the font's tables and glyph cache, which for a CJK font is most of a megabyte.
     if (!m_font) {
-        TTF_Font* font = m_bytes.empty()
-                             ? TTF_OpenFontIndex(m_path.c_str(), pixelSize, m_face)
-                             : TTF_OpenFontIndexRW(SDL_RWFromConstMem(m_bytes.data(), int(m_bytes.size())), 1,
-                                                   pixelSize, m_face);
+        TTF_Font* font =
+            TTF_OpenFontIndexRW(SDL_RWFromConstMem(m_bytes.data(), int(m_bytes.size())), 1, pixelSize, m_face);
         if (!font) return nullptr;
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
         m_font = font;
