@@ -87,6 +87,9 @@ TEST(HostileInputTest, BadFlagsFilesAndScriptStepsAreRefusedBeforeTheFirstFrame)
         {script("walk", "{\"walk_to\": \"Totem#1\", \"timeout\": \"x\"}"), "walk.jsonl:2: \"timeout\" takes a number"},
         {script("face", "{\"face\": \"Totem#1\", \"reach\": [1]}"), "face.jsonl:2: \"reach\" takes a number"},
         {script("covered", "{\"covered_tap\": \"A/B\", \"by\": 3}"), "covered.jsonl:2: \"by\" takes 2 numbers"},
+        {script("call", "{\"call\": \"ScenarioMgr.SwitchTo\"}"), "call.jsonl:2: \"call\": ScenarioMgr.SwitchTo takes 1"},
+        {script("call-op", "{\"call\": \"ScenarioMgr.Fly\"}"), "call-op.jsonl:2: \"call\": ScenarioMgr has no op"},
+        {script("call-class", "{\"call\": \"Nobody.Fly\"}"), "call-class.jsonl:2: \"call\": no component class"},
     };
     for (const Case& c : cases) {
         const test::GameRun r = RunGame(dir, c.args);
