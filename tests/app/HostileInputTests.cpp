@@ -146,6 +146,7 @@ TEST(HostileInputTest, AnOversizedFirstSceneIsRefusedWithoutReadingIt) {
     EXPECT_NE(r.output.find("0_Start.json: 1073741824 bytes, more than the limit of 8388608"), std::string::npos)
         << r.output;
     EXPECT_LT(PeakChildMegabytes(), 400);
+    fs::remove_all(dir);
 }
 
 // Templates of eight children each, seven deep: 300,000 objects from one line of a scene.
