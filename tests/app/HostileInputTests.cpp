@@ -22,6 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Far above a start (35 MB; 550 MB under the sanitizers), far below what reading these inputs
+// whole took (2 GB and more).
+constexpr long kMemoryCeilingMb = 1024;
+
 // Peak resident memory of the largest game run so far in this test process, in MB.
 long PeakChildMegabytes() {
     rusage usage{};
@@ -97,7 +101,7 @@ TEST(HostileInputTest, BadFlagsFilesAndScriptStepsAreRefusedBeforeTheFirstFrame)
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << ": one line\n" << r.output;
     }
-    EXPECT_LT(PeakChildMegabytes(), 400) << "no refusal read a device or a huge file first";
+    EXPECT_LT(PeakChildMegabytes(), kMemoryCeilingMb) << "no refusal read a device or a huge file first";
 }
 
 TEST(HostileInputTest, AConfigFileWithAByteOrderMarkIsRead) {
@@ -145,7 +149,7 @@ TEST(HostileInputTest, AnOversizedFirstSceneIsRefusedWithoutReadingIt) {
     EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find("0_Start.json: 1073741824 bytes, more than the limit of 8388608"), std::string::npos)
         << r.output;
-    EXPECT_LT(PeakChildMegabytes(), 400);
+    EXPECT_LT(PeakChildMegabytes(), kMemoryCeilingMb);
     fs::remove_all(dir);
 }
 
@@ -170,7 +174,7 @@ TEST(HostileInputTest, TemplateFanOutStopsAtTheObjectLimitAndNamesTheTemplate) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::string said = "one load makes at most 100000 objects (content.maxObjects); template 'Fan/L0' -> 'Fan/L1'";
     EXPECT_EQ(Count(r.output, said), 1u) << "said once, naming the template chain\n" << r.output.substr(0, 4000);
-    EXPECT_LT(PeakChildMegabytes(), 450);
+    EXPECT_LT(PeakChildMegabytes(), kMemoryCeilingMb);
 
     // The bound is a setting.
     const test::GameRun small = RunGame(dir, "--content-overlay overlay --frames 3 --set content.maxObjects=2000");
@@ -217,7 +221,8 @@ TEST(HostileInputTest, TheDataFolderAndTheStoreAreTheOwnersOnly) {
         }
 }
 
-// A damaged GameFont.ttf opened and drew nothing, silently. Windowed, where text is drawn.
+// A damaged GameFont.ttf opened and drew nothing, silently. Windowed (on SDL's offscreen
+// driver), where text is drawn.
 TEST(HostileInputTest, ABrokenGameFontIsNamedAndTheSystemFontUsedElseTheStartEndsWithExitCodeTwo) {
     const std::string dir = FreshRunDir("hostile-font");
     fs::create_directories(dir + "/overlay/Fonts");
@@ -228,7 +233,7 @@ TEST(HostileInputTest, ABrokenGameFontIsNamedAndTheSystemFontUsedElseTheStartEnd
     for (size_t i = font.size() / 2; i < font.size(); i += 101) flipped[i] = char(flipped[i] ^ 0x5A);
     auto windowed = [&](const std::string& args) {
         const std::string cmd = "cd '" + dir +
-                                "' && ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' '" GAME_BINARY
+                                "' && ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen '" GAME_BINARY
                                 "' --content '" GAME_SOURCE_DIR "/content' --data-dir data --set startup.consent=1 "
                                 "--content-overlay overlay " +
                                 args + " 2>&1";

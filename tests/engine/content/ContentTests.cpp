@@ -307,4 +307,5 @@ TEST_F(ContentTest, AnIntegerOutOfTheFieldsRangeIsRefused) {
         EXPECT_EQ(loader.ProblemCount(), before + 1) << value;
     }
     loader.Resolve();
+    for (engine::GameObject* root : loader.Roots()) engine::World::Current().DestroyNow(root);
 }
