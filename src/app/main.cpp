@@ -105,6 +105,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cmd) {
     } catch (const CLI::ParseError& e) {
         return Refuse(e.what());
     }
+    // -1 (the default) means no limit, but only when the flag is absent: "--frames -5" is a mistake.
+    if (app.count("--frames") && cmd.frames < 0) return Refuse("--frames takes a frame count (0 or more)");
+    // Written so that NaN fails too.
+    if (!(cmd.fixedDt > 0.0 && cmd.fixedDt <= 1.0)) return Refuse("--fixed-dt must be in (0, 1]");
     return std::nullopt;
 }
 
@@ -118,7 +122,6 @@ int ApplySettings(CommandLine& cmd) {
         if (!engine::Config::SetPair(s)) return Refuse("--set expects key=value, got '" + s + "'");
     // Unknown keys, values of the wrong kind or out of range: refused before anything starts.
     if (std::string why = engine::Config::Validate(); !why.empty()) return Refuse(why);
-    if (cmd.fixedDt <= 0.0 || cmd.fixedDt > 1.0) return Refuse("--fixed-dt must be in (0, 1]");
     if (cmd.autoplay) engine::Config::Set("autoplay", "1");
     if (!cmd.headless && !HasDisplay()) {
         engine::Log::Info("no display found: running headless");
@@ -139,7 +142,11 @@ int ApplySettings(CommandLine& cmd) {
 // when all are ready, else the exit code (the refusal is printed).
 int OpenServices(const CommandLine& cmd) {
     engine::Resources::SetContentDir(cmd.contentDir);
-    if (!cmd.overlay.empty()) engine::Resources::SetOverlayDir(cmd.overlay);
+    if (!cmd.overlay.empty()) {
+        std::error_code ec;
+        if (!fs::is_directory(cmd.overlay, ec)) return Refuse("--content-overlay " + cmd.overlay + ": not a folder");
+        engine::Resources::SetOverlayDir(cmd.overlay);
+    }
     const int scenes = engine::SceneManager::SceneCount();
     if (scenes == 0) return Refuse("no scenes found in " + cmd.contentDir);
     if (cmd.scene < 0 || cmd.scene >= scenes || !IsScenario(cmd.scene))
@@ -222,6 +229,8 @@ int main(int argc, char** argv) {
         if (!cmd.dump.empty() && !engine::ScenarioDump::WriteFile(cmd.dump)) exitCode = exitCode ? exitCode : 4;
     }
     engine::Host::SetCurrent(nullptr);
-    engine::Settings::Close();
+    // Stored values that could not be written (the store stayed locked, a full disk): the run
+    // finished but lost what it had to keep.
+    if (!engine::Settings::Close() && exitCode == 0) exitCode = 4;
     return exitCode;
 }

@@ -376,7 +376,13 @@ engine::StepStatus PilotStep(engine::StepContext& ctx) {
 
 } // namespace
 
-ENGINE_SCENARIO_STEP("pilot", PilotStep);
+ENGINE_SCENARIO_STEP("pilot", PilotStep, [](const engine::Json& arg, const engine::Json& step) -> std::string {
+    if (!arg.is_string() || arg.get<std::string>() != "win")
+        return "\"pilot\" takes \"win\" (play the level until the win window opens)";
+    if (step.contains("until") && (!step["until"].is_object() || step["until"].empty()))
+        return "\"until\" takes a condition: an object of key: expected value";
+    return engine::StepChecks::Number(step, "timeout", 0);
+});
 
 static const bool s_loadingCondition = [] {
     engine::ScenarioConditions::Register("loading",

@@ -119,5 +119,14 @@ engine::GameObject* Pilot::ResolveTarget(const std::string& target, std::string&
     return all[static_cast<size_t>(n)]->GetGameObject();
 }
 
-ENGINE_SCENARIO_STEP("walk_to", WalkTo, engine::StepChecks::Text("walk_to"));
-ENGINE_SCENARIO_STEP("face", Face, engine::StepChecks::Text("face"));
+// A target, and a time-out (and for walk_to a reach) in numbers, checked when the script loads.
+engine::StepCheck TargetAndLimits(const char* step) {
+    return [step](const engine::Json& arg, const engine::Json& s) {
+        std::string why = engine::StepChecks::Text(step)(arg, s);
+        if (why.empty()) why = engine::StepChecks::Number(s, "timeout", 0);
+        return why.empty() ? engine::StepChecks::Number(s, "reach", 0) : why;
+    };
+}
+
+ENGINE_SCENARIO_STEP("walk_to", WalkTo, TargetAndLimits("walk_to"));
+ENGINE_SCENARIO_STEP("face", Face, TargetAndLimits("face"));

@@ -97,8 +97,9 @@ TEST(EconomyScenarioTest, BadClockAndSettingStepsAndABadClockSettingAreRefused) 
     };
     for (const Case& c : cases) {
         std::ofstream(dir + "/bad.jsonl") << c.script;
+        // Checked when the script loads, before the first frame.
         const test::GameRun r = test::RunGame(dir, "--script bad.jsonl");
-        EXPECT_EQ(r.exitCode, 3) << c.script << r.output;
+        EXPECT_EQ(r.exitCode, 2) << c.script << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     }
     // A good step stores values of each kind as the game would.

@@ -3,14 +3,32 @@
 // Main thread only; needs an open AudioDevice for its whole life.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
+// A sound decoded to interleaved 16-bit PCM, mono or stereo.
+struct DecodedSound {
+    std::vector<int16_t> pcm; // frames * channels samples
+    int frames = 0;
+    int channels = 0;
+    int sampleRate = 0;
+};
+
 class AudioBuffer {
 public:
-    // Decodes a sound file; nullptr with *error set when it is missing or unreadable.
+    // Decodes a sound file (a regular file of at most kMaxFileBytes); nullptr with *error set when
+    // it is missing or unreadable.
     static std::shared_ptr<AudioBuffer> LoadFile(const std::string& path, std::string* error);
+    // Decodes a sound file's bytes without any device (any thread). Refused: more than two
+    // channels, no frames, a sample rate outside 1 Hz to 384 kHz, or more than kMaxSamples
+    // (ten minutes of 48 kHz stereo).
+    static std::optional<DecodedSound> Decode(const uint8_t* bytes, size_t size, const std::string& name,
+                                              std::string* error);
+    static constexpr size_t kMaxFileBytes = 64u << 20;
+    static constexpr int64_t kMaxSamples = int64_t(48000) * 2 * 600;
     // Makes a buffer from interleaved float samples in -1..1 (generated sounds, tests).
     static std::shared_ptr<AudioBuffer> FromSamples(const float* samples, int frames, int channels, int sampleRate,
                                                     std::string* error);

@@ -1,17 +1,44 @@
 #include "engine/content/ObjectLoader.h"
 
 #include "engine/content/Resources.h"
+#include "engine/core/Config.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <limits>
+
+// Settings read here.
+ENGINE_CONFIG_INT("content.maxObjects", 1, 100000000);
 
 namespace engine {
 namespace {
 std::string IdKey(const Json& id) { return id.is_string() ? id.get<std::string>() : id.dump(); }
+
+bool IsUint32(const Json& j) {
+    return j.is_number_unsigned() && j.get<uint64_t>() <= std::numeric_limits<uint32_t>::max();
+}
 } // namespace
 
 ObjectLoader::ObjectLoader(std::string file, std::vector<std::string> templateChain)
-    : m_file(std::move(file)), m_templateChain(std::move(templateChain)) {}
+    : m_file(std::move(file)), m_templateChain(std::move(templateChain)), m_budget(std::make_shared<ObjectBudget>()) {
+    m_budget->limit = static_cast<size_t>(Config::GetInt("content.maxObjects", kDefaultMaxObjects));
+}
+
+size_t ObjectLoader::ObjectsMade() const { return m_budget->made; }
+
+bool ObjectLoader::OverBudget() {
+    ObjectBudget& b = *m_budget;
+    if (b.made < b.limit) return false;
+    if (!b.said) {
+        b.said = true;
+        std::string chain;
+        for (const std::string& p : m_templateChain) chain += (chain.empty() ? "'" : " -> '") + p + "'";
+        Problem("one load makes at most " + std::to_string(b.limit) + " objects (content.maxObjects); " +
+                (chain.empty() ? std::string("the file itself") : "template " + chain) +
+                " went past it, and the objects after it are skipped");
+    }
+    return true;
+}
 
 bool ObjectLoader::RefuseTemplate(const std::string& path) {
     const bool loops = std::find(m_templateChain.begin(), m_templateChain.end(), path) != m_templateChain.end();
@@ -56,6 +83,10 @@ GameObject* ObjectLoader::Build(const Json& desc, GameObject* parent) {
     if (nameIt != desc.end() && !named) Problem("'name' must be a string");
 
     GameObject* go = nullptr;
+    if (OverBudget()) {
+        m_objectPath = parentPath;
+        return nullptr;
+    }
     if (desc.contains("template")) {
         const Json& t = desc["template"];
         const std::string templatePath = t.is_string() ? t.get<std::string>() : t.dump();
@@ -70,11 +101,19 @@ GameObject* ObjectLoader::Build(const Json& desc, GameObject* parent) {
             std::vector<std::string> chain = m_templateChain;
             chain.push_back(templatePath);
             ObjectLoader inner(prefab->file, std::move(chain));
+            inner.m_budget = m_budget; // one bound for the whole load, templates inside included
             go = inner.Build(prefab->objects[0], parent);
             inner.Resolve();
         }
     }
-    if (!go) go = world.CreateUnattached(name, parent);
+    if (!go) {
+        if (OverBudget()) {
+            m_objectPath = parentPath;
+            return nullptr;
+        }
+        go = world.CreateUnattached(name, parent);
+        ++m_budget->made;
+    }
     if (named) go->SetName(name);
     if (parent == nullptr && std::find(m_roots.begin(), m_roots.end(), go) == m_roots.end()) m_roots.push_back(go);
 
@@ -195,8 +234,13 @@ Object* ObjectLoader::Lookup(const Json& ref, std::string& error) const {
         error = "reference to missing object at path '" + path + "'";
         return nullptr;
     }
-    if (ref.is_object() && ref.contains("live") && ref["live"].is_array() && ref["live"].size() == 2) {
-        Object* o = ResolveSlot(ref["live"][0].get<uint32_t>(), ref["live"][1].get<uint32_t>());
+    if (ref.is_object() && ref.contains("live")) {
+        const Json& live = ref["live"];
+        if (!live.is_array() || live.size() != 2 || !IsUint32(live[0]) || !IsUint32(live[1])) {
+            error = "a live reference is [slot, serial], two whole numbers; found " + live.dump();
+            return nullptr;
+        }
+        Object* o = ResolveSlot(live[0].get<uint32_t>(), live[1].get<uint32_t>());
         if (!o) error = "reference to an object that no longer exists";
         return o;
     }

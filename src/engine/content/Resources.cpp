@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -26,18 +24,12 @@ ResourceState& State() {
     return s;
 }
 
-// Resource paths are relative and may not climb out of the content folder.
-bool SafeRelative(const std::string& p) {
-    if (p.empty() || p.front() == '/') return false;
-    for (const auto& part : fs::path(p))
-        if (part == "..") return false;
-    return true;
-}
-
 std::optional<Json> ReadContentJson(const std::string& relative, std::string& foundAt, std::string* why = nullptr) {
-    auto text = Resources::ReadText(relative, &foundAt);
+    std::string readError;
+    auto text = Resources::ReadText(relative, &foundAt, &readError);
     if (!text) {
-        if (why) *why = relative + ": not found in the content folder";
+        if (!readError.empty()) Log::Error(readError);
+        if (why) *why = readError.empty() ? relative + ": not found in the content folder" : readError;
         return std::nullopt;
     }
     std::string error;
@@ -79,6 +71,37 @@ void Resources::SetOverlayDir(const std::string& dir) {
 }
 const std::string& Resources::ContentDir() { return State().content; }
 
+bool Resources::SafeRelative(const std::string& p) {
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos || p.find(':') != std::string::npos ||
+        p.find('\0') != std::string::npos)
+        return false;
+    for (const auto& part : fs::path(p))
+        if (part == "..") return false;
+    return true;
+}
+
+std::string Resources::RelativeTo(const std::string& fromFile, const std::string& reference) {
+    if (reference.empty() || !SafeRelative(fromFile)) return {};
+    // "x/../y" inside the content folder is fine; only the result has to stay inside.
+    if (reference.front() == '/' || reference.find('\\') != std::string::npos ||
+        reference.find(':') != std::string::npos || reference.find('\0') != std::string::npos)
+        return {};
+    std::vector<std::string> parts;
+    for (const auto& part : fs::path(fromFile).parent_path() / reference) {
+        const std::string name = part.string();
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            if (parts.empty()) return {};
+            parts.pop_back();
+        } else {
+            parts.push_back(name);
+        }
+    }
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : "/") + part;
+    return SafeRelative(out) ? out : std::string();
+}
+
 std::string Resources::Locate(const std::string& relative) {
     if (!SafeRelative(relative)) return {};
     const ResourceState& s = State();
@@ -92,15 +115,15 @@ std::string Resources::Locate(const std::string& relative) {
     return {};
 }
 
-std::optional<std::string> Resources::ReadText(const std::string& relative, std::string* foundAt) {
+std::optional<std::string> Resources::ReadText(const std::string& relative, std::string* foundAt,
+                                               std::string* error) {
     const std::string full = Locate(relative);
     if (full.empty()) return std::nullopt;
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
     if (foundAt) *foundAt = full;
-    return ss.str();
+    std::string why;
+    auto text = ReadFileText(full, kMaxTextBytes, why);
+    if (!text && error) *error = why;
+    return text;
 }
 
 std::shared_ptr<const Prefab> Resources::LoadObjectFile(const std::string& relative, const std::string& label,
@@ -162,8 +185,12 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllAssets(const std::string& 
         const std::string path = folder.empty() ? n : folder + "/" + n;
         std::string file;
         // Peek at the type first so files of other types are skipped quietly.
-        auto text = ReadText("Resources/" + path + ".json", &file);
-        if (!text) continue;
+        std::string readError;
+        auto text = ReadText("Resources/" + path + ".json", &file, &readError);
+        if (!text) {
+            if (!readError.empty()) Log::Error(readError);
+            continue;
+        }
         std::string error;
         auto j = ParseJson(*text, file, error);
         if (!j) {

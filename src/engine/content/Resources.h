@@ -29,10 +29,23 @@ public:
     static void SetContentDir(const std::string& dir);
     static void SetOverlayDir(const std::string& dir);
     static const std::string& ContentDir();
-    // Full path of a content-relative file, overlay first; empty when neither has it.
+    // The one check of every path taken from content (resource paths, scene names, a model's
+    // buffer and image files): true when `relative` names a file inside the content folder: not
+    // empty, not absolute, no drive or backslash, no ".." part, no NUL byte. Any thread.
+    static bool SafeRelative(const std::string& relative);
+    // A path found inside the content-relative file `fromFile` (such as a model's "uri"), taken
+    // from that file's folder, as a content-relative path; empty (and refused) when it is
+    // absolute, a URL, or climbs out of the content folder. Any thread.
+    static std::string RelativeTo(const std::string& fromFile, const std::string& reference);
+    // Full path of a content-relative regular file, overlay first; empty when neither has it or
+    // the path fails SafeRelative.
     static std::string Locate(const std::string& relative);
-    // Reads a content-relative file as text; nullopt when missing.
-    static std::optional<std::string> ReadText(const std::string& relative, std::string* foundAt = nullptr);
+    // Largest content text file read (8 MiB); a larger one is refused before it is read.
+    static constexpr std::size_t kMaxTextBytes = 8u << 20;
+    // Reads a content-relative file as text; nullopt when missing, or (with *error set) over
+    // kMaxTextBytes or unreadable.
+    static std::optional<std::string> ReadText(const std::string& relative, std::string* foundAt = nullptr,
+                                               std::string* error = nullptr);
 
     // Template by resource path; nullptr when missing or unreadable (malformed files are logged).
     static std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -79,17 +79,18 @@ bool Config::SetPair(const std::string& pair) {
 
 std::string Config::LoadFile(const std::string& path) {
     std::error_code ec;
-    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxConfigBytes)
-        return "config file " + path + ": " + std::to_string(size) + " bytes, more than the limit of " +
-               std::to_string(kMaxConfigBytes);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot open config file " + path;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadText(ss.str(), path);
+    if (!std::filesystem::exists(path, ec)) return "cannot open config file " + path;
+    std::string error;
+    auto text = ReadFileText(path, kMaxConfigBytes, error);
+    if (!text) return "config file " + error;
+    return LoadText(*text, path);
 }
 
-std::string Config::LoadText(const std::string& text, const std::string& path) {
+std::string Config::LoadText(const std::string& withMark, const std::string& path) {
+    // Editors on some systems start UTF-8 files with a byte-order mark: it is not part of the text.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::string text =
+        withMark.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? withMark.substr(kByteOrderMark.size()) : withMark;
     const std::string trimmed = Trim(text);
     if (!trimmed.empty() && trimmed.front() == '{') {
         std::string error;
@@ -104,6 +105,8 @@ std::string Config::LoadText(const std::string& text, const std::string& path) {
         }
         return {};
     }
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+        return "config file " + path + ":" + TextPosition(text, nul) + ": a NUL byte inside the text";
     std::istringstream lines(text);
     std::string line;
     int n = 0;

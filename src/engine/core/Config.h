@@ -44,7 +44,8 @@ public:
     static void Set(const std::string& key, const std::string& value);
     // "key=value"; false when there is no '='.
     static bool SetPair(const std::string& pair);
-    // Reads a config file (at most 1 MiB); returns an error text, empty on success.
+    // Reads a config file (a regular file of at most 1 MiB; a leading byte-order mark is
+    // skipped, a NUL byte refused); returns an error text, empty on success.
     static std::string LoadFile(const std::string& path);
     // The same for text already read; path names it in messages.
     static std::string LoadText(const std::string& text, const std::string& path);

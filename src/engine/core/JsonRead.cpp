@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <limits>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -152,6 +155,10 @@ std::optional<Json> ParseJson(std::string_view text, const std::string& source, 
                 std::to_string(limits.maxBytes);
         return std::nullopt;
     }
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        error = source + ":" + TextPosition(text, nul) + ": a NUL byte inside the text";
+        return std::nullopt;
+    }
     if (const std::size_t at = TooDeepAt(text, limits.maxDepth); at != std::string_view::npos) {
         error = source + ":" + TextPosition(text, at) + ": nested deeper than " + std::to_string(limits.maxDepth) +
                 " levels";
@@ -180,26 +187,58 @@ std::optional<Json> ParseJson(std::string_view text, const std::string& source, 
     return std::nullopt;
 }
 
+std::optional<std::string> ReadFileText(const std::string& path, std::size_t maxBytes, std::string& error) {
+    // Opened without blocking, so a FIFO with no writer cannot hang the start; what it is comes
+    // from the open descriptor, so the file checked is the file read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = path + ": cannot read (" + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = path + ": cannot read (" + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = path + ": not a regular file (" + (S_ISDIR(st.st_mode) ? "a folder" : "a device, pipe or socket") + ")";
+        return std::nullopt;
+    }
+    const auto tooBig = [&](std::size_t bytes) {
+        error = path + ": " + std::to_string(bytes) + " bytes, more than the limit of " + std::to_string(maxBytes);
+        return std::nullopt;
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return tooBig(static_cast<std::size_t>(st.st_size));
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t used = 0;
+    for (;;) {
+        if (used == text.size()) {
+            // A file that grew since fstat: read on, but never past the limit.
+            if (text.size() > maxBytes) return tooBig(text.size());
+            text.resize(std::min(maxBytes + 1, std::max<std::size_t>(text.size() * 2, 4096)));
+        }
+        const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = path + ": cannot read (" + std::strerror(errno) + ")";
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+    }
+    if (used > maxBytes) return tooBig(used);
+    text.resize(used);
+    return text;
+}
+
 std::optional<Json> ReadJsonFile(const std::string& path, std::string& error, const JsonLimits& limits) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = path + ": cannot read (" + ec.message() + ")";
-        return std::nullopt;
-    }
-    if (size > limits.maxBytes) {
-        error =
-            path + ": " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(limits.maxBytes);
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read";
-        return std::nullopt;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseJson(ss.str(), path, error, limits);
+    auto text = ReadFileText(path, limits.maxBytes, error);
+    if (!text) return std::nullopt;
+    return ParseJson(*text, path, error, limits);
 }
 
 std::optional<std::vector<std::optional<int32_t>>> ReadObjectInt32s(std::string_view text,

@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,15 +79,31 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static OrderedJson Save(const T& v, SaveContext&) { return v; }
     static bool Load(T& v, const Json& j, LoadContext& ctx) {
-        if (j.is_number_integer() || j.is_number_unsigned()) {
-            v = j.get<T>();
-            return true;
+        // A value the field cannot hold is refused, not wrapped (and a float is not cast out of range).
+        if (j.is_number_unsigned()) {
+            if (j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())) {
+                v = static_cast<T>(j.get<uint64_t>());
+                return true;
+            }
+        } else if (j.is_number_integer()) {
+            const int64_t i = j.get<int64_t>();
+            const bool fits = i < 0 ? std::is_signed_v<T> && i >= int64_t(std::numeric_limits<T>::min())
+                                    : uint64_t(i) <= uint64_t(std::numeric_limits<T>::max());
+            if (fits) {
+                v = static_cast<T>(i);
+                return true;
+            }
+        } else if (j.is_number_float()) {
+            const double d = j.get<double>();
+            if (d >= double(std::numeric_limits<T>::min()) && d < double(std::numeric_limits<T>::max())) {
+                v = static_cast<T>(d);
+                return true;
+            }
+        } else {
+            ctx.Problem("expected an integer, found " + detail::TypeNameOf(j));
+            return false;
         }
-        if (j.is_number_float()) {
-            v = static_cast<T>(j.get<double>());
-            return true;
-        }
-        ctx.Problem("expected an integer, found " + detail::TypeNameOf(j));
+        ctx.Problem("integer " + j.dump() + " is out of range for the field");
         return false;
     }
 };

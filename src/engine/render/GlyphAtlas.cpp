@@ -1,5 +1,10 @@
 #include "engine/render/GlyphAtlas.h"
 
+#include "engine/content/Resources.h"
+#include "engine/core/Application.h"
+#include "engine/core/Config.h"
+#include "engine/core/JsonRead.h"
+#include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
@@ -7,6 +12,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
+
+// Settings read here.
+ENGINE_CONFIG_STRING("render.systemFont");
 
 namespace engine {
 
@@ -19,24 +28,123 @@ uint64_t Key(char32_t codepoint, int size) { return (uint64_t(size) << 32) | uin
 
 int g_ttfUsers = 0;
 
+uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | uint32_t(b[at + 3]);
+}
+
+// A font file's own table directory says where each table is and what its bytes sum to, so a
+// truncated or damaged file shows before the font engine, which reads tables only when a glyph
+// needs them (such a font opens, then draws nothing). "" when face `face` is whole.
+std::string DamagedFont(const std::vector<uint8_t>& b, int face) {
+    if (b.size() < 12) return "too short for a font file";
+    size_t dir = 0;
+    if (Be32(b, 0) == 0x74746366) { // "ttcf": a collection, with the offset of each face
+        const uint32_t faces = Be32(b, 8);
+        if (face < 0 || uint32_t(face) >= faces || 12 + 4 * (size_t(face) + 1) > b.size())
+            return "the collection has no face " + std::to_string(face);
+        dir = Be32(b, 12 + 4 * size_t(face));
+    }
+    if (dir + 12 > b.size()) return "the table directory is past the end of the file";
+    const size_t tables = size_t(b[dir + 4]) << 8 | b[dir + 5];
+    if (dir + 12 + 16 * tables > b.size()) return "the table directory is past the end of the file";
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t rec = dir + 12 + 16 * i;
+        const std::string tag(reinterpret_cast<const char*>(&b[rec]), 4);
+        const uint32_t sum = Be32(b, rec + 4), offset = Be32(b, rec + 8), length = Be32(b, rec + 12);
+        if (uint64_t(offset) + length > b.size())
+            return "table '" + tag + "' runs past the end of the file (truncated?)";
+        // "head" holds the whole file's checksum and is summed differently; a signature does not matter.
+        if (tag == "head" || tag == "DSIG") continue;
+        uint32_t total = 0;
+        for (size_t at = offset; at < size_t(offset) + length; at += 4) {
+            uint32_t word = 0;
+            for (size_t k = 0; k < 4; ++k) word = word << 8 | (at + k < size_t(offset) + length ? b[at + k] : 0);
+            total += word;
+        }
+        if (total != sum) return "table '" + tag + "' does not match its checksum (damaged)";
+    }
+    return {};
+}
+
 } // namespace
 
 std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& path, int faceIndex, std::string* error) {
+    std::string why;
+    auto text = ReadFileText(path, kMaxFontBytes, why);
+    if (!text) {
+        if (error) *error = "cannot open font " + why;
+        return nullptr;
+    }
+    auto self = OpenMemory(std::vector<uint8_t>(text->begin(), text->end()), faceIndex, error, path);
+    return self;
+}
+
+std::unique_ptr<GlyphAtlas> GlyphAtlas::OpenMemory(std::vector<uint8_t> bytes, int faceIndex, std::string* error,
+                                                   const std::string& name) {
     if (g_ttfUsers == 0 && TTF_Init() != 0) {
         if (error) *error = std::string("SDL_ttf could not start: ") + TTF_GetError();
         return nullptr;
     }
     ++g_ttfUsers;
     std::unique_ptr<GlyphAtlas> self(new GlyphAtlas());
-    self->m_path = path;
+    self->m_path = name;
+    self->m_bytes = std::move(bytes);
     self->m_face = faceIndex;
-    if (!self->FontAt(24)) {
-        if (error)
-            *error =
-                std::string("cannot open font ") + path + " face " + std::to_string(faceIndex) + ": " + TTF_GetError();
+    std::string why = DamagedFont(self->m_bytes, faceIndex);
+    if (why.empty() && !self->FontAt(24)) why = TTF_GetError();
+    if (why.empty()) self->Usable(why);
+    if (!why.empty()) {
+        if (error) *error = "cannot open font " + name + " face " + std::to_string(faceIndex) + ": " + why;
         return nullptr;
     }
     return self;
+}
+
+bool GlyphAtlas::Usable(std::string& why) {
+    // Digits and Latin letters are in every font the game uses, and the common Chinese
+    // characters in the CJK ones; one that draws is enough.
+    static const char32_t probes[] = {U'0', U'1', U'A', U'a', U'\u4E00', U'\u7684', U'\u6E38'};
+    auto* font = static_cast<TTF_Font*>(m_font);
+    bool provided = false;
+    for (char32_t c : probes) {
+        if (!TTF_GlyphIsProvided32(font, Uint32(c))) continue;
+        provided = true;
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, Uint32(c), &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
+        SDL_Surface* s = TTF_RenderGlyph32_Blended(font, Uint32(c), SDL_Color{255, 255, 255, 255});
+        if (!s) continue;
+        SDL_FreeSurface(s);
+        return true;
+    }
+    why = provided ? std::string("its glyphs cannot be drawn (") + TTF_GetError() + ")"
+                   : "it has none of the characters 0, 1, A, a and the common Chinese ones";
+    return false;
+}
+
+std::unique_ptr<GlyphAtlas> GlyphAtlas::OpenGameFont() {
+    std::vector<std::string> candidates;
+    if (std::string set = Config::GetString("render.font", ""); !set.empty()) candidates.push_back(set);
+    if (std::string game = Resources::Locate(GAME_FONT_RESOURCE); !game.empty()) candidates.push_back(game);
+    if (std::string system = Config::GetString("render.systemFont", DEFAULT_FONT_PATH); !system.empty())
+        candidates.push_back(system);
+    const int face = Config::GetInt("render.fontFace", 0);
+    std::string failures;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        std::string error;
+        // The face index is the configured font's; a fallback is read at its first face.
+        auto font = Open(candidates[i], i == 0 ? face : 0, &error);
+        if (font) {
+            if (!failures.empty()) Log::Warning("using the font " + candidates[i] + " instead");
+            return font;
+        }
+        Log::Error(error);
+        failures += (failures.empty() ? "" : "; ") + error;
+    }
+    // The log has named each font that failed; the one line of the refusal says what it means.
+    std::cerr << "no font can be opened, so no text could show ("
+              << (failures.empty() ? std::string("none is set") : "see the log above") << ")" << std::endl;
+    Application::Quit(2);
+    return nullptr;
 }
 
 GlyphAtlas::~GlyphAtlas() {
@@ -48,7 +156,8 @@ void* GlyphAtlas::FontAt(int pixelSize) {
     // One face resized on demand rather than one per size: each open face holds its own copy of
     // the font's tables and glyph cache, which for a CJK font is most of a megabyte.
     if (!m_font) {
-        TTF_Font* font = TTF_OpenFontIndex(m_path.c_str(), pixelSize, m_face);
+        TTF_Font* font =
+            TTF_OpenFontIndexRW(SDL_RWFromConstMem(m_bytes.data(), int(m_bytes.size())), 1, pixelSize, m_face);
         if (!font) return nullptr;
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
         m_font = font;

@@ -38,8 +38,21 @@ struct FontMetrics {
 
 class GlyphAtlas {
 public:
-    // Opens face `faceIndex` of the font file; nullptr with *error set when it cannot be read.
+    // Opens face `faceIndex` of the font file (a regular file of at most kMaxFontBytes, held in
+    // memory); nullptr with *error set when it cannot be read, its table directory shows it
+    // truncated or damaged (a table past the end, a checksum that does not match), or it draws
+    // none of a few common characters.
     static std::unique_ptr<GlyphAtlas> Open(const std::string& path, int faceIndex, std::string* error);
+    // The same for a font file's bytes (fuzzing, fonts not on disk); name is for messages.
+    static std::unique_ptr<GlyphAtlas> OpenMemory(std::vector<uint8_t> bytes, int faceIndex, std::string* error,
+                                                  const std::string& name = "(font in memory)");
+    static constexpr size_t kMaxFontBytes = 64u << 20;
+    // The font of every text: the setting "render.font" when set, else the content's
+    // GAME_FONT_RESOURCE, else the system font ("render.systemFont", default DEFAULT_FONT_PATH;
+    // empty where the platform has none). A font that fails is named in the log and the next
+    // one is tried; when none opens, one line goes to standard error and the run ends with exit
+    // code 2 (nullptr then). Main thread.
+    static std::unique_ptr<GlyphAtlas> OpenGameFont();
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -78,7 +91,10 @@ private:
     void AddPage();
     bool Pack(int w, int h, int& page, int& x, int& y);
 
+    bool Usable(std::string& why); // draws at least one of a few common characters
+
     std::string m_path;
+    std::vector<uint8_t> m_bytes; // the font file (the font engine reads it from here)
     int m_face = 0;
     void* m_font = nullptr; // TTF_Font*, one face for every size
     int m_fontSize = 0;     // the size m_font is set to

@@ -190,7 +190,7 @@ struct RenderSystem::Impl {
     struct KeyHash {
         size_t operator()(const LayoutKey& k) const {
             return std::hash<std::string>()(k.text) ^ (size_t(k.size) * 0x9E3779B97F4A7C15ull) ^
-                   (size_t(k.width) << 20) ^ (size_t(k.height) << 40) ^ size_t(k.alignment * 7 + k.wrap);
+                   (size_t(k.width) << 20) ^ (size_t(k.height) << 40) ^ (size_t(k.alignment) * 7 + size_t(k.wrap));
         }
     };
     std::unordered_map<LayoutKey, TextLayoutResult, KeyHash> layouts;
@@ -252,13 +252,7 @@ bool RenderSystem::EnsureWindow(bool visible, std::string& error) {
 GlyphAtlas* RenderSystem::Font() {
     if (!m_font && !m_fontTried) {
         m_fontTried = true;
-        // The content's own font; the system font where the content has none.
-        std::string path = Config::GetString("render.font", "");
-        if (path.empty()) path = Resources::Locate(GAME_FONT_RESOURCE);
-        if (path.empty()) path = DEFAULT_FONT_PATH;
-        std::string error;
-        m_font = GlyphAtlas::Open(path, Config::GetInt("render.fontFace", 0), &error);
-        if (!m_font) Log::Error("no font, text will not show: " + error);
+        m_font = GlyphAtlas::OpenGameFont(); // the content's own font, else the system's
     }
     return m_font.get();
 }

@@ -1,36 +1,117 @@
 #include "engine/render/Texture.h"
 
+#include "engine/core/Config.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/render/detail/GL.h"
 
 #include <stb_image.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
+
+// Settings read here.
+ENGINE_CONFIG_INT("render.maxTextureSize", 16, 16384);
 
 namespace engine {
 
 namespace {
-bool Decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& pixels, std::string* error) {
-    int n = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!data) {
-        if (error) *error = std::string(stbi_failure_reason() ? stbi_failure_reason() : "unreadable") + ": " + path;
-        return false;
+// Biggest image file read (a texture's file is compressed: far below this).
+constexpr std::size_t kMaxImageFileBytes = 64u << 20;
+// Biggest image decoded: the decoder holds it whole, and twice over while it converts, so an
+// image this large (a 6144 x 6144 one) costs some 300 MB for a moment; a larger one is refused.
+constexpr uint64_t kMaxDecodedPixels = uint64_t(6144) * 6144;
+
+// Box filter: each pixel of the smaller image is the mean of the pixels it covers.
+std::vector<uint8_t> ScaleDown(const uint8_t* src, int w, int h, int dw, int dh) {
+    std::vector<uint8_t> out(size_t(dw) * size_t(dh) * 4);
+    for (int y = 0; y < dh; ++y) {
+        const int y0 = int(int64_t(y) * h / dh), y1 = std::max(y0 + 1, int(int64_t(y + 1) * h / dh));
+        for (int x = 0; x < dw; ++x) {
+            const int x0 = int(int64_t(x) * w / dw), x1 = std::max(x0 + 1, int(int64_t(x + 1) * w / dw));
+            uint64_t sum[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy) {
+                const uint8_t* row = src + (size_t(sy) * size_t(w) + size_t(x0)) * 4;
+                for (int sx = x0; sx < x1; ++sx, row += 4)
+                    for (int c = 0; c < 4; ++c) sum[c] += row[c];
+            }
+            const uint64_t n = uint64_t(y1 - y0) * uint64_t(x1 - x0);
+            uint8_t* d = &out[(size_t(y) * size_t(dw) + size_t(x)) * 4];
+            for (int c = 0; c < 4; ++c) d[c] = uint8_t((sum[c] + n / 2) / n);
+        }
     }
-    pixels.assign(data, data + size_t(w) * size_t(h) * 4);
+    return out;
+}
+
+bool DecodeBytes(const uint8_t* bytes, size_t size, const std::string& name, int maxSide, int& w, int& h,
+                 std::vector<uint8_t>& pixels, std::string* error, bool say) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why + ": " + name;
+        return false;
+    };
+    if (size == 0 || size > size_t(INT32_MAX)) return fail(size == 0 ? "empty image file" : "image file too large");
+    int n = 0;
+    if (!stbi_info_from_memory(bytes, int(size), &w, &h, &n))
+        return fail(stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
+    if (w <= 0 || h <= 0) return fail("image without pixels");
+    if (uint64_t(w) * uint64_t(h) > kMaxDecodedPixels)
+        return fail("image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
+                    std::to_string(kMaxDecodedPixels) + " a texture may have before it is scaled down");
+    int dw = 0, dh = 0;
+    stbi_uc* data = stbi_load_from_memory(bytes, int(size), &dw, &dh, &n, 4);
+    if (!data) return fail(stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
+    w = dw;
+    h = dh;
+    maxSide = std::max(1, maxSide);
+    if (w > maxSide || h > maxSide) {
+        const double scale = double(maxSide) / double(std::max(w, h));
+        const int sw = std::clamp(int(std::lround(w * scale)), 1, maxSide);
+        const int sh = std::clamp(int(std::lround(h * scale)), 1, maxSide);
+        if (say)
+            Log::Warning("texture " + name + " is " + std::to_string(w) + " x " + std::to_string(h) +
+                         ", larger than render.maxTextureSize " + std::to_string(maxSide) + ": scaled down to " +
+                         std::to_string(sw) + " x " + std::to_string(sh));
+        pixels = ScaleDown(data, w, h, sw, sh);
+        w = sw;
+        h = sh;
+    } else {
+        pixels.assign(data, data + size_t(w) * size_t(h) * 4);
+    }
     stbi_image_free(data);
     return true;
 }
+
+bool Decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& pixels, std::string* error, bool say) {
+    std::string why;
+    auto bytes = ReadFileText(path, kMaxImageFileBytes, why);
+    if (!bytes) {
+        if (error) *error = why;
+        return false;
+    }
+    return DecodeBytes(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), path, Texture::MaxSize(), w, h,
+                       pixels, error, say);
+}
 } // namespace
+
+int Texture::MaxSize() { return Config::GetInt("render.maxTextureSize", kDefaultMaxSize); }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& path, std::string* error) {
     int w = 0, h = 0;
     std::vector<uint8_t> pixels;
-    if (!Decode(path, w, h, pixels, error)) return nullptr;
+    if (!Decode(path, w, h, pixels, error, true)) return nullptr;
     std::shared_ptr<Texture> self = FromPixels(w, h, std::move(pixels));
     self->m_file = path;
     return self;
+}
+
+std::shared_ptr<Texture> Texture::FromEncoded(const uint8_t* bytes, size_t size, const std::string& name,
+                                              int maxSide, std::string* error) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    if (!DecodeBytes(bytes, size, name, maxSide, w, h, pixels, error, true)) return nullptr;
+    return FromPixels(w, h, std::move(pixels));
 }
 
 void Texture::EnsurePixels() {
@@ -38,7 +119,7 @@ void Texture::EnsurePixels() {
     int w = 0, h = 0;
     std::string error;
     std::vector<uint8_t> pixels;
-    if (!Decode(m_file, w, h, pixels, &error) || w != m_width || h != m_height) {
+    if (!Decode(m_file, w, h, pixels, &error, false) || w != m_width || h != m_height) {
         Log::Warning("texture " + m_file + " cannot be made again (" + (error.empty() ? "its size changed" : error) +
                      "): it stays transparent");
         pixels.assign(size_t(m_width) * size_t(m_height) * size_t(PixelBytes()), 0);

@@ -10,6 +10,8 @@
 #include "engine/scenario/Scenario.h"
 #include "engine/storage/Settings.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,55 +26,82 @@ std::vector<std::function<void(const std::string&)>>& Listeners() {
     return listeners;
 }
 
+// A move of more than a few centuries is a typing mistake (and sums of such would overflow).
+constexpr int64_t kMaxShiftSeconds = 10'000'000'000;
+
 std::optional<int64_t> ShiftSeconds(const Json& arg) {
-    if (arg.is_number_integer()) return arg.get<int64_t>();
-    if (!arg.is_string()) return std::nullopt;
-    return ParseInt64(arg.get<std::string>());
+    std::optional<int64_t> seconds;
+    if (arg.is_number_unsigned())
+        seconds = arg.get<uint64_t>() <= uint64_t(kMaxShiftSeconds) ? std::optional<int64_t>(arg.get<int64_t>())
+                                                                  : std::nullopt;
+    else if (arg.is_number_integer())
+        seconds = arg.get<int64_t>();
+    else if (arg.is_string())
+        seconds = ParseInt64(arg.get<std::string>());
+    if (seconds && (*seconds > kMaxShiftSeconds || *seconds < -kMaxShiftSeconds)) return std::nullopt;
+    return seconds;
 }
 
-ENGINE_SCENARIO_STEP("clock", [](StepContext& c) {
-    const std::optional<int64_t> seconds = ShiftSeconds(c.arg);
-    if (!seconds) {
-        c.error =
-            "\"clock\" takes whole seconds to move the clock by, such as \"+3600\" or \"-600\", found " + c.arg.dump();
-        return StepStatus::Failed;
-    }
-    Clock::Shift(*seconds);
-    Log::Info("scenario: clock moved by " + std::to_string(*seconds) + " s to " + std::to_string(Clock::UnixSeconds()));
-    return StepStatus::Done;
-});
+std::string ClockCheck(const Json& arg, const Json&) {
+    if (ShiftSeconds(arg)) return {};
+    return "\"clock\" takes whole seconds to move the clock by, such as \"+3600\" or \"-600\", found " + arg.dump();
+}
 
-ENGINE_SCENARIO_STEP("setting", [](StepContext& c) {
-    if (!c.arg.is_object() || c.arg.empty()) {
-        c.error = "\"setting\" takes an object of keys and values, found " + c.arg.dump();
-        return StepStatus::Failed;
-    }
-    // Check every value first, so a bad step stores nothing.
-    for (auto it = c.arg.begin(); it != c.arg.end(); ++it) {
+// "" when every value can be stored; the same check at load and when the step runs, so a bad
+// step stores nothing.
+std::string SettingCheck(const Json& arg, const Json&) {
+    if (!arg.is_object() || arg.empty()) return "\"setting\" takes an object of keys and values, found " + arg.dump();
+    for (auto it = arg.begin(); it != arg.end(); ++it) {
         const Json& v = it.value();
         const bool fitsInt =
             v.is_boolean() || (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
                                                       : v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
                                                             v.get<int64_t>() <= INT32_MAX);
-        if (!fitsInt && !v.is_number_float() && !v.is_string()) {
-            c.error = "\"setting\" stores 32-bit integers, floats and strings; '" + it.key() + "' is " + v.dump();
+        if (it.key().empty()) return "\"setting\" needs a key name, found \"\"";
+        const bool fitsFloat = v.is_number_float() && std::fabs(v.get<double>()) <= FLT_MAX;
+        if (!fitsInt && !fitsFloat && !v.is_string())
+            return "\"setting\" stores 32-bit integers, floats and strings; '" + it.key() + "' is " + v.dump();
+    }
+    return {};
+}
+
+ENGINE_SCENARIO_STEP(
+    "clock",
+    [](StepContext& c) {
+        const std::optional<int64_t> seconds = ShiftSeconds(c.arg);
+        if (!seconds) {
+            c.error = ClockCheck(c.arg, c.step);
             return StepStatus::Failed;
         }
-    }
-    for (auto it = c.arg.begin(); it != c.arg.end(); ++it) {
-        const Json& v = it.value();
-        if (v.is_boolean())
-            Settings::SetInt(it.key(), v.get<bool>() ? 1 : 0);
-        else if (v.is_number_integer())
-            Settings::SetInt(it.key(), v.get<int>());
-        else if (v.is_number_float())
-            Settings::SetFloat(it.key(), v.get<float>());
-        else
-            Settings::SetString(it.key(), v.get<std::string>());
-    }
-    for (auto it = c.arg.begin(); it != c.arg.end(); ++it) ScenarioSettingListeners::Notify(it.key());
-    return StepStatus::Done;
-});
+        Clock::Shift(*seconds);
+        Log::Info("scenario: clock moved by " + std::to_string(*seconds) + " s to " +
+                  std::to_string(Clock::UnixSeconds()));
+        return StepStatus::Done;
+    },
+    ClockCheck);
+
+ENGINE_SCENARIO_STEP(
+    "setting",
+    [](StepContext& c) {
+        if (std::string why = SettingCheck(c.arg, c.step); !why.empty()) {
+            c.error = why;
+            return StepStatus::Failed;
+        }
+        for (auto it = c.arg.begin(); it != c.arg.end(); ++it) {
+            const Json& v = it.value();
+            if (v.is_boolean())
+                Settings::SetInt(it.key(), v.get<bool>() ? 1 : 0);
+            else if (v.is_number_integer())
+                Settings::SetInt(it.key(), v.get<int>());
+            else if (v.is_number_float())
+                Settings::SetFloat(it.key(), v.get<float>());
+            else
+                Settings::SetString(it.key(), v.get<std::string>());
+        }
+        for (auto it = c.arg.begin(); it != c.arg.end(); ++it) ScenarioSettingListeners::Notify(it.key());
+        return StepStatus::Done;
+    },
+    SettingCheck);
 
 } // namespace
 

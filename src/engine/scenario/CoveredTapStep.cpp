@@ -73,4 +73,7 @@ StepStatus CoveredTap(StepContext& c) {
 
 } // namespace
 
-ENGINE_SCENARIO_STEP("covered_tap", CoveredTap);
+ENGINE_SCENARIO_STEP("covered_tap", CoveredTap, [](const engine::Json& arg, const engine::Json& step) {
+    const std::string why = engine::StepChecks::Text("covered_tap")(arg, step);
+    return why.empty() ? engine::StepChecks::Numbers(step, "by", 2) : why;
+});

@@ -160,7 +160,8 @@ ENGINE_SCENARIO_STEP("drag", Drag, [](const engine::Json& arg, const engine::Jso
 });
 ENGINE_SCENARIO_STEP("release", Release, engine::StepChecks::Text("release"));
 ENGINE_SCENARIO_STEP("key", KeyStep, [](const engine::Json& arg, const engine::Json& step) {
-    const std::string why = engine::StepChecks::Text("key", "a key name")(arg, step);
+    std::string why = engine::StepChecks::Text("key", "a key name")(arg, step);
+    if (why.empty() && !engine::KeyFromName(arg.get<std::string>())) why = "unknown key '" + arg.get<std::string>() + "'";
     return why.empty() ? engine::StepChecks::Number(step, "hold", 0) : why;
 });
 

@@ -157,6 +157,18 @@ std::string NeedsOperation(const Json& arg, const Json& step) {
     if (!arg.is_string() || arg.get<std::string>().find('.') == std::string::npos)
         return "\"call\" takes \"Class.Operation\"";
     if (step.contains("args") && !step["args"].is_array()) return "\"args\" must be an array";
+    // The class and its operation are known before any object lives, and so is the count of
+    // arguments it takes.
+    const std::string target = arg.get<std::string>();
+    const size_t dot = target.rfind('.');
+    const TypeInfo* type = TypeRegistry::Find(target.substr(0, dot));
+    if (!type || type->kind != TypeKind::Component) return "\"call\": no component class '" + target.substr(0, dot) + "'";
+    const MethodInfo* m = type->FindMethod(target.substr(dot + 1));
+    if (!m) return "\"call\": " + target.substr(0, dot) + " has no operation '" + target.substr(dot + 1) + "'";
+    const size_t given = step.contains("args") ? step["args"].size() : 0;
+    if (given != size_t(m->arity))
+        return "\"call\": " + target + " takes " + std::to_string(m->arity) + " arguments, given " +
+               std::to_string(given);
     return "";
 }
 
@@ -475,20 +487,13 @@ constexpr std::size_t kMaxScriptBytes = 4u << 20;
 
 bool ScenarioRunner::Load(const std::string& path) {
     TheScript() = Script{};
-    std::error_code ec;
-    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxScriptBytes) {
-        Log::Error("scenario " + path + ": " + std::to_string(size) + " bytes, more than the limit of " +
-                   std::to_string(kMaxScriptBytes));
+    std::string error;
+    auto text = ReadFileText(path, kMaxScriptBytes, error);
+    if (!text) {
+        Log::Error("scenario " + error);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("cannot read scenario script " + path);
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), path);
+    return LoadText(*text, path);
 }
 
 bool ScenarioRunner::LoadText(const std::string& text, const std::string& path) {

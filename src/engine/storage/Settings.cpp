@@ -4,7 +4,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/System.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -465,6 +468,27 @@ void ForgetInForkedChild() {
     s.select = s.upsert = s.remove = nullptr;
 }
 
+// The store holds consent, balances and a device id: the folder it makes and the database file
+// are the owner's only (0700 / 0600), whatever the umask. A folder that was already there (it may
+// be one the user chose, such as a shared one) keeps its mode; the database file is ours.
+void CreateOwnerOnly(const std::filesystem::path& folder, const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // The folders made here, outermost first, so each gets its mode before anything goes in.
+    std::vector<fs::path> missing;
+    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        if (::mkdir(it->c_str(), 0700) == 0) ::chmod(it->c_str(), 0700);
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+}
+
 // Writes the writer's log lines every frame, and makes everything durable when the app
 // goes to the background (a phone may end a backgrounded app without asking).
 class SettingsSystem final : public System {
@@ -488,7 +512,7 @@ SettingsOpen Settings::Open(const std::string& path) {
     Store& s = S();
     std::error_code ec;
     const auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (!parent.empty()) CreateOwnerOnly(parent, path);
     SettingsOpen result = SettingsOpen::Opened;
     std::string error;
     int rc = OpenReader(path, error);
@@ -535,7 +559,7 @@ SettingsOpen Settings::Open(const std::string& path) {
     return result;
 }
 
-void Settings::Close() {
+bool Settings::Close() {
     Store& s = S();
     {
         // A group still open (the process exits inside one) is written whole.
@@ -547,7 +571,7 @@ void Settings::Close() {
     std::size_t lost = 0;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        if (!s.writerDb && !s.reader) return;
+        if (!s.writerDb && !s.reader) return true;
         lost = s.queued.size() + (s.deleteAllSeq != 0 ? 1 : 0);
         s.queued.clear();
         s.deleteAllSeq = 0;
@@ -557,6 +581,7 @@ void Settings::Close() {
     }
     if (lost > 0) Warn(std::to_string(lost) + " values could not be written: the store stayed locked or failing");
     CloseConnections();
+    return lost == 0;
 }
 
 bool Settings::IsOpen() {

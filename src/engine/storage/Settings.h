@@ -43,8 +43,8 @@ public:
     [[nodiscard]] static SettingsOpen Open(const std::string& path);
     // Writes everything still queued (waiting up to two seconds for a lock held by another
     // process; what is still unwritten then is logged as lost), stops the writer and closes.
-    // Process exit calls it too.
-    static void Close();
+    // Process exit calls it too. False when values were lost that way.
+    static bool Close();
     static bool IsOpen();
 
     static void SetInt(const std::string& key, int value);

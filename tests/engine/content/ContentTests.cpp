@@ -248,3 +248,64 @@ TEST_F(ContentTest, TemplatesThatIncludeThemselvesAreSkippedWithTheirChain) {
     EXPECT_NE(t.log.Lines()[0].text.find("templates nest too deep: 'Deep/0' -> 'Deep/1'"), std::string::npos)
         << t.log.Lines()[0].text;
 }
+
+// The one check of paths taken from content, and the join of a path found inside a content
+// file (a model's "uri") with that file's folder.
+TEST(ContentPathTest, PathsFromContentNeverClimbOut) {
+    using engine::Resources;
+    struct Safe {
+        std::string path;
+        bool safe;
+    } safe[] = {
+        {"Resources/UI/RootCanvas.json", true},  {"Scenes/0_Start.json", true},
+        {"", false},                             {"/etc/passwd", false},
+        {"../x", false},                         {"Resources/../../x", false},
+        {"Resources\\..\\x", false},             {"C:/x", false},
+        {std::string("a\0b", 3), false},         {"Resources/a/../b.json", false},
+    };
+    for (const Safe& c : safe) EXPECT_EQ(Resources::SafeRelative(c.path), c.safe) << c.path;
+    struct Join {
+        std::string from, reference, expected;
+    } joins[] = {
+        {"Resources/Models/Chaser.gltf", "Chaser.bin", "Resources/Models/Chaser.bin"},
+        {"Resources/Models/Chaser.gltf", "../Textures/Skin.png", "Resources/Textures/Skin.png"},
+        {"Resources/Models/Chaser.gltf", "./parts/arm.bin", "Resources/Models/parts/arm.bin"},
+        {"Resources/Models/Chaser.gltf", "../../../x", ""},
+        {"Resources/Models/Chaser.gltf", "../../../../etc/passwd", ""},
+        {"Resources/Models/Chaser.gltf", "/etc/passwd", ""},
+        {"Resources/Models/Chaser.gltf", "file:///etc/passwd", ""},
+        {"Resources/Models/Chaser.gltf", "", ""},
+        {"../outside.gltf", "a.bin", ""},
+    };
+    for (const Join& c : joins) EXPECT_EQ(Resources::RelativeTo(c.from, c.reference), c.expected) << c.reference;
+}
+
+// Content over the size limit is refused by its size, before it is read.
+TEST_F(ContentTest, AnOversizedTemplateIsRefusedByItsSize) {
+    Write(overlay + "/Resources/Huge.json", "{\"objects\": [");
+    std::filesystem::resize_file(overlay + "/Resources/Huge.json", engine::Resources::kMaxTextBytes + 1);
+    std::string error;
+    EXPECT_FALSE(engine::Resources::ReadText("Resources/Huge.json", nullptr, &error));
+    EXPECT_NE(error.find("8388609 bytes, more than the limit of 8388608"), std::string::npos) << error;
+    EXPECT_EQ(engine::Resources::LoadPrefab("Huge"), nullptr);
+}
+
+// Integers a field cannot hold are refused, not wrapped or cast out of range.
+TEST_F(ContentTest, AnIntegerOutOfTheFieldsRangeIsRefused) {
+    engine::ObjectLoader loader("f.json");
+    for (const char* value : {"1e30", "-1e30", "4294967296", "-2147483649"}) {
+        const engine::Json desc = engine::Json::parse(
+            std::string(R"({"name": "H", "components": [{"type": "Holder", "count": 5}]})"));
+        engine::GameObject* go = loader.Build(desc, nullptr);
+        ASSERT_TRUE(go);
+        const int before = loader.ProblemCount();
+        engine::Json bad = engine::Json::parse(std::string(R"({"type": "Holder", "count": )") + value + "}");
+        engine::Json again = desc;
+        again["components"][0] = bad;
+        engine::GameObject* other = loader.Build(again, nullptr);
+        EXPECT_EQ(other->GetComponent<Holder>()->count, 0) << value << ": the field keeps its default";
+        EXPECT_EQ(loader.ProblemCount(), before + 1) << value;
+    }
+    loader.Resolve();
+    for (engine::GameObject* root : loader.Roots()) engine::World::Current().DestroyNow(root);
+}

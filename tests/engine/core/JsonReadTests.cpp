@@ -124,3 +124,41 @@ TEST(JsonReadTest, TopLevelIntegersOfAnObject) {
         EXPECT_EQ((*got)[1], c.read->second);
     }
 }
+
+// The parser took a NUL for the end of the text, so what followed it was silently dropped.
+TEST(JsonReadTest, ANulByteIsRefusedAtItsPositionAndAByteOrderMarkIsSkipped) {
+    std::string error;
+    EXPECT_FALSE(engine::ParseJson(std::string("{\"a\": 1}\0{\"b\": 2}", 16), "n.json", error));
+    EXPECT_EQ(error, "n.json:1:9: a NUL byte inside the text");
+    EXPECT_FALSE(engine::ParseJson(std::string("{\n \"a\": \"x\0y\"}", 14), "n.json", error));
+    EXPECT_EQ(error, "n.json:2:9: a NUL byte inside the text");
+    auto j = engine::ParseJson("\xEF\xBB\xBF{\"a\": 1}", "bom.json", error);
+    ASSERT_TRUE(j) << error;
+    EXPECT_EQ((*j)["a"], 1);
+}
+
+// Only a regular file is read, and only when its size is within the limit: a device is read
+// without end and a folder reads as nothing.
+TEST(JsonReadTest, OnlyRegularFilesWithinTheLimitAreRead) {
+    const std::string dir = test::TempDir("readfile");
+    std::ofstream(dir + "/small.txt") << "hello";
+    std::ofstream(dir + "/big.txt") << std::string(5000, 'x');
+    std::ofstream(dir + "/empty.txt");
+    struct Case {
+        std::string path;
+        std::optional<std::string> text;
+        std::string error;
+    } cases[] = {
+        {dir + "/small.txt", "hello", ""},
+        {dir + "/empty.txt", "", ""},
+        {dir + "/big.txt", std::nullopt, dir + "/big.txt: 5000 bytes, more than the limit of 1000"},
+        {dir, std::nullopt, dir + ": not a regular file (a folder)"},
+        {"/dev/zero", std::nullopt, "/dev/zero: not a regular file (a device, pipe or socket)"},
+        {dir + "/missing.txt", std::nullopt, dir + "/missing.txt: cannot read (No such file or directory)"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(engine::ReadFileText(c.path, 1000, error), c.text) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+    }
+}
