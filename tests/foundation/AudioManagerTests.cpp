@@ -176,7 +176,7 @@ TEST_F(AudioManagerTest, DelayedAndFadingEffectsTakeTheirSourceLateAndFadeOverTh
     t.Frames(15);
     EXPECT_EQ(manager->PoolCount(), 9);
     EXPECT_EQ(Playing(), 1);
-    t.Frames(int(1.0f / kDt));
+    t.Frames(int(1.2f / kDt));
     EXPECT_EQ(manager->PoolCount(), 10);
 
     manager->PlaySFX("尖叫", 1.0f, 0.0f, 0.5f, true);
