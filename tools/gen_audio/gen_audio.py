@@ -290,24 +290,24 @@ def write_wav(path, samples, rate=RATE):
 
 
 # name: (maker, peak in dBFS, sample rate). The peaks are the mix as it comes out of a phone's
-# speaker: effects played flat (through the audio manager) lose about 4.5 dB in the stereo mix
-# and peak there at about -5 dBFS; effects played at a character (the jump, the steps) keep
-# their level up close; the music sits at -20 dBFS RMS (see MUSIC), so an effect over it stays
-# under -1 dBFS.
+# speaker, measured with tools/measure_mix.sh: effects played flat (through the audio manager)
+# come out about 2 dB under these, near -4.5 dBFS; effects played at a character (the jump, the
+# steps) come out about 2 dB over them up close (a footstep is heard twice: at the character and
+# flat); the music sits at -20 dBFS RMS (see MUSIC), so an effect over it stays under -1 dBFS.
 CLIPS = {
-    "尖叫": (scream, -0.5, RATE),       # the scream button and the player's scream
-    "移动": (footstep, -4.0, RATE),     # every footstep of a walking character
-    "跳跃": (jump, -5.0, RATE),         # the player's jump
-    "点击": (click, -2.0, RATE),        # a button
-    "图腾": (chime, -0.5, RATE),        # a totem lights up
-    "脚步": (heavy_step, -3.0, RATE),   # a chaser's step, heard from the chaser
-    "被抓": (sting, -0.5, RATE),        # the player is caught
-    "雷声": (thunder, -2.0, RATE),      # every lightning strike
-    "胜利": (fanfare, -0.5, RATE),      # the level is won
+    "尖叫": (scream, -2.5, RATE),       # the scream button and the player's scream
+    "移动": (footstep, -7.5, RATE),     # every footstep of a walking character
+    "跳跃": (jump, -7.0, RATE),         # the player's jump
+    "点击": (click, -4.0, RATE),        # a button
+    "图腾": (chime, -2.5, RATE),        # a totem lights up
+    "脚步": (heavy_step, -5.0, RATE),   # a chaser's step, heard from the chaser
+    "被抓": (sting, -2.5, RATE),        # the player is caught
+    "雷声": (thunder, -4.0, RATE),      # every lightning strike
+    "胜利": (fanfare, -2.5, RATE),      # the level is won
 }
 
 # name: (maker, RMS in dBFS, peak in dBFS). Music plays flat, so the mix hears it about 4.5 dB
-# under these: -20 dBFS RMS, peaks under -11.
+# under these (both channels counted): -20 dBFS RMS, peaks under -11.
 MUSIC = {
     "音乐_菜单": (menu_music, -15.5, -6.5),    # the start screen and the menu, loops
     "音乐_关卡": (levels_music, -15.5, -6.5),  # the levels, loops
