@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the reference screenshots of docs/ (landscape 1280 x 720 and portrait 720 x 1280) by
-# playing level 1 (and level 6 for the chaser kinds) headless under Xvfb, and halves them for
-# docs/:
+# playing level 1 (and level 6 for the chaser kinds, and the start of every level) headless
+# under Xvfb, and halves them for docs/:
 #   tools/gen_shots/take.sh [OUT_DIR]   (default docs/shots; build first)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -11,7 +11,7 @@ mkdir -p "$out"
 game="$root/build/nightchase"
 for orientation in landscape portrait; do
   if [ "$orientation" = portrait ]; then size=(--set window.portrait=1); else size=(--set window.portrait=0); fi
-  for script in play caught kinds; do
+  for script in play caught kinds levels; do
     work="$(mktemp -d)"
     (cd "$work" && xvfb-run -a "$game" --headless --content "$root/content" --data-dir "$work/data" \
        "${size[@]}" --set startup.consent=1 --script "$here/$script.jsonl" > "$work/log.txt" 2>&1) || { tail -5 "$work/log.txt"; exit 1; }

@@ -1,5 +1,6 @@
 // Built-in shapes and glTF models: sizes as documented, outward normals, front faces that
 // agree with them (the renderer culls back faces), and glTF's axes turned into ours.
+#include "engine/render/BoltMesh.h"
 #include "engine/render/GltfRead.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshData.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -238,6 +240,38 @@ TEST(GltfModels, NonRegularAndOversizedFilesAreRefused) {
     EXPECT_TRUE(engine::Mesh::LoadGltf(path.string(), &error).empty());
     EXPECT_NE(error.find("larger"), std::string::npos) << error;
     std::filesystem::remove(path);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BoltMeshes, EachSeedGivesItsOwnBranchingBoltFromTheGroundToTheSky) {
+    const engine::BoltShape shape; // 20 long, 4 forks
+    const engine::MeshData a = engine::MakeBoltMesh(shape, 7);
+    const engine::MeshData again = engine::MakeBoltMesh(shape, 7);
+    const engine::MeshData b = engine::MakeBoltMesh(shape, 8);
+    ASSERT_FALSE(a.indices.empty());
+    ASSERT_EQ(a.indices.size() % 3, 0u);
+    for (uint32_t i : a.indices) ASSERT_LT(i, a.vertices.size());
+    ASSERT_EQ(a.vertices.size(), again.vertices.size());
+    for (size_t i = 0; i < a.vertices.size(); ++i) ASSERT_EQ(a.vertices[i].position, again.vertices[i].position);
+    ASSERT_EQ(a.vertices.size(), b.vertices.size()) << "the same shape settings give as many segments";
+    size_t differ = 0;
+    for (size_t i = 0; i < a.vertices.size(); ++i) differ += a.vertices[i].position != b.vertices[i].position;
+    EXPECT_GT(differ, a.vertices.size() / 2) << "another strike, another bolt";
+
+    // From the ground point up to the sky, wandering sideways but not far.
+    EXPECT_NEAR(a.boundsMin.z, 0.0f, 0.5f);
+    EXPECT_NEAR(a.boundsMax.z, shape.length, 0.2f);
+    EXPECT_LT(std::max(-a.boundsMin.x, a.boundsMax.x), shape.length * 0.4f);
+
+    // Forks: without them there are far fewer triangles, and none leave the main channel's line.
+    engine::BoltShape plain = shape;
+    plain.branches = 0;
+    const engine::MeshData trunk = engine::MakeBoltMesh(plain, 7);
+    EXPECT_LT(trunk.indices.size(), a.indices.size());
+    EXPECT_LT(std::max(-trunk.boundsMin.x, trunk.boundsMax.x), shape.jitter + shape.width);
 }
 
 } // namespace
