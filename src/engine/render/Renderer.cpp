@@ -114,9 +114,13 @@ void main() {
     if (uTextured > 0.5) { // the same for the whole draw: untextured runs skip the lookup
         vec2 uv = vUV;
         if (vParams.y > 0.0) {
-            // the texture laid along the surface in world units (scaled boxes keep their texel size)
+            // the texture laid along the surface in world units (scaled boxes keep their texel
+            // size). A face square to X or Z runs along x + z: where two walls meet at a corner
+            // both faces have the same x and z, so the pattern goes round it without a seam.
             vec3 a = abs(n);
-            uv = (a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy)) / vParams.y;
+            vec2 side = a.x >= a.z ? vec2(vWorld.z + vWorld.x * step(0.999, a.x), vWorld.y)
+                                   : vec2(vWorld.x + vWorld.z * step(0.999, a.z), vWorld.y);
+            uv = (a.y >= a.x && a.y >= a.z ? vWorld.xz : side) / vParams.y;
         }
         base *= texture(uTex, uv);
     }
