@@ -2,8 +2,19 @@
 
 #include "engine/core/Reflect.h"
 #include "foundation/ScenarioMgr.h"
+#include "ui/windows/LevelProgress.h"
 
-ENGINE_REFLECT(LoadingWnd) { Field("progressBar", &LoadingWnd::progressBar); }
+ENGINE_REFLECT(LoadingWnd) {
+    Field("progressBar", &LoadingWnd::progressBar);
+    Field("levelLabel", &LoadingWnd::levelLabel);
+}
+
+void LoadingWnd::ShowTarget(int scene) {
+    engine::Text* label = levelLabel.Get();
+    if (!label) return;
+    const int level = LevelProgress::LevelNumber(scene);
+    label->SetText(level ? "第 " + std::to_string(level) + " 关 · " + LevelProgress::LevelName(level) : std::string());
+}
 
 void LoadingWnd::Refresh(float progress) {
     engine::Text* label = progressBar.Get();

@@ -9,10 +9,13 @@ class LoadingWnd : public UIWindowEntity {
 public:
     // Shows the percentage for progress (0..1); values above 1 leave the label as it is.
     void Refresh(float progress);
+    // Names the scene being loaded: "第 N 关 · <place>" for a level, nothing otherwise.
+    void ShowTarget(int scene);
     void Start() override;
     void OnOpenFinish() override;
     void OnHideFinish() override;
 
 private:
     engine::Ref<engine::Text> progressBar;
+    engine::Ref<engine::Text> levelLabel; // optional
 };

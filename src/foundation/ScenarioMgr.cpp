@@ -72,7 +72,10 @@ engine::Routine ScenarioMgr::LoadScenario(ScenarioEnum target, float delayTime, 
         loadingWnd->OnShow();
     else
         wndObject->SetActive(true);
-    if (LoadingWnd* w = loadingWnd.Get()) w->Refresh(0.0f);
+    if (LoadingWnd* w = loadingWnd.Get()) {
+        w->Refresh(0.0f);
+        w->ShowTarget(int(target));
+    }
 
     // The open animation's end lets the load begin.
     while (!StartLoadTargetScene) co_await engine::NextFrame();

@@ -140,3 +140,56 @@ TEST(ScenarioScriptTest, FlowWindowsPauseReviveAndRestart) {
     test::GameRun r = RunScript(dir, "flow_windows");
     ASSERT_EQ(r.exitCode, 0) << r.output;
 }
+
+namespace {
+
+// A binary glTF around `json` with a 36-byte buffer of zeros (three positions).
+std::string Glb(std::string json) {
+    while (json.size() % 4) json += ' ';
+    const std::string bin(36, '\0');
+    std::string out = "glTF";
+    auto u32 = [&out](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    u32(2);
+    u32(uint32_t(12 + 8 + json.size() + 8 + bin.size()));
+    u32(uint32_t(json.size()));
+    u32(0x4E4F534A); // JSON
+    out += json;
+    u32(uint32_t(bin.size()));
+    u32(0x004E4942); // BIN
+    out += bin;
+    return out;
+}
+
+} // namespace
+
+// Models from an overlay that do not add up are named in the log and left out; the game goes on.
+TEST(ScenarioScriptTest, BrokenModelsAreLoggedWithTheirNameAndSkipped) {
+    const std::string dir = FreshRunDir("badmodels");
+    std::filesystem::create_directories(dir + "/overlay/Resources/Models");
+    auto model = [](const std::string& accessor, const std::string& buffer, const std::string& nodes) {
+        return Glb(R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[)" + nodes +
+                   R"(],"meshes":[{"primitives":[{"attributes":{"POSITION":)" + accessor +
+                   R"(}}]}],"buffers":[)" + buffer +
+                   R"(],"bufferViews":[{"buffer":0,"byteLength":36}],"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},{"bufferView":0,"componentType":5126,"count":100000000,"type":"VEC3"}]})");
+    };
+    const std::string inBin = R"({"byteLength":36})";
+    std::ofstream(dir + "/overlay/Resources/Models/Rock.glb", std::ios::binary) << model("999", inBin, R"({"mesh":0})");
+    std::ofstream(dir + "/overlay/Resources/Models/Tree.glb", std::ios::binary) << model("1", inBin, R"({"mesh":0})");
+    std::ofstream(dir + "/overlay/Resources/Models/Lever.glb", std::ios::binary)
+        << model("0", inBin, R"({"mesh":0,"children":[0,0]})");
+    std::ofstream(dir + "/overlay/Resources/Models/Crate.glb", std::ios::binary)
+        << model("0", R"({"byteLength":36,"uri":"../../../../../../../../etc/hostname"})", R"({"mesh":0})");
+    std::ofstream(dir + "/play.jsonl") << "{\"until\": {\"scene\": 1, \"window:MenuWnd\": true}, \"timeout\": 15}\n"
+                                          "{\"call\": \"ScenarioMgr.SwitchTo\", \"args\": [2]}\n"
+                                          "{\"until\": {\"scene\": 2, \"window:ControllerWnd\": true}, \"timeout\": 15}\n"
+                                          "{\"wait\": 1}\n{\"quit\": 0}\n";
+    const test::GameRun r = RunGame(dir, "--content-overlay overlay --script play.jsonl");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    for (const char* name : {"Rock.glb", "Tree.glb", "Lever.glb", "Crate.glb"}) {
+        const std::string line = "overlay/Resources/Models/" + std::string(name);
+        EXPECT_NE(r.output.find(line), std::string::npos) << name << " is named in the log\n" << r.output;
+    }
+    EXPECT_NE(r.output.find("does not exist"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("more than its 36 bytes hold"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("cycle"), std::string::npos) << r.output;
+}

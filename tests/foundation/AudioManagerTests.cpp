@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/anim/Animator.h"
 #include "engine/content/SceneManager.h"
+#include "engine/host/Host.h"
 #include "engine/storage/Settings.h"
 #include "engine/ui/Button.h"
 #include "foundation/audio/AudioManager.h"
@@ -106,7 +107,7 @@ TEST_F(AudioManagerTest, MissingClipWarnsOnEveryRequestAndPlaysNothing) {
     auto scream = manager->GetAudioClip("尖叫");
     ASSERT_NE(scream, nullptr);
     EXPECT_EQ(manager->GetAudioClip("尖叫"), scream);
-    EXPECT_NEAR(scream->Length(), 0.9f, 0.01f);
+    EXPECT_NEAR(scream->Length(), 1.1f, 0.01f);
 }
 
 TEST_F(AudioManagerTest, VolumesClampAndApplyToMusicAtOnceButNotToPlayingEffects) {
@@ -175,7 +176,7 @@ TEST_F(AudioManagerTest, DelayedAndFadingEffectsTakeTheirSourceLateAndFadeOverTh
     t.Frames(15);
     EXPECT_EQ(manager->PoolCount(), 9);
     EXPECT_EQ(Playing(), 1);
-    t.Frames(int(1.0f / kDt));
+    t.Frames(int(1.2f / kDt));
     EXPECT_EQ(manager->PoolCount(), 10);
 
     manager->PlaySFX("尖叫", 1.0f, 0.0f, 0.5f, true);
@@ -235,6 +236,48 @@ TEST_F(AudioManagerTest, EveryButtonClickTicksAndTheMusicFollowsTheScene) {
     EXPECT_EQ(manager->MusicSource()->Clip()->Name(), "Audio/音乐_菜单");
     EXPECT_TRUE(manager->MusicSource()->IsPlaying());
     EXPECT_TRUE(manager->MusicSource()->Loop());
+}
+
+TEST(AudioManagerMusic, TheStartScreenPlaysTheMenusLoopAndTheLevelsTheirOwn) {
+    EXPECT_EQ(AudioManager::MusicForScene(0), AudioManager::MENU_MUSIC) << "the start screen has music";
+    EXPECT_EQ(AudioManager::MusicForScene(1), AudioManager::MENU_MUSIC);
+    EXPECT_EQ(AudioManager::MusicForScene(2), AudioManager::LEVEL_MUSIC);
+    EXPECT_EQ(AudioManager::MusicForScene(9), AudioManager::LEVEL_MUSIC);
+}
+
+// A host whose full-screen ad comes and goes when the test says.
+class CoveringHost : public engine::Host {
+public:
+    bool covers = false;
+    std::string_view Kind() const override { return "test"; }
+    void SendRequest(int, std::optional<std::string_view>) override {}
+    std::string GetInfo() override { return ""; }
+    bool CoversGame() const override { return covers; }
+};
+
+TEST_F(AudioManagerTest, MusicDucksUnderAFullScreenAdAndComesBackAfterIt) {
+    const auto before = engine::Host::Current();
+    auto host = std::make_shared<CoveringHost>();
+    engine::Host::SetCurrent(host);
+    ASSERT_TRUE(engine::SceneManager::LoadScene(1));
+    ASSERT_TRUE(t.RunUntil([&] { return manager->MusicSource()->Clip() != nullptr; }, 3.0f));
+    t.Frames(150); // the fade-in is over
+    manager->SetMusicVolume(0.8f);
+    EXPECT_FLOAT_EQ(manager->MusicSource()->Volume(), 0.8f);
+
+    host->covers = true;
+    t.Frames(1);
+    EXPECT_TRUE(manager->MusicDucked());
+    EXPECT_FLOAT_EQ(manager->MusicSource()->Volume(), 0.8f * AudioManager::MUSIC_DUCK);
+    manager->SetMusicVolume(0.4f);
+    EXPECT_FLOAT_EQ(manager->MusicSource()->Volume(), 0.4f * AudioManager::MUSIC_DUCK) << "still ducked";
+    EXPECT_TRUE(manager->MusicSource()->IsPlaying()) << "ducked, not stopped";
+
+    host->covers = false;
+    t.Frames(1);
+    EXPECT_FALSE(manager->MusicDucked());
+    EXPECT_FLOAT_EQ(manager->MusicSource()->Volume(), 0.4f);
+    engine::Host::SetCurrent(before);
 }
 
 // The state behaviours content puts on animator states, and the effect each one plays.

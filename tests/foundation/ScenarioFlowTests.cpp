@@ -42,8 +42,8 @@ struct BusProbe {
 };
 
 LoadingWnd* TheLoadingWnd() { return engine::World::Current().FindFirstComponent<LoadingWnd>(true); }
-std::string Label(LoadingWnd* w) {
-    auto* t = w->GetGameObject()->GetTransform()->Find("Progress")->GetGameObject()->GetComponent<engine::Text>();
+std::string Label(LoadingWnd* w, const char* child = "Progress") {
+    auto* t = w->GetGameObject()->GetTransform()->Find(child)->GetGameObject()->GetComponent<engine::Text>();
     return t->GetText();
 }
 } // namespace
@@ -92,6 +92,10 @@ TEST_F(ScenarioFlowTest, StartMenuLevelMenu) {
     LoadingWnd* first = TheLoadingWnd();
 
     std::set<std::string> labels;
+    ScenarioMgr::Instance()->SwitchTo(3);
+    ASSERT_TRUE(t.RunUntil([] { return TheLoadingWnd()->GetGameObject()->ActiveSelf(); }, 2.0f));
+    EXPECT_EQ(Label(TheLoadingWnd(), "Level"), "第 2 关 · 雾林") << "the loading window names the place";
+    ASSERT_TRUE(t.RunUntil([] { return engine::SceneManager::ActiveSceneIndex() == 3 && !TheLoadingWnd()->GetGameObject()->ActiveSelf(); }, 20.0f));
     const double up = Switch(2, labels);
     EXPECT_EQ(g_events, (std::vector<std::string>{"TransportStart", "BeforeScenarioLoad", "AfterScenarioLoad"}));
     EXPECT_GE(up, 4.0) << "the loading window stays up at least four seconds";

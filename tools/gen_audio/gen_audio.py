@@ -36,29 +36,36 @@ def one_pole_lowpass(samples, cutoff):
 
 
 def scream(rng):
-    """A rising, shaking cry: a bright buzz gliding up with vibrato, through two vowel-like resonances."""
-    n = int(0.9 * RATE)
+    """A creature's cry: a throaty howl that leaps up, cracks and falls away, with a growl in it.
+
+    A rich sawtooth voice gliding 170 -> 430 Hz and down again, roughened at a 33 Hz growl, a
+    breath of noise, through three vowel-like resonances that move from "ah" to "oo" as it dies.
+    """
+    n = int(1.1 * RATE)
     out = []
     phase = 0.0
-    # two resonators (a rough "ah" vowel) as second-order band-passes
-    res = [(850.0, 0.06), (1250.0, 0.08)]
-    state = [[0.0, 0.0] for _ in res]
-    coeffs = []
-    for freq, bw in res:
-        r = math.exp(-math.pi * bw * freq / RATE)
-        coeffs.append((2 * r * math.cos(2 * math.pi * freq / RATE), -r * r, 1 - r))
+    sub = 0.0
+    state = [[0.0, 0.0] for _ in range(3)]
+    breath = one_pole_lowpass([rng.random() * 2 - 1 for _ in range(n)], 3000.0)
     for i in range(n):
         t = i / RATE
-        f0 = 520 + 380 * min(1.0, t / 0.35) + 35 * math.sin(2 * math.pi * 7.5 * t)
+        rise = min(1.0, t / 0.22)
+        fall = max(0.0, (t - 0.55) / 0.55)
+        f0 = 170 + 260 * rise ** 0.6 - 210 * fall ** 1.5 + 22 * math.sin(2 * math.pi * 6.3 * t) * rise
         phase += f0 / RATE
         phase -= math.floor(phase)
-        buzz = 2.0 * phase - 1.0 + 0.15 * (rng.random() * 2 - 1)
+        sub += 0.5 * f0 / RATE
+        sub -= math.floor(sub)
+        growl = 0.65 + 0.35 * math.sin(2 * math.pi * 33 * t + 2.0 * math.sin(2 * math.pi * 4.1 * t))
+        voice = (2.0 * phase - 1.0) * growl + 0.35 * math.sin(2 * math.pi * sub) + 0.5 * breath[i] * (0.4 + fall)
         y = 0.0
-        for (c1, c2, g), s in zip(coeffs, state):
-            v = g * buzz + c1 * s[0] + c2 * s[1]
-            s[1], s[0] = s[0], v
+        for (freq, bw), st in zip(((900 - 500 * fall, 0.09), (1400 - 600 * fall, 0.1), (2600, 0.12)), state):
+            r = math.exp(-math.pi * bw * freq / RATE)
+            c1, c2, g = 2 * r * math.cos(2 * math.pi * freq / RATE), -r * r, 1 - r
+            v = g * voice + c1 * st[0] + c2 * st[1]
+            st[1], st[0] = st[0], v
             y += v
-        out.append(y * envelope(i, n, 0.04, 0.35))
+        out.append(y * envelope(i, n, 0.03, 0.4))
     return out
 
 
@@ -230,7 +237,7 @@ def menu_music(rng):
                              (196.0, 246.94, 293.66)], 16.0, 16, "menu")
 
 
-def level_music(rng):
+def levels_music(rng):
     """The levels: darker, D minor and B flat, with the bells sparser."""
     return night_music(rng, [(146.83, 174.61, 220.0), (116.54, 146.83, 174.61), (130.81, 164.81, 196.0),
                              (110.0, 138.59, 164.81)], 16.0, 12, "level")
@@ -241,6 +248,39 @@ def normalise(samples, peak=0.7):
     return [s * peak / top for s in samples]
 
 
+def db_to_gain(db):
+    return 10 ** (db / 20.0)
+
+
+def rms(samples):
+    return math.sqrt(sum(s * s for s in samples) / len(samples))
+
+
+def level_music(samples, rate, target_rms_db, peak_db):
+    """Brings a loop to `target_rms_db` RMS with no sample above `peak_db` (dBFS): a look-ahead
+    limiter (5 ms attack, 150 ms release, wrapping round the loop so it stays seamless) squeezes
+    the bells' peaks, then the whole loop is scaled; twice, as scaling moves the peaks again."""
+    out = list(samples)
+    n = len(out)
+    ahead = max(1, int(0.005 * rate))
+    release = 1.0 - math.exp(-1.0 / (0.15 * rate))
+    for _ in range(3):
+        scale = db_to_gain(target_rms_db) / (rms(out) or 1.0)
+        out = [s * scale for s in out]
+        limit = db_to_gain(peak_db)
+        need = [min(1.0, limit / abs(s)) if s else 1.0 for s in out]
+        # the smallest gain needed within the look-ahead window, then a smooth recovery
+        held = [min(need[(i + k) % n] for k in range(-ahead, ahead + 1)) for i in range(n)]
+        gain = [1.0] * n
+        g = 1.0
+        for _ in range(2):  # twice round the loop, so its start knows its end
+            for i in range(n):
+                g = held[i] if held[i] < g else g + (held[i] - g) * release
+                gain[i] = g
+        out = [s * gg for s, gg in zip(out, gain)]
+    return out
+
+
 def write_wav(path, samples, rate=RATE):
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
@@ -249,20 +289,28 @@ def write_wav(path, samples, rate=RATE):
         w.writeframes(b"".join(struct.pack("<h", int(round(max(-1.0, min(1.0, s)) * 32767))) for s in samples))
 
 
-# name: (maker, peak, sample rate). The peaks are the mix: the scream is the loudest and the
-# brightest, so it cuts through the music, the footsteps and even a strike's thunder.
+# name: (maker, peak in dBFS, sample rate). The peaks are the mix as it comes out of a phone's
+# speaker, measured with tools/measure_mix.sh: effects played flat (through the audio manager)
+# come out about 2 dB under these, near -4.5 dBFS; effects played at a character (the jump, the
+# steps) come out about 2 dB over them up close (a footstep is heard twice: at the character and
+# flat); the music sits at -20 dBFS RMS (see MUSIC), so an effect over it stays under -1 dBFS.
 CLIPS = {
-    "尖叫": (scream, 0.7, RATE),        # the scream button and the player's scream
-    "移动": (footstep, 0.7, RATE),      # every footstep of a walking character
-    "跳跃": (jump, 0.7, RATE),          # the player's jump
-    "点击": (click, 0.3, RATE),         # a button
-    "图腾": (chime, 0.45, RATE),        # a totem lights up
-    "脚步": (heavy_step, 0.4, RATE),    # a chaser's step, heard from the chaser
-    "被抓": (sting, 0.55, RATE),        # the player is caught
-    "雷声": (thunder, 0.5, RATE),       # every lightning strike
-    "胜利": (fanfare, 0.5, RATE),       # the level is won
-    "音乐_菜单": (menu_music, 0.22, MUSIC_RATE),  # menu music, loops
-    "音乐_关卡": (level_music, 0.2, MUSIC_RATE),  # level music, loops
+    "尖叫": (scream, -2.5, RATE),       # the scream button and the player's scream
+    "移动": (footstep, -7.5, RATE),     # every footstep of a walking character
+    "跳跃": (jump, -7.0, RATE),         # the player's jump
+    "点击": (click, -4.0, RATE),        # a button
+    "图腾": (chime, -2.5, RATE),        # a totem lights up
+    "脚步": (heavy_step, -5.0, RATE),   # a chaser's step, heard from the chaser
+    "被抓": (sting, -2.5, RATE),        # the player is caught
+    "雷声": (thunder, -4.0, RATE),      # every lightning strike
+    "胜利": (fanfare, -2.5, RATE),      # the level is won
+}
+
+# name: (maker, RMS in dBFS, peak in dBFS). Music plays flat, so the mix hears it about 4.5 dB
+# under these (both channels counted): -20 dBFS RMS, peaks under -11.
+MUSIC = {
+    "音乐_菜单": (menu_music, -15.5, -6.5),    # the start screen and the menu, loops
+    "音乐_关卡": (levels_music, -15.5, -6.5),  # the levels, loops
 }
 
 
@@ -276,7 +324,12 @@ def main():
     for name, (make, peak, rate) in CLIPS.items():
         rng = random.Random(name)
         path = os.path.join(args.out, name + ".wav")
-        write_wav(path, normalise(make(rng), peak), rate)
+        write_wav(path, normalise(make(rng), db_to_gain(peak)), rate)
+        print(path)
+    for name, (make, loudness, peak) in MUSIC.items():
+        rng = random.Random(name)
+        path = os.path.join(args.out, name + ".wav")
+        write_wav(path, level_music(make(rng), MUSIC_RATE, loudness, peak), MUSIC_RATE)
         print(path)
 
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the reference screenshots of docs/ (landscape 1280 x 720 and portrait 720 x 1280) by
-# playing level 1 (and level 6 for the chaser kinds) headless under Xvfb, and by opening the
-# economy's windows on the menu (economy.jsonl, on the Huawei parameter set for the log-off
-# button), and halves them for docs/:
+# playing level 1 (and level 6 for the chaser kinds, and the start of every level) headless
+# under Xvfb, and by opening the economy's windows on the menu (economy.jsonl, on the Huawei
+# parameter set for the log-off button), and halves them for docs/:
 #   tools/gen_shots/take.sh [OUT_DIR]   (default docs/shots; build first)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -12,7 +12,7 @@ mkdir -p "$out"
 game="$root/build/nightchase"
 for orientation in landscape portrait; do
   if [ "$orientation" = portrait ]; then size=(--set window.portrait=1); else size=(--set window.portrait=0); fi
-  for script in play caught kinds windows economy; do
+  for script in play caught kinds windows economy levels; do
     work="$(mktemp -d)"
     extra=()
     if [ "$script" = economy ]; then extra=(--set ads.paramIndex=3); fi

@@ -33,6 +33,9 @@ public:
     // Called once per frame on the main thread (frame step 1), before queued host messages are
     // delivered: a host that keeps time (the substitute's reply delays) does its work here.
     virtual void Poll() {}
+    // Whether a full-screen ad of the host covers the game now (the game's music steps back
+    // under it). Main thread.
+    virtual bool CoversGame() const { return false; }
 
     // The host of this run; nullptr when there is none (host.kind=none). Main thread.
     static std::shared_ptr<Host> Current();

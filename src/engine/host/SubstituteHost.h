@@ -54,6 +54,8 @@ public:
     const std::vector<Request>& Requests() const { return m_requests; }
     // Stand-in screens open now.
     size_t OpenScreens() const;
+    // A stand-in video or splash screen is up.
+    bool CoversGame() const override { return OpenScreens() > 0; }
 
     // Receiver of the host's replies (what the phone's host application addresses).
     static constexpr const char* RECEIVER_OBJECT = "VesperGameObject4Platform";

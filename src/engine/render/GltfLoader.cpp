@@ -1,4 +1,7 @@
-// Mesh::LoadGltf: glTF 2.0 files through tinygltf (Debian's shared build holds the implementation).
+// glTF 2.0 models through tinygltf (Debian's shared build holds the implementation), read with
+// every index, size and path checked before it is used: a model from an overlay or a broken
+// generator is refused with its name, never read past its bytes.
+#include "engine/render/GltfRead.h"
 #include "engine/render/Mesh.h"
 
 #include "engine/core/Log.h"
@@ -11,185 +14,412 @@
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <fstream>
+#include <limits>
 
 namespace engine {
 
+bool GltfUriStaysInFolder(std::string_view uri) {
+    if (uri.empty() || uri.front() == '/') return false;
+    if (uri.find('\\') != std::string_view::npos || uri.find(':') != std::string_view::npos) return false;
+    if (uri.find('\0') != std::string_view::npos) return false;
+    int depth = 0;
+    size_t start = 0;
+    while (start <= uri.size()) {
+        size_t end = uri.find('/', start);
+        if (end == std::string_view::npos) end = uri.size();
+        const std::string_view segment = uri.substr(start, end - start);
+        if (segment == "..") {
+            if (--depth < 0) return false;
+        } else if (!segment.empty() && segment != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return depth > 0;
+}
+
 namespace {
 
-// Reads accessor element `i` as up to 4 floats (normalised integers are scaled to 0..1).
-bool ReadFloats(const tinygltf::Model& model, const tinygltf::Accessor& accessor, size_t i, float* out, int count) {
-    if (accessor.bufferView < 0 || size_t(accessor.bufferView) >= model.bufferViews.size()) return false;
-    const tinygltf::BufferView& view = model.bufferViews[size_t(accessor.bufferView)];
-    const tinygltf::Buffer& buffer = model.buffers[size_t(view.buffer)];
-    const int components = tinygltf::GetNumComponentsInType(uint32_t(accessor.type));
-    const int componentSize = tinygltf::GetComponentSizeInBytes(uint32_t(accessor.componentType));
-    if (components <= 0 || componentSize <= 0) return false;
-    const size_t stride = view.byteStride ? view.byteStride : size_t(components * componentSize);
-    const size_t offset = view.byteOffset + accessor.byteOffset + stride * i;
-    if (offset + size_t(components * componentSize) > buffer.data.size()) return false;
-    const unsigned char* p = buffer.data.data() + offset;
-    for (int c = 0; c < count; ++c) {
-        if (c >= components) {
-            out[c] = 0.0f;
-            continue;
+// External files (buffers, images) are looked up only inside the model's folder and read only
+// up to the model size limit; nothing expands "~" or environment variables in a path.
+struct FolderFs {
+    std::string folder;
+
+    // The part of `path` below the folder, or empty when it is not below it.
+    std::string_view Inside(const std::string& path) const {
+        if (folder.empty() || path.size() <= folder.size() + 1) return {};
+        if (path.compare(0, folder.size(), folder) != 0 || path[folder.size()] != '/') return {};
+        const std::string_view rest = std::string_view(path).substr(folder.size() + 1);
+        return GltfUriStaysInFolder(rest) ? rest : std::string_view{};
+    }
+};
+
+bool FsFileExists(const std::string& path, void* user) {
+    if (static_cast<FolderFs*>(user)->Inside(path).empty()) return false;
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FsExpand(const std::string& path, void*) { return path; }
+
+// Reads a whole regular file of at most kMaxGltfFileBytes.
+bool ReadSmallFile(const std::string& path, std::string& out, std::string& why) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        why = "cannot open it";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        return false;
+    }
+    if (size_t(st.st_size) > kMaxGltfFileBytes) {
+        why = "larger than " + std::to_string(kMaxGltfFileBytes >> 20) + " MiB";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot open it";
+        return false;
+    }
+    out.assign(size_t(st.st_size), '\0');
+    in.read(out.data(), std::streamsize(out.size()));
+    if (size_t(in.gcount()) != out.size()) {
+        why = "cannot read it whole";
+        return false;
+    }
+    return true;
+}
+
+bool FsReadWholeFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+    if (static_cast<FolderFs*>(user)->Inside(path).empty()) {
+        if (err) *err = "outside the model's folder";
+        return false;
+    }
+    std::string bytes, why;
+    if (!ReadSmallFile(path, bytes, why)) {
+        if (err) *err = why;
+        return false;
+    }
+    out->assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool FsWriteWholeFile(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err = "models are never written";
+    return false;
+}
+
+// Images are not used by our models (textures come from materials): they are not decoded.
+bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+    return true;
+}
+
+// One accessor's elements, checked to lie inside their buffer view and buffer.
+struct Elements {
+    const unsigned char* base = nullptr;
+    size_t stride = 0;
+    size_t count = 0;
+    int components = 0;
+    int componentType = 0;
+    int type = 0;
+
+    const unsigned char* At(size_t i) const { return base + stride * i; }
+};
+
+class Reader {
+public:
+    Reader(const tinygltf::Model& model, std::vector<MeshData>& out) : m_model(model), m_out(out) {}
+
+    const std::string& Why() const { return m_why; }
+    bool Failed() const { return !m_why.empty(); }
+
+    void ReadScene() {
+        const int scene = m_model.defaultScene >= 0 ? m_model.defaultScene : 0;
+        m_reached.assign(m_model.nodes.size(), false);
+        if (size_t(scene) < m_model.scenes.size()) {
+            for (int node : m_model.scenes[size_t(scene)].nodes)
+                if (!AddNode(node, glm::mat4(1.0f), 0)) return;
+        } else {
+            for (const auto& mesh : m_model.meshes)
+                for (const auto& prim : mesh.primitives)
+                    if (!AddPrimitive(mesh, prim, glm::mat4(1.0f))) return;
         }
-        switch (accessor.componentType) {
-            case TINYGLTF_COMPONENT_TYPE_FLOAT:
-                std::memcpy(&out[c], p + c * 4, 4);
-                break;
+    }
+
+private:
+    bool Fail(std::string why) {
+        if (m_why.empty()) m_why = std::move(why);
+        return false;
+    }
+
+    bool Accessor(int index, const char* what, Elements& out) {
+        const std::string name = std::string(what) + " accessor " + std::to_string(index);
+        if (index < 0 || size_t(index) >= m_model.accessors.size()) return Fail(name + " does not exist");
+        const tinygltf::Accessor& a = m_model.accessors[size_t(index)];
+        if (a.sparse.isSparse) return Fail(name + " is sparse");
+        if (a.bufferView < 0 || size_t(a.bufferView) >= m_model.bufferViews.size())
+            return Fail(name + ": its buffer view " + std::to_string(a.bufferView) + " does not exist");
+        const tinygltf::BufferView& view = m_model.bufferViews[size_t(a.bufferView)];
+        if (view.buffer < 0 || size_t(view.buffer) >= m_model.buffers.size())
+            return Fail(name + ": buffer " + std::to_string(view.buffer) + " does not exist");
+        const std::vector<unsigned char>& data = m_model.buffers[size_t(view.buffer)].data;
+        if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
+            return Fail(name + ": its buffer view runs past its buffer");
+        const int components = tinygltf::GetNumComponentsInType(uint32_t(a.type));
+        const int componentSize = tinygltf::GetComponentSizeInBytes(uint32_t(a.componentType));
+        if (components <= 0 || componentSize <= 0) return Fail(name + " has an unknown type");
+        const size_t element = size_t(components) * size_t(componentSize);
+        if (view.byteStride != 0 && view.byteStride < element)
+            return Fail(name + ": its stride is shorter than an element");
+        const size_t stride = view.byteStride ? view.byteStride : element;
+        if (a.count > 0) {
+            // offset + (count - 1) * stride + element <= byteLength, without overflow.
+            if (a.byteOffset > view.byteLength || view.byteLength - a.byteOffset < element ||
+                (a.count - 1) > (view.byteLength - a.byteOffset - element) / stride)
+                return Fail(name + " declares " + std::to_string(a.count) + " elements, more than its " +
+                            std::to_string(view.byteLength) + " bytes hold");
+        }
+        out.base = data.data() + view.byteOffset + a.byteOffset;
+        out.stride = stride;
+        out.count = a.count;
+        out.components = components;
+        out.componentType = a.componentType;
+        out.type = a.type;
+        return true;
+    }
+
+    // Element `i` as up to 4 floats (normalised integers scaled to 0..1; missing ones 0).
+    static bool Floats(const Elements& e, size_t i, float* out, int count) {
+        const unsigned char* p = e.At(i);
+        for (int c = 0; c < count; ++c) {
+            if (c >= e.components) {
+                out[c] = 0.0f;
+                continue;
+            }
+            switch (e.componentType) {
+                case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                    std::memcpy(&out[c], p + c * 4, 4);
+                    break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                    out[c] = float(p[c]) / 255.0f;
+                    break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                    uint16_t v;
+                    std::memcpy(&v, p + c * 2, 2);
+                    out[c] = float(v) / 65535.0f;
+                    break;
+                }
+                default:
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    static uint32_t Index(const Elements& e, size_t i) {
+        const unsigned char* p = e.At(i);
+        switch (e.componentType) {
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-                out[c] = float(p[c]) / 255.0f;
-                break;
+                return p[0];
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
                 uint16_t v;
-                std::memcpy(&v, p + c * 2, 2);
-                out[c] = float(v) / 65535.0f;
-                break;
+                std::memcpy(&v, p, 2);
+                return v;
             }
-            default:
-                return false;
+            default: {
+                uint32_t v;
+                std::memcpy(&v, p, 4);
+                return v;
+            }
         }
     }
-    return true;
-}
 
-bool ReadIndex(const tinygltf::Model& model, const tinygltf::Accessor& accessor, size_t i, uint32_t& out) {
-    const tinygltf::BufferView& view = model.bufferViews[size_t(accessor.bufferView)];
-    const tinygltf::Buffer& buffer = model.buffers[size_t(view.buffer)];
-    const int size = tinygltf::GetComponentSizeInBytes(uint32_t(accessor.componentType));
-    const size_t stride = view.byteStride ? view.byteStride : size_t(size);
-    const size_t offset = view.byteOffset + accessor.byteOffset + stride * i;
-    if (size <= 0 || offset + size_t(size) > buffer.data.size()) return false;
-    const unsigned char* p = buffer.data.data() + offset;
-    if (size == 1)
-        out = p[0];
-    else if (size == 2) {
-        uint16_t v;
-        std::memcpy(&v, p, 2);
-        out = v;
-    } else {
-        std::memcpy(&out, p, 4);
+    // An optional vertex attribute: it must give one element per position.
+    bool Attribute(const tinygltf::Primitive& prim, const char* name, size_t vertices, Elements& out, bool& present) {
+        present = false;
+        auto it = prim.attributes.find(name);
+        if (it == prim.attributes.end()) return true;
+        if (!Accessor(it->second, name, out)) return false;
+        if (out.count != vertices) return Fail(std::string(name) + " gives a different number of elements");
+        if (out.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT &&
+            out.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+            out.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)
+            return Fail(std::string(name) + " has a component type we do not read");
+        present = true;
+        return true;
     }
-    return true;
-}
 
-glm::mat4 NodeMatrix(const tinygltf::Node& node) {
-    if (node.matrix.size() == 16) {
-        glm::mat4 m;
-        for (int k = 0; k < 16; ++k) glm::value_ptr(m)[k] = float(node.matrix[size_t(k)]);
+    bool AddPrimitive(const tinygltf::Mesh& mesh, const tinygltf::Primitive& prim, const glm::mat4& transform) {
+        if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return true; // lines, points: not drawn
+        auto pos = prim.attributes.find("POSITION");
+        if (pos == prim.attributes.end()) return true;
+        Elements positions, normals, uvs, colors;
+        if (!Accessor(pos->second, "POSITION", positions)) return false;
+        if (positions.type != TINYGLTF_TYPE_VEC3 || positions.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
+            return Fail("POSITION is not three floats");
+        bool hasNormals = false, hasUvs = false, hasColors = false;
+        if (!Attribute(prim, "NORMAL", positions.count, normals, hasNormals) ||
+            !Attribute(prim, "TEXCOORD_0", positions.count, uvs, hasUvs) ||
+            !Attribute(prim, "COLOR_0", positions.count, colors, hasColors))
+            return false;
+        Elements indices;
+        const bool indexed = prim.indices >= 0;
+        if (indexed) {
+            if (!Accessor(prim.indices, "index", indices)) return false;
+            if (indices.components != 1 || (indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+                                            indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+                                            indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
+                return Fail("indices are not unsigned integers");
+        }
+        const size_t indexCount = indexed ? indices.count : positions.count;
+        if (positions.count > kMaxGltfVertices - m_vertices || indexCount > 3 * kMaxGltfVertices - m_indices)
+            return Fail("more than " + std::to_string(kMaxGltfVertices) + " vertices in all");
+        m_vertices += positions.count;
+        m_indices += indexCount;
+
+        // glTF faces +Z with +X on its left; our objects face +Z with +X on their right, so X flips
+        // (and with it the winding of every triangle).
+        const glm::mat4 flip = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f));
+        const glm::mat4 toOurs = flip * transform;
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toOurs)));
+
+        MeshData data;
+        data.name = mesh.name;
+        data.vertices.resize(positions.count);
+        for (size_t i = 0; i < positions.count; ++i) {
+            float p[4] = {0, 0, 0, 0}, n[4] = {0, 1, 0, 0}, t[4] = {0, 0, 0, 0}, c[4] = {1, 1, 1, 1};
+            Floats(positions, i, p, 3);
+            if (hasNormals) Floats(normals, i, n, 3);
+            if (hasUvs) Floats(uvs, i, t, 2);
+            if (hasColors) {
+                Floats(colors, i, c, 4);
+                if (colors.type == TINYGLTF_TYPE_VEC3) c[3] = 1.0f;
+            }
+            MeshVertex& v = data.vertices[i];
+            v.position = glm::vec3(toOurs * glm::vec4(p[0], p[1], p[2], 1.0f));
+            v.normal = glm::normalize(normalMatrix * glm::vec3(n[0], n[1], n[2]));
+            v.uv = {t[0], t[1]};
+            v.color = {c[0], c[1], c[2], c[3]};
+        }
+        data.indices.resize(indexCount);
+        for (size_t i = 0; i < indexCount; ++i) {
+            data.indices[i] = indexed ? Index(indices, i) : uint32_t(i);
+            if (data.indices[i] >= positions.count) return Fail("an index names a vertex that does not exist");
+        }
+        data.indices.resize(data.indices.size() / 3 * 3);
+        const bool mirrored = glm::determinant(glm::mat3(toOurs)) < 0.0f;
+        if (mirrored)
+            for (size_t i = 0; i < data.indices.size(); i += 3) std::swap(data.indices[i + 1], data.indices[i + 2]);
+        if (prim.material >= 0 && size_t(prim.material) < m_model.materials.size()) {
+            const auto& factor = m_model.materials[size_t(prim.material)].pbrMetallicRoughness.baseColorFactor;
+            if (factor.size() == 4)
+                data.baseColor = {float(factor[0]), float(factor[1]), float(factor[2]), float(factor[3])};
+        }
+        data.ComputeBounds();
+        m_out.push_back(std::move(data));
+        return true;
+    }
+
+    static glm::mat4 NodeMatrix(const tinygltf::Node& node) {
+        if (node.matrix.size() == 16) {
+            glm::mat4 m;
+            for (int k = 0; k < 16; ++k) glm::value_ptr(m)[k] = float(node.matrix[size_t(k)]);
+            return m;
+        }
+        glm::mat4 m(1.0f);
+        if (node.translation.size() == 3)
+            m = glm::translate(
+                m, glm::vec3(float(node.translation[0]), float(node.translation[1]), float(node.translation[2])));
+        if (node.rotation.size() == 4)
+            m *= glm::mat4_cast(glm::quat(float(node.rotation[3]), float(node.rotation[0]), float(node.rotation[1]),
+                                          float(node.rotation[2])));
+        if (node.scale.size() == 3)
+            m = glm::scale(m, glm::vec3(float(node.scale[0]), float(node.scale[1]), float(node.scale[2])));
         return m;
     }
-    glm::mat4 m(1.0f);
-    if (node.translation.size() == 3)
-        m = glm::translate(
-            m, glm::vec3(float(node.translation[0]), float(node.translation[1]), float(node.translation[2])));
-    if (node.rotation.size() == 4)
-        m *= glm::mat4_cast(glm::quat(float(node.rotation[3]), float(node.rotation[0]), float(node.rotation[1]),
-                                      float(node.rotation[2])));
-    if (node.scale.size() == 3)
-        m = glm::scale(m, glm::vec3(float(node.scale[0]), float(node.scale[1]), float(node.scale[2])));
-    return m;
-}
 
-void AddPrimitive(const tinygltf::Model& model, const tinygltf::Mesh& mesh, const tinygltf::Primitive& prim,
-                  const glm::mat4& transform, std::vector<MeshData>& out) {
-    if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return;
-    auto pos = prim.attributes.find("POSITION");
-    if (pos == prim.attributes.end()) return;
-    const tinygltf::Accessor& positions = model.accessors[size_t(pos->second)];
-    const tinygltf::Accessor* normals = nullptr;
-    const tinygltf::Accessor* uvs = nullptr;
-    if (auto it = prim.attributes.find("NORMAL"); it != prim.attributes.end())
-        normals = &model.accessors[size_t(it->second)];
-    if (auto it = prim.attributes.find("TEXCOORD_0"); it != prim.attributes.end())
-        uvs = &model.accessors[size_t(it->second)];
-    const tinygltf::Accessor* colors = nullptr;
-    if (auto it = prim.attributes.find("COLOR_0"); it != prim.attributes.end())
-        colors = &model.accessors[size_t(it->second)];
-
-    // glTF faces +Z with +X on its left; our objects face +Z with +X on their right, so X flips
-    // (and with it the winding of every triangle).
-    const glm::mat4 flip = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f));
-    const glm::mat4 toOurs = flip * transform;
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toOurs)));
-
-    MeshData data;
-    data.name = mesh.name;
-    data.vertices.resize(positions.count);
-    for (size_t i = 0; i < positions.count; ++i) {
-        float p[4] = {0, 0, 0, 0}, n[4] = {0, 1, 0, 0}, t[4] = {0, 0, 0, 0}, c[4] = {1, 1, 1, 1};
-        if (!ReadFloats(model, positions, i, p, 3)) return;
-        if (normals) ReadFloats(model, *normals, i, n, 3);
-        if (uvs) ReadFloats(model, *uvs, i, t, 2);
-        if (colors) {
-            ReadFloats(model, *colors, i, c, 4);
-            if (colors->type == TINYGLTF_TYPE_VEC3) c[3] = 1.0f;
+    // Nodes form a tree: a node reached a second time (a cycle, or a node with two parents)
+    // refuses the model, so no walk repeats itself.
+    bool AddNode(int index, const glm::mat4& parent, int depth) {
+        if (index < 0 || size_t(index) >= m_model.nodes.size())
+            return Fail("node " + std::to_string(index) + " does not exist");
+        if (m_reached[size_t(index)])
+            return Fail("node " + std::to_string(index) + " is reached twice (the node graph has a cycle)");
+        if (depth > 64) return Fail("the node tree is deeper than 64");
+        m_reached[size_t(index)] = true;
+        const tinygltf::Node& node = m_model.nodes[size_t(index)];
+        const glm::mat4 transform = parent * NodeMatrix(node);
+        if (node.mesh >= 0) {
+            if (size_t(node.mesh) >= m_model.meshes.size())
+                return Fail("mesh " + std::to_string(node.mesh) + " does not exist");
+            const tinygltf::Mesh& mesh = m_model.meshes[size_t(node.mesh)];
+            for (const auto& prim : mesh.primitives)
+                if (!AddPrimitive(mesh, prim, transform)) return false;
         }
-        MeshVertex& v = data.vertices[i];
-        v.position = glm::vec3(toOurs * glm::vec4(p[0], p[1], p[2], 1.0f));
-        v.normal = glm::normalize(normalMatrix * glm::vec3(n[0], n[1], n[2]));
-        v.uv = {t[0], t[1]};
-        v.color = {c[0], c[1], c[2], c[3]};
+        for (int child : node.children)
+            if (!AddNode(child, transform, depth + 1)) return false;
+        return true;
     }
-    if (prim.indices >= 0) {
-        const tinygltf::Accessor& indices = model.accessors[size_t(prim.indices)];
-        data.indices.resize(indices.count);
-        for (size_t i = 0; i < indices.count; ++i)
-            if (!ReadIndex(model, indices, i, data.indices[i]) || data.indices[i] >= positions.count) return;
-    } else {
-        data.indices.resize(positions.count);
-        for (size_t i = 0; i < positions.count; ++i) data.indices[i] = uint32_t(i);
-    }
-    data.indices.resize(data.indices.size() / 3 * 3);
-    const bool mirrored = glm::determinant(glm::mat3(toOurs)) < 0.0f;
-    if (mirrored)
-        for (size_t i = 0; i < data.indices.size(); i += 3) std::swap(data.indices[i + 1], data.indices[i + 2]);
-    if (prim.material >= 0 && size_t(prim.material) < model.materials.size()) {
-        const auto& factor = model.materials[size_t(prim.material)].pbrMetallicRoughness.baseColorFactor;
-        if (factor.size() == 4)
-            data.baseColor = {float(factor[0]), float(factor[1]), float(factor[2]), float(factor[3])};
-    }
-    data.ComputeBounds();
-    out.push_back(std::move(data));
-}
 
-void AddNode(const tinygltf::Model& model, int index, const glm::mat4& parent, std::vector<MeshData>& out, int depth) {
-    if (index < 0 || size_t(index) >= model.nodes.size() || depth > 64) return;
-    const tinygltf::Node& node = model.nodes[size_t(index)];
-    const glm::mat4 transform = parent * NodeMatrix(node);
-    if (node.mesh >= 0 && size_t(node.mesh) < model.meshes.size())
-        for (const auto& prim : model.meshes[size_t(node.mesh)].primitives)
-            AddPrimitive(model, model.meshes[size_t(node.mesh)], prim, transform, out);
-    for (int child : node.children) AddNode(model, child, transform, out, depth + 1);
-}
+    const tinygltf::Model& m_model;
+    std::vector<MeshData>& m_out;
+    std::vector<bool> m_reached;
+    size_t m_vertices = 0;
+    size_t m_indices = 0;
+    std::string m_why;
+};
 
 // The parts of a model file in our axes; empty with *error set when it cannot be read.
 std::vector<MeshData> ReadGltfParts(const std::string& path, std::string* error) {
-    tinygltf::TinyGLTF loader;
-    tinygltf::Model model;
-    std::string err, warn;
+    std::string bytes, why;
+    if (!ReadSmallFile(path, bytes, why)) {
+        if (error) *error = "cannot read glTF " + path + ": " + why;
+        return {};
+    }
     const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
-    const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path)
-                           : loader.LoadASCIIFromFile(&model, &err, &warn, path);
-    std::vector<MeshData> out;
-    if (!ok) {
-        if (error) *error = "cannot read glTF " + path + ": " + err;
-        return out;
-    }
-    const int scene = model.defaultScene >= 0 ? model.defaultScene : 0;
-    if (size_t(scene) < model.scenes.size()) {
-        for (int node : model.scenes[size_t(scene)].nodes) AddNode(model, node, glm::mat4(1.0f), out, 0);
-    } else {
-        for (size_t m = 0; m < model.meshes.size(); ++m)
-            for (const auto& prim : model.meshes[m].primitives)
-                AddPrimitive(model, model.meshes[m], prim, glm::mat4(1.0f), out);
-    }
-    if (out.empty() && error) *error = "glTF " + path + " holds no triangle mesh";
-    return out;
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    return ReadGltfBytes(bytes, binary, path, folder.empty() ? "/" : folder, error);
 }
 
 } // namespace
+
+std::vector<MeshData> ReadGltfBytes(std::string_view bytes, bool binary, const std::string& name,
+                                    const std::string& folder, std::string* error) {
+    std::vector<MeshData> out;
+    if (bytes.size() > kMaxGltfFileBytes) {
+        if (error) *error = "cannot read glTF " + name + ": larger than 16 MiB";
+        return out;
+    }
+    FolderFs fs{folder};
+    tinygltf::TinyGLTF loader;
+    loader.SetFsCallbacks({&FsFileExists, &FsExpand, &FsReadWholeFile, &FsWriteWholeFile, &fs});
+    loader.SetImageLoader(&SkipImage, nullptr);
+    tinygltf::Model model;
+    std::string err, warn;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data, unsigned(bytes.size()), folder)
+                           : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), unsigned(bytes.size()),
+                                                        folder);
+    if (!ok) {
+        if (error) *error = "cannot read glTF " + name + ": " + err;
+        return out;
+    }
+    Reader reader(model, out);
+    reader.ReadScene();
+    if (reader.Failed()) {
+        out.clear();
+        if (error) *error = "glTF " + name + " refused: " + reader.Why();
+        return out;
+    }
+    if (out.empty() && error) *error = "glTF " + name + " holds no triangle mesh";
+    return out;
+}
 
 std::vector<std::shared_ptr<Mesh>> Mesh::LoadGltf(const std::string& path, std::string* error) {
     std::vector<MeshData> parts = ReadGltfParts(path, error);

@@ -74,6 +74,12 @@ void MeshRenderer::SetMesh(const std::string& name) {
     LoadMesh();
 }
 
+void MeshRenderer::SetMeshes(std::vector<std::shared_ptr<Mesh>> meshes) {
+    mesh.clear();
+    m_meshLoaded = true;
+    m_meshes = std::move(meshes);
+}
+
 void MeshRenderer::BuildMaterial() {
     if (material) {
         m_shared = material->Get();

@@ -37,6 +37,8 @@ public:
     const std::string& MeshName() const { return mesh; }
     // Switches to another shape or model.
     void SetMesh(const std::string& name);
+    // Draws meshes made in code instead (a bolt, a generated shape); the mesh name is cleared.
+    void SetMeshes(std::vector<std::shared_ptr<Mesh>> meshes);
 
 private:
     void LoadMesh();

@@ -114,9 +114,13 @@ void main() {
     if (uTextured > 0.5) { // the same for the whole draw: untextured runs skip the lookup
         vec2 uv = vUV;
         if (vParams.y > 0.0) {
-            // the texture laid along the surface in world units (scaled boxes keep their texel size)
+            // the texture laid along the surface in world units (scaled boxes keep their texel
+            // size). A face square to X or Z runs along x + z: where two walls meet at a corner
+            // both faces have the same x and z, so the pattern goes round it without a seam.
             vec3 a = abs(n);
-            uv = (a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy)) / vParams.y;
+            vec2 side = a.x >= a.z ? vec2(vWorld.z + vWorld.x * step(0.999, a.x), vWorld.y)
+                                   : vec2(vWorld.x + vWorld.z * step(0.999, a.z), vWorld.y);
+            uv = (a.y >= a.x && a.y >= a.z ? vWorld.xz : side) / vParams.y;
         }
         base *= texture(uTex, uv);
     }
@@ -349,6 +353,14 @@ bool SphereInside(const std::array<glm::vec4, 6>& planes, const glm::vec3& centr
     return true;
 }
 
+// A caster's signature: its mesh and where it stands (what its depth in the map depends on).
+uint64_t CasterSignature(const Mesh* mesh, const glm::mat4& model) {
+    uint64_t h = 1469598103934665603ull ^ uint64_t(reinterpret_cast<uintptr_t>(mesh));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(glm::value_ptr(model));
+    for (size_t i = 0; i < sizeof(glm::mat4); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
 struct Renderer::Impl {
     GLuint sceneProgram = 0, particleProgram = 0, uiProgram = 0, shadowProgram = 0, skyProgram = 0;
     GLuint shadowFbo = 0, shadowTex = 0, skyVao = 0;
@@ -386,6 +398,7 @@ struct Renderer::Impl {
         float nearest;       // distance to its nearest member
     };
     std::vector<Run> runs;
+    GLint unlitLoc = -1, texturedLoc = -1; // of the scene program
 
     GLint Uniform(GLuint program, const char* name) const { return glGetUniformLocation(program, name); }
 
@@ -462,15 +475,319 @@ struct Renderer::Impl {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
         glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     }
-};
+    // ---- The stages of a frame's scene, in the order DrawScene runs them. ----
 
-// A caster's signature: its mesh and where it stands (what its depth in the map depends on).
-uint64_t CasterSignature(const Mesh* mesh, const glm::mat4& model) {
-    uint64_t h = 1469598103934665603ull ^ uint64_t(reinterpret_cast<uintptr_t>(mesh));
-    const auto* bytes = reinterpret_cast<const unsigned char*>(glm::value_ptr(model));
-    for (size_t i = 0; i < sizeof(glm::mat4); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-    return h;
-}
+    // Same mesh, texture and shading: one instanced draw (colour and glow travel per instance).
+    static auto BatchKey(const Item& i) { return std::make_tuple(i.mesh, i.texture, i.material->Unlit()); }
+
+    // Sorts the frame's meshes into opaque and transparent ones in the picture, and opaque ones
+    // outside it (which may still cast shadows into it).
+    void CollectDraws(const glm::mat4& viewProj, const glm::vec3& cameraPosition, const std::vector<MeshDraw>& meshes,
+                      RenderStats& stats) {
+        opaque.clear();
+        transparent.clear();
+        hidden.clear();
+        const std::array<glm::vec4, 6> frustum = FrustumPlanes(viewProj);
+        for (const MeshDraw& draw : meshes) {
+            if (!draw.mesh || !draw.material || draw.mesh->IndexCount() == 0) continue;
+            Texture* texture =
+                draw.material->MainTexture() ? draw.material->MainTexture().get() : Texture::White().get();
+            const glm::vec3 at(draw.model[3]);
+            const MeshData& data = draw.mesh->Data();
+            const float scale = std::max({glm::length(glm::vec3(draw.model[0])), glm::length(glm::vec3(draw.model[1])),
+                                          glm::length(glm::vec3(draw.model[2]))});
+            Item item{draw.mesh,
+                      texture,
+                      draw.material,
+                      &draw.model,
+                      glm::distance(at, cameraPosition),
+                      glm::vec3(draw.model * glm::vec4((data.boundsMin + data.boundsMax) * 0.5f, 1.0f)),
+                      glm::length(data.boundsMax - data.boundsMin) * 0.5f * scale};
+            ++stats.meshes;
+            const bool isOpaque = draw.material->Color().a >= 0.999f;
+            if (!SphereInside(frustum, item.centre, item.radius)) {
+                ++stats.culled;
+                if (isOpaque) hidden.push_back(item);
+                continue;
+            }
+            (isOpaque ? opaque : transparent).push_back(item);
+        }
+        std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return BatchKey(a) < BatchKey(b); });
+        std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    }
+
+    // Where the shadow map lies this frame: an orthographic view from the moon over the area
+    // ahead of the camera. It moves in steps of whole texels about 2 units long, so shadow
+    // edges do not crawl as the player walks and the still casters' part of the map lasts
+    // until the player has gone that far.
+    struct ShadowArea {
+        glm::mat4 lightView{1.0f};
+        glm::mat4 lightViewProj{1.0f};
+        glm::vec3 centre{0.0f}; // in the light's view
+        glm::vec2 low{0.0f};    // the map's lower corner in the light's view
+        float zNear = 0.0f, zFar = 0.0f;
+        float texel = 0.0f;
+        int mapSize = 0;
+    };
+
+    static ShadowArea PlaceShadowArea(const glm::mat4& view, const glm::vec3& cameraPosition, const glm::vec3& toLight,
+                                      int mapSize) {
+        ShadowArea a;
+        a.mapSize = mapSize;
+        const glm::vec3 dir = -toLight;
+        const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        a.lightView = glm::lookAt(glm::vec3(0.0f), dir, up);
+        glm::vec3 ahead = glm::vec3(glm::inverse(view) * glm::vec4(0.0f, 0.0f, -1.0f, 0.0f));
+        ahead.y = 0.0f;
+        ahead = glm::length(ahead) > 0.1f ? glm::normalize(ahead) * kShadowAhead : glm::vec3(0.0f);
+        glm::vec3 centre = glm::vec3(a.lightView * glm::vec4(cameraPosition + ahead, 1.0f));
+        a.texel = 2.0f * kShadowRadius / float(mapSize);
+        const float step = a.texel * std::max(1.0f, std::round(kShadowStep / a.texel));
+        centre = glm::floor(centre / step) * step;
+        a.centre = centre;
+        a.zNear = -centre.z - 80.0f;
+        a.zFar = -centre.z + 80.0f;
+        a.low = glm::vec2(centre.x - kShadowRadius, centre.y - kShadowRadius);
+        const glm::mat4 lightProj =
+            glm::ortho(a.low.x, centre.x + kShadowRadius, a.low.y, centre.y + kShadowRadius, a.zNear, a.zFar);
+        a.lightViewProj = lightProj * a.lightView;
+        return a;
+    }
+
+    // Casters: lit opaque meshes, in the picture or not, whose bounds reach into the map's box.
+    // Markers and effects (unlit) cast none; nor do surfaces that nothing stands under (the
+    // ground): their map pixels would be wasted. A caster that stands where it stood last
+    // frame is still (into `casters`); the others are moving (into `moving`, the texels they
+    // may cover into `rects`). Returns the hash of the still set.
+    uint64_t GatherShadowCasters(const ShadowArea& area, std::vector<glm::ivec4>& rects) {
+        casters.clear();
+        moving.clear();
+        thisCasters.clear();
+        uint64_t stillHash = 0x9E3779B97F4A7C15ull;
+        for (const std::vector<Item>* list : {&opaque, &hidden})
+            for (const Item& item : *list) {
+                const Material& m = *item.material;
+                if (m.Unlit() || (m.HasFloat(Material::CAST_SHADOWS) && m.GetFloat(Material::CAST_SHADOWS) <= 0.0f))
+                    continue;
+                const glm::vec3 p(area.lightView * glm::vec4(item.centre, 1.0f));
+                const float r = item.radius;
+                if (std::abs(p.x - area.centre.x) > kShadowRadius + r ||
+                    std::abs(p.y - area.centre.y) > kShadowRadius + r || -p.z < area.zNear - r || -p.z > area.zFar + r)
+                    continue;
+                const uint64_t signature = CasterSignature(item.mesh, *item.model);
+                thisCasters.push_back(signature);
+                if (std::binary_search(lastCasters.begin(), lastCasters.end(), signature)) {
+                    casters.push_back(item);
+                    // the set's hash does not depend on the order the casters come in
+                    uint64_t x = signature + 0x9E3779B97F4A7C15ull;
+                    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+                    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+                    stillHash += x ^ (x >> 31);
+                } else {
+                    moving.push_back(item);
+                    // the texels it may cover, a texel of margin round its bounds
+                    const glm::vec2 a = (glm::vec2(p) - area.low - (r + area.texel)) / area.texel;
+                    const glm::vec2 b = (glm::vec2(p) - area.low + (r + area.texel)) / area.texel;
+                    rects.push_back(glm::clamp(glm::ivec4(int(std::floor(a.x)), int(std::floor(a.y)),
+                                                          int(std::ceil(b.x)), int(std::ceil(b.y))),
+                                               0, area.mapSize));
+                }
+            }
+        std::sort(thisCasters.begin(), thisCasters.end());
+        std::swap(lastCasters, thisCasters);
+        return stillHash;
+    }
+
+    // Draws casters depth only: the same mesh in one instanced draw, whatever its texture or colour.
+    void DrawCasters(std::vector<Item>& items, RenderStats& stats) {
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return std::less<>()(a.mesh, b.mesh); });
+        for (size_t first = 0; first < items.size();) {
+            size_t last = first + 1;
+            while (last < items.size() && items[last].mesh == items[first].mesh) ++last;
+            FillInstances(items, first, last);
+            glDrawElementsInstanced(GL_TRIANGLES, items[first].mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
+                                    GLsizei(last - first));
+            ++stats.drawCalls;
+            ++stats.shadowDrawCalls;
+            stats.shadowCasters += int(last - first);
+            first = last;
+        }
+    }
+
+    // Brings the map up to date: the still casters into their own map when their set, the
+    // light or the area changed (else the texels moving casters covered last frame are copied
+    // back from it), then the moving casters over it. Leaves the viewport to the caller.
+    void RenderShadowMap(const ShadowArea& area, bool redrawStill, uint64_t stillHash, std::vector<glm::ivec4> rects,
+                         RenderStats& stats) {
+        GLint previousFbo = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, area.mapSize, area.mapSize);
+        glUseProgram(shadowProgram);
+        glUniformMatrix4fv(Uniform(shadowProgram, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(area.lightViewProj));
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        if (redrawStill) {
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawCasters(casters, stats);
+            CopyDepth(stillFbo, shadowFbo, {0, 0, area.mapSize, area.mapSize});
+            stillValid = true;
+            stillSet = stillHash;
+            stillLightViewProj = area.lightViewProj;
+            stats.shadowMapRedrawn = true;
+        } else {
+            for (const glm::ivec4& r : dirty)
+                if (r.z > r.x && r.w > r.y) CopyDepth(stillFbo, shadowFbo, r);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        DrawCasters(moving, stats);
+        dirty = std::move(rects);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFbo));
+    }
+
+    // The lit scene program with this frame's camera, lights, fog and shadow map bound.
+    void UseSceneProgram(const glm::mat4& viewProj, const glm::vec3& cameraPosition, const SceneLighting& lighting,
+                         const glm::vec3& toLight, const glm::mat4& shadowMatrix, bool shadows, RenderStats& stats) {
+        const GLuint program = sceneProgram;
+        glUseProgram(program);
+        glUniformMatrix4fv(Uniform(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(Uniform(program, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+        glUniform1f(Uniform(program, "uShadowOn"), shadows ? 1.0f : 0.0f);
+        glUniform3fv(Uniform(program, "uAmbient"), 1, glm::value_ptr(lighting.ambient));
+        glUniform3fv(Uniform(program, "uToLight"), 1, glm::value_ptr(toLight));
+        glUniform3fv(Uniform(program, "uLightColor"), 1, glm::value_ptr(lighting.lightColor));
+        glUniform3fv(Uniform(program, "uCamera"), 1, glm::value_ptr(cameraPosition));
+        glUniform3fv(Uniform(program, "uFogColor"), 1, glm::value_ptr(lighting.fogColor));
+        glUniform3f(Uniform(program, "uFog"), lighting.fogStart, lighting.fogEnd, lighting.fog ? 1.0f : 0.0f);
+        glUniform1i(Uniform(program, "uTex"), 0);
+        glUniform1i(Uniform(program, "uShadowMap"), 1);
+        const int count = std::min(int(lighting.pointLights.size()), SceneLighting::MAX_POINT_LIGHTS);
+        glm::vec4 positions[SceneLighting::MAX_POINT_LIGHTS];
+        glm::vec3 colors[SceneLighting::MAX_POINT_LIGHTS];
+        for (int i = 0; i < SceneLighting::MAX_POINT_LIGHTS; ++i) {
+            positions[i] = glm::vec4(0.0f, -1e4f, 0.0f, 1.0f); // unused: black and far away
+            colors[i] = glm::vec3(0.0f);
+        }
+        for (int i = 0; i < count; ++i) {
+            const PointLightDraw& p = lighting.pointLights[size_t(i)];
+            positions[i] = glm::vec4(p.position, 1.0f / std::max(0.01f, p.range));
+            colors[i] = p.color;
+        }
+        glUniform4fv(Uniform(program, "uPointPos"), SceneLighting::MAX_POINT_LIGHTS, glm::value_ptr(positions[0]));
+        glUniform4fv(Uniform(program, "uNearPos"), 1, glm::value_ptr(positions[0]));
+        glUniform3fv(Uniform(program, "uNearColor"), 1, glm::value_ptr(colors[0]));
+        glUniform3fv(Uniform(program, "uPointColor"), SceneLighting::MAX_POINT_LIGHTS, glm::value_ptr(colors[0]));
+        stats.pointLights = count;
+        unlitLoc = Uniform(program, "uUnlit");
+        texturedLoc = Uniform(program, "uTextured");
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glActiveTexture(GL_TEXTURE0);
+
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // The view mirrors GL's handedness (objects face +Z), so front faces wind clockwise on screen.
+        glFrontFace(GL_CW);
+    }
+
+    // One instanced draw of items[first, last) with the scene program.
+    void DrawRun(const std::vector<Item>& items, size_t first, size_t last, RenderStats& stats) {
+        const Item& head = items[first];
+        glBindTexture(GL_TEXTURE_2D, head.texture->GLHandle());
+        glUniform1f(unlitLoc, head.material->Unlit() ? 1.0f : 0.0f);
+        glUniform1f(texturedLoc, head.texture == Texture::White().get() ? 0.0f : 1.0f);
+        FillInstances(items, first, last);
+        glDrawElementsInstanced(GL_TRIANGLES, head.mesh->IndexCount(), GL_UNSIGNED_INT, nullptr, GLsizei(last - first));
+        ++stats.drawCalls;
+        stats.triangles += head.mesh->IndexCount() / 3 * int(last - first);
+    }
+
+    // Runs from the nearest to the farthest, each run's members near to far (by where they
+    // stand: the ground, centred far away, comes late): what is hidden behind a nearer surface
+    // fails the depth test before it is shaded.
+    void DrawOpaque(RenderStats& stats) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        runs.clear();
+        for (size_t first = 0; first < opaque.size();) {
+            size_t last = first + 1;
+            while (last < opaque.size() && BatchKey(opaque[last]) == BatchKey(opaque[first])) ++last;
+            std::sort(opaque.begin() + std::ptrdiff_t(first), opaque.begin() + std::ptrdiff_t(last),
+                      [](const Item& a, const Item& b) { return a.depth < b.depth; });
+            runs.push_back({first, last, opaque[first].depth});
+            first = last;
+        }
+        std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+        for (const Run& run : runs) DrawRun(opaque, run.first, run.last, stats);
+    }
+
+    // The night sky behind everything drawn so far: only the pixels still at the far plane.
+    void DrawSky(const glm::mat4& viewProj, const glm::vec3& toLight, const SceneLighting& lighting, RenderStats& stats) {
+        glDepthMask(GL_FALSE);
+        glUseProgram(skyProgram);
+        const glm::mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(Uniform(skyProgram, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3fv(Uniform(skyProgram, "uToLight"), 1, glm::value_ptr(toLight));
+        glUniform3fv(Uniform(skyProgram, "uHorizon"), 1, glm::value_ptr(lighting.fogColor));
+        const glm::vec3 zenith = lighting.fogColor * 0.3f + glm::vec3(0.0f, 0.0f, 0.01f);
+        glUniform3fv(Uniform(skyProgram, "uZenith"), 1, glm::value_ptr(zenith));
+        const glm::vec3 moon = glm::vec3(0.9f, 0.92f, 1.0f) * std::min(1.0f, glm::length(lighting.lightColor) + 0.3f);
+        glUniform3fv(Uniform(skyProgram, "uMoon"), 1, glm::value_ptr(moon));
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glEnable(GL_CULL_FACE);
+        glUseProgram(sceneProgram);
+    }
+
+    // Transparent meshes far to near, blended, without writing depth.
+    void DrawTransparent(RenderStats& stats) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (size_t i = 0; i < transparent.size(); ++i) DrawRun(transparent, i, i + 1, stats);
+    }
+
+    // Particles: every emitter's billboards in one additive draw.
+    void DrawParticles(const glm::mat4& view, const glm::mat4& viewProj,
+                       const std::vector<const ParticleSimulation*>& particles, RenderStats& stats) {
+        particleVertices.clear();
+        const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
+        const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
+        for (const ParticleSimulation* sim : particles) {
+            if (!sim) continue;
+            for (const Particle& p : sim->Particles()) {
+                const glm::vec4 c = sim->ColorOf(p);
+                const float h = sim->SizeOf(p) * 0.5f;
+                const glm::vec3 r = right * h, u = up * h;
+                const ParticleVertex corners[4] = {{p.position - r - u, {-1, -1}, c},
+                                                   {p.position + r - u, {1, -1}, c},
+                                                   {p.position + r + u, {1, 1}, c},
+                                                   {p.position - r + u, {-1, 1}, c}};
+                for (int k : {0, 1, 2, 0, 2, 3}) particleVertices.push_back(corners[k]);
+                ++stats.particles;
+            }
+        }
+        if (particleVertices.empty()) return;
+        glUseProgram(particleProgram);
+        glUniformMatrix4fv(Uniform(particleProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glDisable(GL_CULL_FACE);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVertices.size() * sizeof(ParticleVertex)),
+                     particleVertices.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleVertices.size()));
+        ++stats.drawCalls;
+        stats.triangles += int(particleVertices.size() / 3);
+    }
+};
 
 std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
     std::unique_ptr<Renderer> self(new Renderer());
@@ -570,123 +887,17 @@ void Renderer::ClearDepth() {
 void Renderer::DrawShadowMap(const glm::mat4& view, const glm::vec3& cameraPosition, const glm::vec3& toLight,
                              int requestedSize, glm::mat4& shadowMatrix) {
     Impl& impl = *m_impl;
-    // An orthographic view from the moon over the area ahead of the camera. It moves in steps
-    // of whole texels about 2 units long, so shadow edges do not crawl as the player walks and
-    // the still casters' part of the map lasts until the player has gone that far.
     const int mapSize = std::clamp(requestedSize, 64, 4096);
     impl.EnsureShadowMap(mapSize);
-    const glm::vec3 dir = -toLight;
-    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, up);
-    glm::vec3 ahead = glm::vec3(glm::inverse(view) * glm::vec4(0.0f, 0.0f, -1.0f, 0.0f));
-    ahead.y = 0.0f;
-    ahead = glm::length(ahead) > 0.1f ? glm::normalize(ahead) * kShadowAhead : glm::vec3(0.0f);
-    glm::vec4 centre = lightView * glm::vec4(cameraPosition + ahead, 1.0f);
-    const float texel = 2.0f * kShadowRadius / float(mapSize);
-    const float step = texel * std::max(1.0f, std::round(kShadowStep / texel));
-    centre.x = std::floor(centre.x / step) * step;
-    centre.y = std::floor(centre.y / step) * step;
-    centre.z = std::floor(centre.z / step) * step;
-    const float zNear = -centre.z - 80.0f, zFar = -centre.z + 80.0f;
-    const glm::vec2 low(centre.x - kShadowRadius, centre.y - kShadowRadius);
-    const glm::mat4 lightProj =
-        glm::ortho(low.x, centre.x + kShadowRadius, low.y, centre.y + kShadowRadius, zNear, zFar);
-    const glm::mat4 lightViewProj = lightProj * lightView;
-    shadowMatrix =
-        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) * lightViewProj;
-
-    // Casters: lit opaque meshes, in the picture or not, whose bounds reach into the map's box.
-    // Markers and effects (unlit) cast none; nor do surfaces that nothing stands under (the
-    // ground): their map pixels would be wasted. A caster that stands where it stood last
-    // frame is still; the others are moving.
-    impl.casters.clear();
-    impl.moving.clear();
-    impl.thisCasters.clear();
-    uint64_t stillSet = 0x9E3779B97F4A7C15ull;
+    const Impl::ShadowArea area = impl.PlaceShadowArea(view, cameraPosition, toLight, mapSize);
+    shadowMatrix = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                   area.lightViewProj;
     std::vector<glm::ivec4> rects;
-    for (const std::vector<Impl::Item>* list : {&impl.opaque, &impl.hidden})
-        for (const Impl::Item& item : *list) {
-            const Material& m = *item.material;
-            if (m.Unlit() || (m.HasFloat(Material::CAST_SHADOWS) && m.GetFloat(Material::CAST_SHADOWS) <= 0.0f))
-                continue;
-            const glm::vec3 p(lightView * glm::vec4(item.centre, 1.0f));
-            const float r = item.radius;
-            if (std::abs(p.x - centre.x) > kShadowRadius + r || std::abs(p.y - centre.y) > kShadowRadius + r ||
-                -p.z < zNear - r || -p.z > zFar + r)
-                continue;
-            const uint64_t signature = CasterSignature(item.mesh, *item.model);
-            impl.thisCasters.push_back(signature);
-            if (std::binary_search(impl.lastCasters.begin(), impl.lastCasters.end(), signature)) {
-                impl.casters.push_back(item);
-                // the set's hash does not depend on the order the casters come in
-                uint64_t x = signature + 0x9E3779B97F4A7C15ull;
-                x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-                x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-                stillSet += x ^ (x >> 31);
-            } else {
-                impl.moving.push_back(item);
-                // the texels it may cover, a texel of margin round its bounds
-                const glm::vec2 a = (glm::vec2(p) - low - (r + texel)) / texel;
-                const glm::vec2 b = (glm::vec2(p) - low + (r + texel)) / texel;
-                rects.push_back(glm::clamp(glm::ivec4(int(std::floor(a.x)), int(std::floor(a.y)), int(std::ceil(b.x)),
-                                                      int(std::ceil(b.y))),
-                                           0, mapSize));
-            }
-        }
-    std::sort(impl.thisCasters.begin(), impl.thisCasters.end());
-    std::swap(impl.lastCasters, impl.thisCasters);
-
+    const uint64_t stillSet = impl.GatherShadowCasters(area, rects);
     const bool redrawStill =
-        !impl.stillValid || impl.stillSet != stillSet || impl.stillLightViewProj != lightViewProj;
+        !impl.stillValid || impl.stillSet != stillSet || impl.stillLightViewProj != area.lightViewProj;
     if (!redrawStill && impl.moving.empty() && impl.dirty.empty()) return; // the map stands as it is
-
-    GLint previousFbo = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, mapSize, mapSize);
-    glUseProgram(impl.shadowProgram);
-    glUniformMatrix4fv(impl.Uniform(impl.shadowProgram, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    // the same mesh in one instanced draw, whatever its texture or colour
-    auto drawCasters = [&](std::vector<Impl::Item>& items) {
-        std::sort(items.begin(), items.end(),
-                  [](const Impl::Item& a, const Impl::Item& b) { return std::less<>()(a.mesh, b.mesh); });
-        for (size_t first = 0; first < items.size();) {
-            size_t last = first + 1;
-            while (last < items.size() && items[last].mesh == items[first].mesh) ++last;
-            impl.FillInstances(items, first, last);
-            glDrawElementsInstanced(GL_TRIANGLES, items[first].mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
-                                    GLsizei(last - first));
-            ++m_stats.drawCalls;
-            ++m_stats.shadowDrawCalls;
-            m_stats.shadowCasters += int(last - first);
-            first = last;
-        }
-    };
-    if (redrawStill) {
-        // the still casters into their own map, kept for the frames to come
-        glBindFramebuffer(GL_FRAMEBUFFER, impl.stillFbo);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        drawCasters(impl.casters);
-        impl.CopyDepth(impl.stillFbo, impl.shadowFbo, {0, 0, mapSize, mapSize});
-        impl.stillValid = true;
-        impl.stillSet = stillSet;
-        impl.stillLightViewProj = lightViewProj;
-        m_stats.shadowMapRedrawn = true;
-    } else {
-        // where moving casters drew last frame, the still map shows through again
-        for (const glm::ivec4& r : impl.dirty)
-            if (r.z > r.x && r.w > r.y) impl.CopyDepth(impl.stillFbo, impl.shadowFbo, r);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, impl.shadowFbo);
-    drawCasters(impl.moving);
-    impl.dirty = std::move(rects);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFbo));
+    impl.RenderShadowMap(area, redrawStill, stillSet, std::move(rects), m_stats);
     glViewport(0, 0, m_size.x, m_size.y);
 }
 
@@ -695,41 +906,7 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
                          const std::vector<const ParticleSimulation*>& particles) {
     Impl& impl = *m_impl;
     const glm::mat4 viewProj = projection * view;
-
-    impl.opaque.clear();
-    impl.transparent.clear();
-    impl.hidden.clear();
-    const std::array<glm::vec4, 6> frustum = FrustumPlanes(viewProj);
-    for (const MeshDraw& draw : meshes) {
-        if (!draw.mesh || !draw.material || draw.mesh->IndexCount() == 0) continue;
-        Texture* texture = draw.material->MainTexture() ? draw.material->MainTexture().get() : Texture::White().get();
-        const glm::vec3 at(draw.model[3]);
-        const MeshData& data = draw.mesh->Data();
-        const float scale = std::max({glm::length(glm::vec3(draw.model[0])), glm::length(glm::vec3(draw.model[1])),
-                                      glm::length(glm::vec3(draw.model[2]))});
-        Impl::Item item{draw.mesh,
-                        texture,
-                        draw.material,
-                        &draw.model,
-                        glm::distance(at, cameraPosition),
-                        glm::vec3(draw.model * glm::vec4((data.boundsMin + data.boundsMax) * 0.5f, 1.0f)),
-                        glm::length(data.boundsMax - data.boundsMin) * 0.5f * scale};
-        ++m_stats.meshes;
-        const bool opaque = draw.material->Color().a >= 0.999f;
-        if (!SphereInside(frustum, item.centre, item.radius)) {
-            // out of the picture, but it may still cast a shadow into it
-            ++m_stats.culled;
-            if (opaque) impl.hidden.push_back(item);
-            continue;
-        }
-        (opaque ? impl.opaque : impl.transparent).push_back(item);
-    }
-    // Same mesh, texture and shading: one instanced draw (colour and glow travel per instance).
-    auto key = [](const Impl::Item& i) { return std::make_tuple(i.mesh, i.texture, i.material->Unlit()); };
-    std::sort(impl.opaque.begin(), impl.opaque.end(),
-              [&](const Impl::Item& a, const Impl::Item& b) { return key(a) < key(b); });
-    std::sort(impl.transparent.begin(), impl.transparent.end(),
-              [](const Impl::Item& a, const Impl::Item& b) { return a.depth > b.depth; });
+    impl.CollectDraws(viewProj, cameraPosition, meshes, m_stats);
 
     const glm::vec3 toLight =
         -glm::normalize(glm::length(lighting.lightDirection) > 0 ? lighting.lightDirection : glm::vec3(0, -1, 0));
@@ -739,133 +916,11 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
     glDepthFunc(GL_LEQUAL);
     if (shadows) DrawShadowMap(view, cameraPosition, toLight, lighting.shadowMapSize, shadowMatrix);
 
-    const GLuint program = impl.sceneProgram;
-    glUseProgram(program);
-    glUniformMatrix4fv(impl.Uniform(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(impl.Uniform(program, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-    glUniform1f(impl.Uniform(program, "uShadowOn"), shadows ? 1.0f : 0.0f);
-    glUniform3fv(impl.Uniform(program, "uAmbient"), 1, glm::value_ptr(lighting.ambient));
-    glUniform3fv(impl.Uniform(program, "uToLight"), 1, glm::value_ptr(toLight));
-    glUniform3fv(impl.Uniform(program, "uLightColor"), 1, glm::value_ptr(lighting.lightColor));
-    glUniform3fv(impl.Uniform(program, "uCamera"), 1, glm::value_ptr(cameraPosition));
-    glUniform3fv(impl.Uniform(program, "uFogColor"), 1, glm::value_ptr(lighting.fogColor));
-    glUniform3f(impl.Uniform(program, "uFog"), lighting.fogStart, lighting.fogEnd, lighting.fog ? 1.0f : 0.0f);
-    glUniform1i(impl.Uniform(program, "uTex"), 0);
-    glUniform1i(impl.Uniform(program, "uShadowMap"), 1);
-    {
-        const int count = std::min(int(lighting.pointLights.size()), SceneLighting::MAX_POINT_LIGHTS);
-        glm::vec4 positions[SceneLighting::MAX_POINT_LIGHTS];
-        glm::vec3 colors[SceneLighting::MAX_POINT_LIGHTS];
-        for (int i = 0; i < SceneLighting::MAX_POINT_LIGHTS; ++i) {
-            positions[i] = glm::vec4(0.0f, -1e4f, 0.0f, 1.0f); // unused: black and far away
-            colors[i] = glm::vec3(0.0f);
-        }
-        for (int i = 0; i < count; ++i) {
-            const PointLightDraw& p = lighting.pointLights[size_t(i)];
-            positions[i] = glm::vec4(p.position, 1.0f / std::max(0.01f, p.range));
-            colors[i] = p.color;
-        }
-        glUniform4fv(impl.Uniform(program, "uPointPos"), SceneLighting::MAX_POINT_LIGHTS, glm::value_ptr(positions[0]));
-        glUniform4fv(impl.Uniform(program, "uNearPos"), 1, glm::value_ptr(positions[0]));
-        glUniform3fv(impl.Uniform(program, "uNearColor"), 1, glm::value_ptr(colors[0]));
-        glUniform3fv(impl.Uniform(program, "uPointColor"), SceneLighting::MAX_POINT_LIGHTS, glm::value_ptr(colors[0]));
-        m_stats.pointLights = count;
-    }
-    const GLint unlitLoc = impl.Uniform(program, "uUnlit");
-    const GLint texturedLoc = impl.Uniform(program, "uTextured");
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, impl.shadowTex);
-    glActiveTexture(GL_TEXTURE0);
-
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // The view mirrors GL's handedness (objects face +Z), so front faces wind clockwise on screen.
-    glFrontFace(GL_CW);
-
-    auto drawRun = [&](const std::vector<Impl::Item>& items, size_t first, size_t last) {
-        const Impl::Item& head = items[first];
-        glBindTexture(GL_TEXTURE_2D, head.texture->GLHandle());
-        glUniform1f(unlitLoc, head.material->Unlit() ? 1.0f : 0.0f);
-        glUniform1f(texturedLoc, head.texture == Texture::White().get() ? 0.0f : 1.0f);
-        impl.FillInstances(items, first, last);
-        glDrawElementsInstanced(GL_TRIANGLES, head.mesh->IndexCount(), GL_UNSIGNED_INT, nullptr, GLsizei(last - first));
-        ++m_stats.drawCalls;
-        m_stats.triangles += head.mesh->IndexCount() / 3 * int(last - first);
-    };
-
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    // Runs from the nearest to the farthest, each run's members near to far (by where they
-    // stand: the ground, centred far away, comes late): what is hidden behind a nearer surface
-    // fails the depth test before it is shaded.
-    impl.runs.clear();
-    for (size_t first = 0; first < impl.opaque.size();) {
-        size_t last = first + 1;
-        while (last < impl.opaque.size() && key(impl.opaque[last]) == key(impl.opaque[first])) ++last;
-        std::sort(impl.opaque.begin() + std::ptrdiff_t(first), impl.opaque.begin() + std::ptrdiff_t(last),
-                  [](const Impl::Item& a, const Impl::Item& b) { return a.depth < b.depth; });
-        impl.runs.push_back({first, last, impl.opaque[first].depth});
-        first = last;
-    }
-    std::sort(impl.runs.begin(), impl.runs.end(), [](const Impl::Run& a, const Impl::Run& b) { return a.nearest < b.nearest; });
-    for (const Impl::Run& run : impl.runs) drawRun(impl.opaque, run.first, run.last);
-
-    if (lighting.sky) {
-        // Behind everything drawn so far: only the pixels still at the far plane.
-        glDepthMask(GL_FALSE);
-        glUseProgram(impl.skyProgram);
-        const glm::mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(impl.Uniform(impl.skyProgram, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform3fv(impl.Uniform(impl.skyProgram, "uToLight"), 1, glm::value_ptr(toLight));
-        glUniform3fv(impl.Uniform(impl.skyProgram, "uHorizon"), 1, glm::value_ptr(lighting.fogColor));
-        const glm::vec3 zenith = lighting.fogColor * 0.3f + glm::vec3(0.0f, 0.0f, 0.01f);
-        glUniform3fv(impl.Uniform(impl.skyProgram, "uZenith"), 1, glm::value_ptr(zenith));
-        const glm::vec3 moon = glm::vec3(0.9f, 0.92f, 1.0f) * std::min(1.0f, glm::length(lighting.lightColor) + 0.3f);
-        glUniform3fv(impl.Uniform(impl.skyProgram, "uMoon"), 1, glm::value_ptr(moon));
-        glDisable(GL_CULL_FACE);
-        glBindVertexArray(impl.skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++m_stats.drawCalls;
-        glEnable(GL_CULL_FACE);
-        glUseProgram(program);
-    }
-
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (size_t i = 0; i < impl.transparent.size(); ++i) drawRun(impl.transparent, i, i + 1);
-
-    // Particles: every emitter's billboards in one additive draw.
-    impl.particleVertices.clear();
-    const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
-    const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
-    for (const ParticleSimulation* sim : particles) {
-        if (!sim) continue;
-        for (const Particle& p : sim->Particles()) {
-            const glm::vec4 c = sim->ColorOf(p);
-            const float h = sim->SizeOf(p) * 0.5f;
-            const glm::vec3 r = right * h, u = up * h;
-            const ParticleVertex corners[4] = {{p.position - r - u, {-1, -1}, c},
-                                               {p.position + r - u, {1, -1}, c},
-                                               {p.position + r + u, {1, 1}, c},
-                                               {p.position - r + u, {-1, 1}, c}};
-            for (int k : {0, 1, 2, 0, 2, 3}) impl.particleVertices.push_back(corners[k]);
-            ++m_stats.particles;
-        }
-    }
-    if (!impl.particleVertices.empty()) {
-        glUseProgram(impl.particleProgram);
-        glUniformMatrix4fv(impl.Uniform(impl.particleProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glDisable(GL_CULL_FACE);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        glBindVertexArray(impl.particleVao);
-        glBindBuffer(GL_ARRAY_BUFFER, impl.particleVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(impl.particleVertices.size() * sizeof(ParticleVertex)),
-                     impl.particleVertices.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(impl.particleVertices.size()));
-        ++m_stats.drawCalls;
-        m_stats.triangles += int(impl.particleVertices.size() / 3);
-    }
+    impl.UseSceneProgram(viewProj, cameraPosition, lighting, toLight, shadowMatrix, shadows, m_stats);
+    impl.DrawOpaque(m_stats);
+    if (lighting.sky) impl.DrawSky(viewProj, toLight, lighting, m_stats);
+    impl.DrawTransparent(m_stats);
+    impl.DrawParticles(view, viewProj, particles, m_stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

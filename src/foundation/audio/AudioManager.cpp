@@ -8,6 +8,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/host/Host.h"
 
 #include <algorithm>
 
@@ -72,11 +73,19 @@ void AudioManager::OnDestroy() {
 }
 
 std::string AudioManager::MusicForScene(int buildIndex) {
-    if (buildIndex == 1) return MENU_MUSIC;
+    // The start screen already plays the menu's loop, which goes on into the menu.
+    if (buildIndex == 0 || buildIndex == 1) return MENU_MUSIC;
     return buildIndex >= 2 ? LEVEL_MUSIC : "";
 }
 
 void AudioManager::Update() {
+    // Under a full-screen ad the music steps back, and comes back once the ad is gone.
+    const auto host = engine::Host::Current();
+    const bool covered = host && host->CoversGame();
+    if (covered != m_ducked) {
+        m_ducked = covered;
+        ApplyMusicVolume();
+    }
     // The music follows the scene: the menu's loop, the levels' loop, a cross-fade between.
     const int scene = engine::SceneManager::ActiveSceneIndex();
     if (scene == m_musicScene) return;
@@ -199,14 +208,14 @@ engine::Routine AudioManager::CrossFade(std::shared_ptr<engine::AudioClip> clip,
     timer = 0.0f;
     while (timer < fadeTime) {
         // Read anew each frame: a volume change during the fade shows at once.
-        if (auto* s = music.Get()) s->SetVolume(std::min(1.0f, timer / fadeTime) * musicVolume * EffectiveMaster());
+        if (auto* s = music.Get()) s->SetVolume(std::min(1.0f, timer / fadeTime) * musicVolume * EffectiveMaster() * MusicDuck());
         co_await engine::NextFrame();
         timer += engine::Time::DeltaTime();
     }
 }
 
 void AudioManager::ApplyMusicVolume() {
-    if (auto* s = musicSource.Get()) s->SetVolume(EffectiveMaster() * musicVolume);
+    if (auto* s = musicSource.Get()) s->SetVolume(EffectiveMaster() * musicVolume * MusicDuck());
 }
 
 void AudioManager::SetMasterVolume(float volume) {

@@ -4,7 +4,9 @@
 // Instance() and survives scene changes, later ones destroy their object. It also keeps the
 // game's sound: the night music of the menu and of the levels follows the active scene, every
 // button click ticks, and the music and effect volumes and the mute switch are stored
-// settings ("audio.musicVolume", "audio.sfxVolume", "audio.muted"). Main thread only.
+// settings ("audio.musicVolume", "audio.sfxVolume", "audio.muted"). While a full-screen ad
+// (or the substitute host's stand-in for one) covers the game, the music is ducked to
+// MUSIC_DUCK of its volume. Main thread only.
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
@@ -31,6 +33,8 @@ public:
     static constexpr const char* MUSIC_VOLUME_KEY = "audio.musicVolume";
     static constexpr const char* SFX_VOLUME_KEY = "audio.sfxVolume";
     static constexpr const char* MUTED_KEY = "audio.muted";
+    // The music's share of its volume under a full-screen ad (about -18 dB).
+    static constexpr float MUSIC_DUCK = 0.125f;
 
     // The one audio manager, or nullptr when none is alive.
     static AudioManager* Instance();
@@ -55,6 +59,8 @@ public:
     // Silences (or brings back) music and effects, stored; the volumes are kept.
     void SetMuted(bool muted);
     bool Muted() const { return m_muted; }
+    // Whether the music is ducked under a full-screen ad now.
+    bool MusicDucked() const { return m_ducked; }
     // What an effect at `volume` plays at now: master x effects x volume, 0 when muted.
     float EffectVolume(float volume = 1.0f) const;
     // The music that goes with a build index ("" for none: the start scene).
@@ -82,6 +88,7 @@ private:
     void ApplyMusicVolume();
     void OnAnyClick(engine::Button& button);
     float EffectiveMaster() const { return m_muted ? 0.0f : masterVolume; }
+    float MusicDuck() const { return m_ducked ? MUSIC_DUCK : 1.0f; }
 
     float masterVolume = 1.0f;
     float musicVolume = 1.0f;
@@ -92,6 +99,7 @@ private:
     std::deque<engine::Ref<engine::AudioSource>> audioSourcePool;
     std::map<std::string, std::shared_ptr<engine::AudioClip>> audioClips;
     bool m_muted = false;
+    bool m_ducked = false;
     int m_musicScene = -1;
     bool m_listening = false;
 };

@@ -30,5 +30,6 @@ void LevelLabel::Apply() {
     if (!text) return;
     std::string s = format;
     if (const auto at = s.find("{0}"); at != std::string::npos) s.replace(at, 3, std::to_string(level));
+    if (const auto at = s.find("{1}"); at != std::string::npos) s.replace(at, 3, LevelProgress::LevelName(level));
     text->SetText(level ? s : std::string());
 }

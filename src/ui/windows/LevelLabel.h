@@ -1,5 +1,6 @@
 #pragma once
-// LevelLabel: shows a level number on its Text ("第 N 关"). In the in-level window it is the
+// LevelLabel: shows a level number on its Text ("第 N 关"; a "{1}" in the format is the
+// level's place name). In the in-level window it is the
 // level being played; in the menu (showStored) the level the start button will start.
 #include "engine/core/Component.h"
 

@@ -1,11 +1,15 @@
 // Built-in shapes and glTF models: sizes as documented, outward normals, front faces that
 // agree with them (the renderer culls back faces), and glTF's axes turned into ours.
+#include "engine/render/BoltMesh.h"
+#include "engine/render/GltfRead.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshData.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -73,8 +77,9 @@ std::string Base64(const void* data, size_t size) {
     return out;
 }
 
-TEST(GltfModels, LoadWithNodeTransformColourAndOurHandedness) {
-    // One triangle in the glTF XY plane, facing glTF's +Z, on a node moved by (1, 2, 3), red.
+// One triangle in the glTF XY plane, facing glTF's +Z, on a node moved by (1, 2, 3), red; its
+// buffer inline unless `bufferUri` names one.
+std::string TriangleBytes() {
     const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     const float normals[9] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
     const uint16_t indices[3] = {0, 1, 2};
@@ -82,16 +87,34 @@ TEST(GltfModels, LoadWithNodeTransformColourAndOurHandedness) {
     std::memcpy(bytes.data(), positions, sizeof(positions));
     std::memcpy(bytes.data() + 36, normals, sizeof(normals));
     std::memcpy(bytes.data() + 72, indices, sizeof(indices));
-    const std::string gltf = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],
+    return bytes;
+}
+
+std::string TriangleGltf(const std::string& bufferUri = "") {
+    const std::string bytes = TriangleBytes();
+    const std::string uri =
+        bufferUri.empty() ? "data:application/octet-stream;base64," + Base64(bytes.data(), bytes.size()) : bufferUri;
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],
       "nodes":[{"mesh":0,"translation":[1,2,3]}],
       "meshes":[{"name":"tri","primitives":[{"attributes":{"POSITION":0,"NORMAL":1},"indices":2,"material":0}]}],
       "materials":[{"pbrMetallicRoughness":{"baseColorFactor":[1,0,0,1]}}],
-      "buffers":[{"byteLength":80,"uri":"data:application/octet-stream;base64,)" +
-                             Base64(bytes.data(), bytes.size()) + R"("}],
+      "buffers":[{"byteLength":80,"uri":")" +
+           uri + R"("}],
       "bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":36},{"buffer":0,"byteOffset":72,"byteLength":6}],
       "accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]},
                    {"bufferView":1,"componentType":5126,"count":3,"type":"VEC3"},
                    {"bufferView":2,"componentType":5123,"count":3,"type":"SCALAR"}]})";
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(GltfModels, LoadWithNodeTransformColourAndOurHandedness) {
+    const std::string gltf = TriangleGltf();
     const auto path = std::filesystem::temp_directory_path() / "nightchase_triangle.gltf";
     std::ofstream(path) << gltf;
 
@@ -112,6 +135,143 @@ TEST(GltfModels, LoadWithNodeTransformColourAndOurHandedness) {
 
     EXPECT_TRUE(engine::Mesh::LoadGltf("/nonexistent/model.gltf", &error).empty());
     EXPECT_NE(error.find("/nonexistent/model.gltf"), std::string::npos);
+}
+
+// Broken models are refused whole, with the file's name, and never read past their bytes.
+struct BrokenCase {
+    const char* what;
+    const char* from;
+    const char* to;
+};
+
+class BrokenGltf : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenGltf, IsRefusedWithItsName) {
+    const BrokenCase& c = GetParam();
+    const auto path = std::filesystem::temp_directory_path() / "nightchase_broken.gltf";
+    std::ofstream(path) << Replaced(TriangleGltf(), c.from, c.to);
+    std::string error;
+    EXPECT_TRUE(engine::Mesh::LoadGltf(path.string(), &error).empty()) << c.what;
+    EXPECT_NE(error.find(path.string()), std::string::npos) << c.what << ": " << error;
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenGltf,
+    ::testing::Values(
+        BrokenCase{"accessor out of range", R"("POSITION":0)", R"("POSITION":999)"},
+        BrokenCase{"normal accessor out of range", R"("NORMAL":1)", R"("NORMAL":-7)"},
+        BrokenCase{"index accessor out of range", R"("indices":2)", R"("indices":3)"},
+        BrokenCase{"buffer out of range", R"({"buffer":0,"byteOffset":0,"byteLength":36})",
+                   R"({"buffer":4,"byteOffset":0,"byteLength":36})"},
+        BrokenCase{"buffer view out of range", R"({"bufferView":0,)", R"({"bufferView":9,)"},
+        BrokenCase{"count past the bytes", R"("count":3,"type":"VEC3","min")", R"("count":100000000,"type":"VEC3","min")"},
+        BrokenCase{"normals fewer than positions", R"({"bufferView":1,"componentType":5126,"count":3)",
+                   R"({"bufferView":1,"componentType":5126,"count":2)"},
+        BrokenCase{"view past its buffer", R"("byteOffset":72,"byteLength":6)", R"("byteOffset":72,"byteLength":600)"},
+        BrokenCase{"huge view offset", R"("byteOffset":36,"byteLength":36)",
+                   R"("byteOffset":18446744073709551600,"byteLength":36)"},
+        BrokenCase{"stride shorter than an element", R"("byteOffset":0,"byteLength":36})",
+                   R"("byteOffset":0,"byteLength":36,"byteStride":4})"},
+        BrokenCase{"node its own child", R"({"mesh":0,"translation":[1,2,3]})",
+                   R"({"mesh":0,"translation":[1,2,3],"children":[0,0]})"},
+        BrokenCase{"node shared by two parents", R"("scenes":[{"nodes":[0]}])", R"("scenes":[{"nodes":[0,0]}])"},
+        BrokenCase{"mesh out of range", R"({"mesh":0,)", R"({"mesh":5,)"}),
+    [](const ::testing::TestParamInfo<BrokenCase>& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST(GltfModels, IndexNamingAMissingVertexIsRefused) {
+    // Index 70 in a 3-vertex mesh: the index buffer view now reads the normals' floats.
+    std::string gltf = Replaced(TriangleGltf(), R"({"bufferView":2,"componentType":5123,"count":3)",
+                                R"({"bufferView":1,"componentType":5125,"count":3)");
+    const auto path = std::filesystem::temp_directory_path() / "nightchase_badindex.gltf";
+    std::ofstream(path) << gltf;
+    std::string error;
+    EXPECT_TRUE(engine::Mesh::LoadGltf(path.string(), &error).empty());
+    EXPECT_NE(error.find("index"), std::string::npos) << error;
+    std::filesystem::remove(path);
+}
+
+TEST(GltfModels, ExternalBuffersAreReadOnlyFromTheModelsFolder) {
+    const auto root = std::filesystem::temp_directory_path() / "nightchase_gltf_folder";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "Models" / "Parts");
+    const std::string bytes = TriangleBytes();
+    std::ofstream(root / "outside.bin", std::ios::binary) << bytes;
+    std::ofstream(root / "Models" / "Parts" / "tri.bin", std::ios::binary) << bytes;
+
+    struct Case {
+        const char* uri;
+        bool loads;
+    };
+    for (const Case& c : {Case{"Parts/tri.bin", true}, Case{"./Parts/../Parts/tri.bin", true},
+                          Case{"../outside.bin", false}, Case{"%2E%2E/outside.bin", false},
+                          Case{"Parts/../../outside.bin", false}, Case{"/etc/passwd", false},
+                          Case{"file:///etc/passwd", false}, Case{"..\\\\outside.bin", false},
+                          Case{"~/outside.bin", false}}) {
+        const auto path = root / "Models" / "model.gltf";
+        std::ofstream(path) << TriangleGltf(c.uri);
+        std::string error;
+        EXPECT_EQ(engine::Mesh::LoadGltf(path.string(), &error).size(), c.loads ? 1u : 0u) << c.uri << ": " << error;
+        if (!c.loads) {
+            EXPECT_NE(error.find(path.string()), std::string::npos) << c.uri;
+        }
+    }
+    std::filesystem::remove_all(root);
+
+    EXPECT_TRUE(engine::GltfUriStaysInFolder("a/b.bin"));
+    EXPECT_FALSE(engine::GltfUriStaysInFolder("a/.."));
+    EXPECT_FALSE(engine::GltfUriStaysInFolder(""));
+    EXPECT_FALSE(engine::GltfUriStaysInFolder("C:/x.bin"));
+}
+
+TEST(GltfModels, NonRegularAndOversizedFilesAreRefused) {
+    std::string error;
+    EXPECT_TRUE(engine::Mesh::LoadGltf("/dev/zero", &error).empty());
+    EXPECT_NE(error.find("/dev/zero"), std::string::npos);
+    EXPECT_TRUE(engine::Mesh::LoadGltf(std::filesystem::temp_directory_path().string(), &error).empty());
+    const auto path = std::filesystem::temp_directory_path() / "nightchase_huge.glb";
+    { std::ofstream create(path); }
+    std::filesystem::resize_file(path, engine::kMaxGltfFileBytes + 1);
+    EXPECT_TRUE(engine::Mesh::LoadGltf(path.string(), &error).empty());
+    EXPECT_NE(error.find("larger"), std::string::npos) << error;
+    std::filesystem::remove(path);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BoltMeshes, EachSeedGivesItsOwnBranchingBoltFromTheGroundToTheSky) {
+    const engine::BoltShape shape; // 20 long, 4 forks
+    const engine::MeshData a = engine::MakeBoltMesh(shape, 7);
+    const engine::MeshData again = engine::MakeBoltMesh(shape, 7);
+    const engine::MeshData b = engine::MakeBoltMesh(shape, 8);
+    ASSERT_FALSE(a.indices.empty());
+    ASSERT_EQ(a.indices.size() % 3, 0u);
+    for (uint32_t i : a.indices) ASSERT_LT(i, a.vertices.size());
+    ASSERT_EQ(a.vertices.size(), again.vertices.size());
+    for (size_t i = 0; i < a.vertices.size(); ++i) ASSERT_EQ(a.vertices[i].position, again.vertices[i].position);
+    ASSERT_EQ(a.vertices.size(), b.vertices.size()) << "the same shape settings give as many segments";
+    size_t differ = 0;
+    for (size_t i = 0; i < a.vertices.size(); ++i) differ += a.vertices[i].position != b.vertices[i].position;
+    EXPECT_GT(differ, a.vertices.size() / 2) << "another strike, another bolt";
+
+    // From the ground point up to the sky, wandering sideways but not far.
+    EXPECT_NEAR(a.boundsMin.z, 0.0f, 0.5f);
+    EXPECT_NEAR(a.boundsMax.z, shape.length, 0.2f);
+    EXPECT_LT(std::max(-a.boundsMin.x, a.boundsMax.x), shape.length * 0.4f);
+
+    // Forks: without them there are far fewer triangles, and none leave the main channel's line.
+    engine::BoltShape plain = shape;
+    plain.branches = 0;
+    const engine::MeshData trunk = engine::MakeBoltMesh(plain, 7);
+    EXPECT_LT(trunk.indices.size(), a.indices.size());
+    EXPECT_LT(std::max(-trunk.boundsMin.x, trunk.boundsMax.x), shape.jitter + shape.width);
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// Reading glTF 2.0 models into MeshData without a GL context (Mesh::LoadGltf wraps it; the fuzz
+// target drives it directly). Everything a file declares (indices, counts, strides, offsets,
+// the node graph, buffer paths) is checked against what the file holds before it is used:
+// a file that does not add up is refused whole, with a reason that names it.
+#include "engine/render/MeshData.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Largest model file read (a .gltf, a .glb, or a buffer one of them names).
+constexpr size_t kMaxGltfFileBytes = size_t(16) << 20;
+// Most vertices (and, separately, indices) one model may produce in all its parts.
+constexpr size_t kMaxGltfVertices = size_t(1) << 20;
+
+// The parts of a model whose bytes are `bytes` (binary: a .glb), named `name` in errors.
+// External buffers are read from `folder` (the model file's own folder); with an empty folder
+// none are. Empty with *error set when the model is refused.
+std::vector<MeshData> ReadGltfBytes(std::string_view bytes, bool binary, const std::string& name,
+                                    const std::string& folder, std::string* error);
+
+// Whether a buffer's `uri` (already URL-decoded) names a file inside the model's folder: a
+// relative path with no segment climbing above it, no drive or scheme, no backslash.
+// The one check every content path should go through; this is the model loader's copy of it.
+bool GltfUriStaysInFolder(std::string_view uri);
+
+} // namespace engine
