@@ -2,6 +2,7 @@
 #include "engine/core/SlotList.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -185,6 +186,19 @@ float DistanceToGoal(const dtCrowdAgent* ag, float range) {
     return range;
 }
 
+// Wall time of consecutive stages: each Lap adds the time since the previous one.
+class StageClock {
+public:
+    void Lap(double& into) {
+        const auto now = std::chrono::steady_clock::now();
+        into += std::chrono::duration<double, std::milli>(now - m_last).count();
+        m_last = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+};
+
 // Per-thread scratch of the crowd step: Detour's queries keep search state inside.
 struct StepScratch {
     dtNavMeshQuery* query = nullptr;
@@ -232,6 +246,7 @@ struct NavCrowd::Impl {
     std::vector<const dtCrowdAgent*> stepConst;
     std::vector<dtCrowdAgent*> stepAgents;
     std::vector<uint32_t> stepSlots; // slot of each stepping agent
+    std::vector<int> slotOfCrowd;    // per crowd index: its slot, or -1
     std::vector<float> disp;         // collision displacement, 3 per stepping agent
     std::vector<uint8_t> replan;     // set by the step for agents whose path needs a new search
     std::vector<float> avoidOffset;  // per crowd index: last sampled velocity minus the desired one
@@ -255,6 +270,7 @@ struct NavCrowd::Impl {
     }
     uint32_t stepCount = 0;
     ProximityGrid grid;
+    NavStepTimes times; // of the last Update
 
     bool EnsureScratch(int threads) {
         while (static_cast<int>(scratch.size()) < threads) {
@@ -272,6 +288,17 @@ struct NavCrowd::Impl {
     }
 
     void Step(float dt);
+    bool GatherWalking();
+    void KeepCorridors(float dt);
+    void FindNeighbours(WorkerPool& pool);
+    void Steer(WorkerPool& pool);
+    void Separate(const dtCrowdAgent* ag, float* dvel) const;
+    void Avoid(WorkerPool& pool);
+    void Integrate(float dt);
+    void ResolveCollisions(WorkerPool& pool);
+    void MoveAlongSurface(WorkerPool& pool);
+    void ServePaths();
+    void HoldAtStops();
     void FollowObjects();
     bool WarpTo(NavAgentId id, glm::vec3 position);
 
@@ -528,16 +555,41 @@ void NavCrowd::Impl::FollowObjects() {
     }
 }
 
+// The crowd step, one function per stage (each timed into `times`). The stages in order:
+// gather the walking agents; keep the corridors (replans, topology); the neighbours (the
+// proximity grid, each agent's walls and nearest others); steering (corners, the desired
+// velocity, separation); avoidance; integration; collisions; back onto the surface.
 void NavCrowd::Impl::Step(float dt) {
     WorkerPool& pool = WorkerPool::Shared();
     if (!EnsureScratch(pool.Threads())) return;
-    const dtQueryFilter* filter = &nav.filter;
+    StageClock clock;
+    if (!GatherWalking()) return;
+    ++stepCount;
+    clock.Lap(times.gather);
+    KeepCorridors(dt);
+    clock.Lap(times.corridors);
+    FindNeighbours(pool);
+    clock.Lap(times.neighbours);
+    Steer(pool);
+    clock.Lap(times.steering);
+    Avoid(pool);
+    clock.Lap(times.avoidance);
+    Integrate(dt);
+    clock.Lap(times.integration);
+    ResolveCollisions(pool);
+    clock.Lap(times.collisions);
+    MoveAlongSurface(pool);
+    for (size_t i = 0; i < stepAgents.size(); ++i)
+        if (replan[i]) Enqueue(stepSlots[i]);
+    clock.Lap(times.surface);
+}
 
-    // The walking agents, in crowd order.
+// The walking agents, in crowd order; false when there are none.
+bool NavCrowd::Impl::GatherWalking() {
     stepAgents.clear();
     stepConst.clear();
     stepSlots.clear();
-    std::vector<int> slotOfCrowd(static_cast<size_t>(crowd->getAgentCount()), -1);
+    slotOfCrowd.assign(static_cast<size_t>(crowd->getAgentCount()), -1);
     for (uint32_t i = 0; i < slots.size(); ++i)
         if (slots[i].alive && slots[i].crowdIndex >= 0)
             slotOfCrowd[static_cast<size_t>(slots[i].crowdIndex)] = static_cast<int>(i);
@@ -549,43 +601,49 @@ void NavCrowd::Impl::Step(float dt) {
         stepConst.push_back(ag);
         stepSlots.push_back(static_cast<uint32_t>(slotOfCrowd[static_cast<size_t>(i)]));
     }
-    const int n = static_cast<int>(stepAgents.size());
-    if (n == 0) return;
-    replan.assign(static_cast<size_t>(n), 0);
-    ++stepCount;
+    const size_t n = stepAgents.size();
+    if (n == 0) return false;
+    replan.assign(n, 0);
     if (avoidOffset.size() < static_cast<size_t>(crowd->getAgentCount()) * 3)
         avoidOffset.resize(static_cast<size_t>(crowd->getAgentCount()) * 3, 0.0f);
+    return true;
+}
 
-    // Partial corridors that have run short are searched again; one agent a step gets its
-    // corridor's topology optimised, the one waiting longest.
+// Partial corridors that have run short are searched again; one agent a step gets its
+// corridor's topology optimised, the one waiting longest.
+void NavCrowd::Impl::KeepCorridors(float dt) {
     dtCrowdAgent* optimise = nullptr;
-    for (int i = 0; i < n; ++i) {
-        dtCrowdAgent* ag = stepAgents[static_cast<size_t>(i)];
+    for (size_t i = 0; i < stepAgents.size(); ++i) {
+        dtCrowdAgent* ag = stepAgents[i];
         if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY) continue;
         ag->targetReplanTime += dt;
         if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->targetReplanTime > TARGET_REPLAN_DELAY &&
             ag->corridor.getPathCount() < CHECK_LOOKAHEAD && ag->corridor.getLastPoly() != ag->targetRef)
-            replan[static_cast<size_t>(i)] = 1;
+            replan[i] = 1;
         if (!(ag->params.updateFlags & DT_CROWD_OPTIMIZE_TOPO)) continue;
         ag->topologyOptTime += dt;
         if (ag->topologyOptTime >= TOPOLOGY_OPT_TIME && (!optimise || ag->topologyOptTime > optimise->topologyOptTime))
             optimise = ag;
     }
     if (optimise) {
-        optimise->corridor.optimizePathTopology(scratch[0]->query, filter);
+        optimise->corridor.optimizePathTopology(scratch[0]->query, &nav.filter);
         optimise->topologyOptTime = 0;
     }
+}
 
-    float maxRange = 0.0f;
-    for (const dtCrowdAgent* ag : stepConst) maxRange = std::max(maxRange, ag->params.collisionQueryRange);
-    float maxRadius = 0.0f;
-    for (const dtCrowdAgent* ag : stepConst) maxRadius = std::max(maxRadius, ag->params.radius);
+// The proximity grid, then for each agent the walls around it and its nearest others: each
+// reads only the others' positions.
+void NavCrowd::Impl::FindNeighbours(WorkerPool& pool) {
+    const dtQueryFilter* filter = &nav.filter;
+    float maxRange = 0.0f, widest = 0.0f;
+    for (const dtCrowdAgent* ag : stepConst) {
+        maxRange = std::max(maxRange, ag->params.collisionQueryRange);
+        widest = std::max(widest, ag->params.radius);
+    }
     // Cells four radii wide: in a dense crowd the nearest few are found within the first ring,
     // and a lone agent looks through only a few rings up to its range.
-    grid.Build(stepConst, std::clamp(maxRadius * 4.0f, 0.25f, std::max(0.25f, maxRange)));
-
-    // Boundary, neighbours, corners and the desired velocity: each agent reads only the
-    // others' positions.
+    grid.Build(stepConst, std::clamp(widest * 4.0f, 0.25f, std::max(0.25f, maxRange)));
+    const int n = static_cast<int>(stepAgents.size());
     pool.ParallelFor(n, STEP_GRAIN, [&](int begin, int end, int worker) {
         dtNavMeshQuery* q = scratch[static_cast<size_t>(worker)]->query;
         for (int i = begin; i < end; ++i) {
@@ -615,7 +673,18 @@ void NavCrowd::Impl::Step(float dt) {
                     return nneis == DT_CROWDAGENT_MAX_NEIGHBOURS && dtSqr(reach) > ag->neis[nneis - 1].dist;
                 });
             ag->nneis = nneis;
+        }
+    });
+}
 
+// Corners of the path and the desired velocity along it, pushed off the neighbours.
+void NavCrowd::Impl::Steer(WorkerPool& pool) {
+    const dtQueryFilter* filter = &nav.filter;
+    const int n = static_cast<int>(stepAgents.size());
+    pool.ParallelFor(n, STEP_GRAIN, [&](int begin, int end, int worker) {
+        dtNavMeshQuery* q = scratch[static_cast<size_t>(worker)]->query;
+        for (int i = begin; i < end; ++i) {
+            dtCrowdAgent* ag = stepAgents[static_cast<size_t>(i)];
             // Without a target the desired velocity stays (zero since the reset, or as set).
             if (ag->targetState == DT_CROWDAGENT_TARGET_NONE) continue;
             float dvel[3] = {0, 0, 0};
@@ -640,36 +709,41 @@ void NavCrowd::Impl::Step(float dt) {
                 ag->desiredSpeed = ag->params.maxSpeed;
                 dtVscale(dvel, dvel, ag->desiredSpeed * speedScale);
             }
-            if (ag->params.updateFlags & DT_CROWD_SEPARATION) {
-                const float separationDist = range;
-                const float invSeparationDist = 1.0f / separationDist;
-                float w = 0;
-                float push[3] = {0, 0, 0};
-                for (int j = 0; j < ag->nneis; ++j) {
-                    const dtCrowdAgent* nei = stepConst[static_cast<size_t>(ag->neis[j].idx)];
-                    float diff[3];
-                    dtVsub(diff, ag->npos, nei->npos);
-                    diff[1] = 0;
-                    const float distSqr = dtVlenSqr(diff);
-                    if (distSqr < 0.00001f || distSqr > dtSqr(separationDist)) continue;
-                    const float dist = std::sqrt(distSqr);
-                    const float weight = ag->params.separationWeight * (1.0f - dtSqr(dist * invSeparationDist));
-                    dtVmad(push, push, diff, weight / dist);
-                    w += 1.0f;
-                }
-                if (w > 0.0001f) {
-                    dtVmad(dvel, dvel, push, 1.0f / w);
-                    const float speedSqr = dtVlenSqr(dvel);
-                    const float desiredSqr = dtSqr(ag->desiredSpeed);
-                    if (speedSqr > desiredSqr) dtVscale(dvel, dvel, desiredSqr / speedSqr);
-                }
-            }
+            if (ag->params.updateFlags & DT_CROWD_SEPARATION) Separate(ag, dvel);
             dtVcopy(ag->dvel, dvel);
         }
     });
+}
 
-    // Avoidance: a safe velocity sampled around the desired one, from the neighbours' current
-    // and desired velocities and the nearby walls.
+void NavCrowd::Impl::Separate(const dtCrowdAgent* ag, float* dvel) const {
+    const float separationDist = ag->params.collisionQueryRange;
+    const float invSeparationDist = 1.0f / separationDist;
+    float w = 0;
+    float push[3] = {0, 0, 0};
+    for (int j = 0; j < ag->nneis; ++j) {
+        const dtCrowdAgent* nei = stepConst[static_cast<size_t>(ag->neis[j].idx)];
+        float diff[3];
+        dtVsub(diff, ag->npos, nei->npos);
+        diff[1] = 0;
+        const float distSqr = dtVlenSqr(diff);
+        if (distSqr < 0.00001f || distSqr > dtSqr(separationDist)) continue;
+        const float dist = std::sqrt(distSqr);
+        const float weight = ag->params.separationWeight * (1.0f - dtSqr(dist * invSeparationDist));
+        dtVmad(push, push, diff, weight / dist);
+        w += 1.0f;
+    }
+    if (w > 0.0001f) {
+        dtVmad(dvel, dvel, push, 1.0f / w);
+        const float speedSqr = dtVlenSqr(dvel);
+        const float desiredSqr = dtSqr(ag->desiredSpeed);
+        if (speedSqr > desiredSqr) dtVscale(dvel, dvel, desiredSqr / speedSqr);
+    }
+}
+
+// Avoidance: a safe velocity sampled around the desired one, from the neighbours' current
+// and desired velocities and the nearby walls.
+void NavCrowd::Impl::Avoid(WorkerPool& pool) {
+    const int n = static_cast<int>(stepAgents.size());
     pool.ParallelFor(n, STEP_GRAIN, [&](int begin, int end, int worker) {
         dtObstacleAvoidanceQuery* avoid = scratch[static_cast<size_t>(worker)]->avoidance;
         for (int i = begin; i < end; ++i) {
@@ -712,8 +786,10 @@ void NavCrowd::Impl::Step(float dt) {
             dtVsub(offset, ag->nvel, ag->dvel);
         }
     });
+}
 
-    // Integrate: velocity towards the new one within the acceleration limit, then move.
+// Velocity towards the new one within the acceleration limit, then the move.
+void NavCrowd::Impl::Integrate(float dt) {
     for (dtCrowdAgent* ag : stepAgents) {
         const float maxDelta = ag->params.maxAcceleration * dt;
         float dv[3];
@@ -726,8 +802,11 @@ void NavCrowd::Impl::Step(float dt) {
         else
             dtVset(ag->vel, 0, 0, 0);
     }
+}
 
-    // Overlapping agents push each other apart, a few rounds.
+// Overlapping agents push each other apart, a few rounds.
+void NavCrowd::Impl::ResolveCollisions(WorkerPool& pool) {
+    const int n = static_cast<int>(stepAgents.size());
     disp.assign(static_cast<size_t>(n) * 3, 0.0f);
     for (int iter = 0; iter < COLLISION_ITERATIONS; ++iter) {
         // A light stage: worth the hand-over to other threads only for big crowds.
@@ -769,8 +848,12 @@ void NavCrowd::Impl::Step(float dt) {
             dtVadd(ag->npos, ag->npos, &disp[static_cast<size_t>(i) * 3]);
         }
     }
+}
 
-    // Back onto the surface along the corridor.
+// Back onto the surface along the corridor.
+void NavCrowd::Impl::MoveAlongSurface(WorkerPool& pool) {
+    const dtQueryFilter* filter = &nav.filter;
+    const int n = static_cast<int>(stepAgents.size());
     pool.ParallelFor(n, STEP_GRAIN, [&](int begin, int end, int worker) {
         dtNavMeshQuery* q = scratch[static_cast<size_t>(worker)]->query;
         for (int i = begin; i < end; ++i) {
@@ -783,9 +866,6 @@ void NavCrowd::Impl::Step(float dt) {
             }
         }
     });
-
-    for (int i = 0; i < n; ++i)
-        if (replan[static_cast<size_t>(i)]) Enqueue(stepSlots[static_cast<size_t>(i)]);
 }
 
 NavCrowd::NavCrowd(const NavSurface& surface, int capacity, int pathsPerUpdate)
@@ -995,39 +1075,55 @@ void NavCrowd::Follow(NavAgentId id, glm::vec3 position) {
 
 void NavCrowd::Update(float dt) {
     Impl& d = *m_impl;
+    d.times = NavStepTimes{};
     if (!d.crowd || !(dt > 0.0f)) return;
+    StageClock clock;
     d.FollowObjects();
-    // A big crowd gets a bigger budget, so a wave of searches is through within a few dozen
-    // frames however many agents ask.
-    const int budget = std::max(d.pathsPerUpdate, (d.live + CROWD_PER_SEARCH - 1) / CROWD_PER_SEARCH);
-    for (int served = 0; served < budget && !d.pathQueue.empty();) {
-        const uint32_t i = d.pathQueue.front();
-        d.pathQueue.pop_front();
-        Impl::Slot& s = d.slots[i];
+    clock.Lap(d.times.follow);
+    d.ServePaths();
+    clock.Lap(d.times.paths);
+    d.HoldAtStops();
+    clock.Lap(d.times.gather);
+    d.Step(dt);
+}
+
+const NavStepTimes& NavCrowd::LastStepTimes() const { return m_impl->times; }
+
+// The path searches waiting their turn, as many as this Update's budget allows. A big crowd
+// gets a bigger budget, so a wave of searches is through within a few dozen frames however
+// many agents ask.
+void NavCrowd::Impl::ServePaths() {
+    const int budget = std::max(pathsPerUpdate, (live + CROWD_PER_SEARCH - 1) / CROWD_PER_SEARCH);
+    for (int served = 0; served < budget && !pathQueue.empty();) {
+        const uint32_t i = pathQueue.front();
+        pathQueue.pop_front();
+        Slot& s = slots[i];
         if (!s.alive || !s.queued) continue;
         s.queued = false;
         if (!s.hasDestination || s.stopped) continue;
-        d.ApplyPath(s);
+        ApplyPath(s);
         ++served;
     }
-    for (uint32_t i = 0; i < d.slots.size(); ++i) {
-        Impl::Slot& s = d.slots[i];
+}
+
+// Agents within their stopping distance hold still; one pushed away from its goal walks back.
+void NavCrowd::Impl::HoldAtStops() {
+    for (uint32_t i = 0; i < slots.size(); ++i) {
+        Slot& s = slots[i];
         if (!s.alive || !s.hasDestination || s.stopped || s.queued) continue;
-        dtCrowdAgent* ag = d.Agent(s);
+        dtCrowdAgent* ag = Agent(s);
         if (s.holding) {
-            // Pushed away from the goal by the others: walk back.
             if (Dist2D(ag->npos, s.destination) > s.params.stoppingDistance + TARGET_SLIDE_TOLERANCE) {
                 s.holding = false;
-                d.Enqueue(i);
+                Enqueue(i);
             }
         } else if (s.params.stoppingDistance > 0.0f && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-                   d.Remaining(s) <= s.params.stoppingDistance) {
+                   Remaining(s) <= s.params.stoppingDistance) {
             s.holding = true;
             const float zero[3] = {0, 0, 0};
-            d.crowd->requestMoveVelocity(s.crowdIndex, zero);
+            crowd->requestMoveVelocity(s.crowdIndex, zero);
         }
     }
-    d.Step(dt);
 }
 
 } // namespace engine
