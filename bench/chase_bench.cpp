@@ -17,7 +17,9 @@
 // Reports mean, p95 and max ms per frame, the split (navigation step; physics step, the
 // capsule moves included; the rest: chaser scripts, transforms, ...), the navigation step's
 // own stages (NavStepTimes) and the chase quality: the mean distance from chaser to target
-// over the measured frames (lower is better), with crowd avoidance on and off; and a digest of
+// over the measured frames (lower is better), with crowd avoidance on and off; how many chasers
+// stand more than half inside another (sampled each second: a crowd that lets its bodies
+// overlap packs closer to the target); and a digest of
 // where the chasers ended, the same for any thread count.
 // The peer (--peer dtcrowd): the library's stock crowd (dtCrowd of the system's Detour) on the
 // same surface, spawn cells and target: maxAgents = N, agents of the same radius, height,
@@ -159,8 +161,13 @@ engine::CapsuleMover* Chaser(engine::World& world, int i, glm::vec3 at, bool avo
     agent->SetRadius(0.4f);
     agent->SetHeight(1.8f);
     agent->SetObstacleAvoidance(avoidance ? engine::NavAvoidance::Medium : engine::NavAvoidance::None);
-    go->AddComponent<EnemyController>()->minDistanceToPlayer = 0.0f;
+    auto* enemy = go->AddComponent<EnemyController>();
+    enemy->minDistanceToPlayer = 0.0f;
+    // Started by hand: on its own it would look through the whole scene for a loading window
+    // as it wakes, which makes building a big crowd quadratic.
+    enemy->startChasingOnAwake = false;
     world.Attach(go, nullptr);
+    enemy->StartChasing();
     return cap;
 }
 
@@ -229,6 +236,7 @@ struct Result {
     double nav = 0, physics = 0, rest = 0; // mean ms per frame
     engine::NavStepTimes stages;           // ours: mean ms per frame of each stage
     double distance = 0;                   // mean chaser-target distance, m
+    double overlap = 0;                    // mean share of chasers deep inside another, %
     uint64_t digest = 0;                   // of the chasers' final positions
     bool ok = false;
 };
@@ -250,6 +258,39 @@ void Scale(engine::NavStepTimes& t, double k) {
     for (double* v : {&t.follow, &t.paths, &t.gather, &t.corridors, &t.neighbours, &t.steering, &t.avoidance,
                       &t.integration, &t.collisions, &t.surface})
         *v *= k;
+}
+
+// The share of chasers whose nearest other is closer than half the sum of their radii (one
+// body more than half inside another), on a grid of 1 m cells.
+double OverlapShare(const std::vector<engine::Transform*>& chasers) {
+    constexpr float CLOSE = 0.4f; // half of 0.4 + 0.4
+    std::vector<std::pair<int64_t, size_t>> cells;
+    cells.reserve(chasers.size());
+    auto key = [](float x, float z) {
+        return (static_cast<int64_t>(std::floor(x)) + 1000) * 4096 + (static_cast<int64_t>(std::floor(z)) + 1000);
+    };
+    for (size_t i = 0; i < chasers.size(); ++i) {
+        const glm::vec3 p = chasers[i]->Position();
+        cells.push_back({key(p.x, p.z), i});
+    }
+    std::sort(cells.begin(), cells.end());
+    size_t close = 0;
+    for (size_t i = 0; i < chasers.size(); ++i) {
+        const glm::vec3 p = chasers[i]->Position();
+        bool found = false;
+        for (int dx = -1; dx <= 1 && !found; ++dx)
+            for (int dz = -1; dz <= 1 && !found; ++dz) {
+                const int64_t k = key(p.x + static_cast<float>(dx), p.z + static_cast<float>(dz));
+                auto it = std::lower_bound(cells.begin(), cells.end(), std::pair<int64_t, size_t>{k, 0});
+                for (; it != cells.end() && it->first == k && !found; ++it) {
+                    if (it->second == i) continue;
+                    const glm::vec3 q = chasers[it->second]->Position();
+                    found = (p.x - q.x) * (p.x - q.x) + (p.z - q.z) * (p.z - q.z) < CLOSE * CLOSE;
+                }
+            }
+        close += found;
+    }
+    return 100.0 * static_cast<double>(close) / static_cast<double>(std::max<size_t>(1, chasers.size()));
 }
 
 // FNV-1a over the bits of the positions, in chaser order.
@@ -305,7 +346,8 @@ Result Run(int count, bool avoidance, Crowd crowd) {
     }
     std::vector<double> frames;
     frames.reserve(MEASURED_FRAMES);
-    double navSum = 0, physicsSum = 0, distanceSum = 0;
+    double navSum = 0, physicsSum = 0, distanceSum = 0, overlapSum = 0;
+    int overlapSamples = 0;
     for (int f = 0; f < WARMUP_FRAMES + MEASURED_FRAMES; ++f) {
         // The frame about to run ends at game time (f + 1) / 60.
         const glm::vec3 at = TargetAt(static_cast<double>(f + 1) * FRAME);
@@ -333,6 +375,10 @@ Result Run(int count, bool avoidance, Crowd crowd) {
             d += std::sqrt((p.x - at.x) * (p.x - at.x) + (p.z - at.z) * (p.z - at.z));
         }
         distanceSum += d / static_cast<double>(std::max<size_t>(1, chasers.size()));
+        if ((f - WARMUP_FRAMES) % 60 == 59) {
+            overlapSum += OverlapShare(chasers);
+            ++overlapSamples;
+        }
     }
     // The capsules must end standing on the floor, outside every box.
     int off = 0;
@@ -354,6 +400,7 @@ Result Run(int count, bool avoidance, Crowd crowd) {
     r.physics = physicsSum / n;
     r.rest = r.mean - r.nav - r.physics;
     r.distance = distanceSum / n;
+    r.overlap = overlapSamples ? overlapSum / overlapSamples : 0.0;
     Scale(r.stages, 1.0 / n);
     r.digest = Digest(chasers);
     r.ok = true;
@@ -365,9 +412,9 @@ const char* Name(Crowd c) { return c == Crowd::Ours ? "ours" : "dtCrowd"; }
 void Print(const Result& r, bool avoidance) {
     std::printf(
         "%-7s N=%-6d avoidance %-3s  mean %8.3f  p95 %8.3f  max %8.3f ms/frame | nav %7.3f  physics %7.3f  rest "
-        "%7.3f | chase distance %6.2f m | digest %016llx\n",
+        "%7.3f | chase distance %6.2f m | overlapping %5.1f %% | digest %016llx\n",
         Name(r.crowd), r.chasers, avoidance ? "on" : "off", r.mean, r.p95, r.max, r.nav, r.physics, r.rest, r.distance,
-        static_cast<unsigned long long>(r.digest));
+        r.overlap, static_cast<unsigned long long>(r.digest));
     if (r.crowd == Crowd::Ours) {
         const engine::NavStepTimes& t = r.stages;
         std::printf("        nav stages ms: follow %.3f  paths %.3f  gather %.3f  corridors %.3f  neighbours %.3f  "

@@ -50,12 +50,17 @@ constexpr int CHECK_LOOKAHEAD = 10;         // polygons
 constexpr float TOPOLOGY_OPT_TIME = 0.5f;   // seconds between topology optimisations of an agent
 constexpr float COLLISION_RESOLVE_FACTOR = 0.7f;
 constexpr int COLLISION_ITERATIONS = 4;
-constexpr int QUERY_NODES = 512; // search nodes of each worker's surface query
+constexpr int QUERY_NODES = 512;       // search nodes of each worker's surface query
+constexpr int PATH_QUERY_NODES = 4096; // and of its path search
+// A destination followed by sliding the path's end gets a new full search, in turn with the
+// others, once it has slid this far since the last one: the slid path trails where the goal
+// went, a new one cuts across.
+constexpr float REFRESH_SLIDE = 2.0f;
 // Agents further than this from their goal (straight line) sample their avoidance only every
 // FAR_AVOIDANCE_INTERVAL steps, in turns; in between they keep the correction the last sample
 // made to their desired velocity. Near the goal, where the crowd packs, every step samples.
 constexpr float FAR_AVOIDANCE_DISTANCE = 12.0f;
-constexpr int FAR_AVOIDANCE_INTERVAL = 3;
+constexpr int FAR_AVOIDANCE_INTERVAL = 6;
 constexpr float AVOID_TOI_WEIGHT = 1.0f;
 constexpr float AVOID_HORIZON = 1.5f; // seconds
 // How hard agents push off their neighbours while steering; the collision stage still
@@ -89,14 +94,34 @@ public:
         }
         for (size_t c = 1; c < m_start.size(); ++c) m_start[c] += m_start[c - 1];
         m_items.resize(n);
-        std::vector<int> fill(m_start.begin(), m_start.end() - 1);
+        m_fill.assign(m_start.begin(), m_start.end() - 1);
         for (size_t i = 0; i < n; ++i)
-            m_items[static_cast<size_t>(fill[static_cast<size_t>(m_cellOf[i])]++)] = static_cast<int>(i);
+            m_items[static_cast<size_t>(m_fill[static_cast<size_t>(m_cellOf[i])]++)] = static_cast<int>(i);
+        // The items' positions and heights side by side in cell order: a query reads them in a
+        // row instead of visiting every agent's record.
+        m_px.resize(n);
+        m_py.resize(n);
+        m_pz.resize(n);
+        m_height.resize(n);
+        for (size_t k = 0; k < n; ++k) {
+            const dtCrowdAgent* a = agents[static_cast<size_t>(m_items[k])];
+            m_px[k] = a->npos[0];
+            m_py[k] = a->npos[1];
+            m_pz[k] = a->npos[2];
+            m_height[k] = a->params.height;
+        }
     }
 
-    // Calls fn(item) for the items in the cells around (x, z), ring by ring outwards, up to
-    // `range`; after each ring, done(reach) with the least distance an item of the next ring
-    // can have stops the search once it returns true.
+    // Position and height of the item at place `at` of the cell order (as Query hands it).
+    float X(int at) const { return m_px[static_cast<size_t>(at)]; }
+    float Y(int at) const { return m_py[static_cast<size_t>(at)]; }
+    float Z(int at) const { return m_pz[static_cast<size_t>(at)]; }
+    float Height(int at) const { return m_height[static_cast<size_t>(at)]; }
+
+    // Calls fn(item, at) for the items in the cells around (x, z), ring by ring outwards, up to
+    // `range` (`at`: the item's place in the cell order, for X, Y, Z and Height); after each
+    // ring, done(reach) with the least distance an item of the next ring can have stops the
+    // search once it returns true.
     template <class Fn, class Done>
     void Query(float x, float z, float range, Fn&& fn, Done&& done) const {
         if (m_start.empty()) return;
@@ -111,7 +136,7 @@ public:
                     const int x1 = cx + dx;
                     if (x1 >= 0 && x1 < m_w) {
                         const size_t c = static_cast<size_t>(z1 * m_w + x1);
-                        for (int i = m_start[c]; i < m_start[c + 1]; ++i) fn(m_items[static_cast<size_t>(i)]);
+                        for (int i = m_start[c]; i < m_start[c + 1]; ++i) fn(m_items[static_cast<size_t>(i)], i);
                     }
                     if (k == 0) break;
                 }
@@ -130,6 +155,8 @@ private:
     std::vector<int> m_cellOf;
     std::vector<int> m_start;
     std::vector<int> m_items;
+    std::vector<int> m_fill;
+    std::vector<float> m_px, m_py, m_pz, m_height;
 };
 
 // Keeps the nearest `max` neighbours, nearest first; ties go to the lower index.
@@ -202,12 +229,14 @@ private:
 // Per-thread scratch of the crowd step: Detour's queries keep search state inside.
 struct StepScratch {
     dtNavMeshQuery* query = nullptr;
+    dtNavMeshQuery* paths = nullptr; // for full path searches
     dtObstacleAvoidanceQuery* avoidance = nullptr;
     StepScratch() = default;
     StepScratch(const StepScratch&) = delete;
     StepScratch& operator=(const StepScratch&) = delete;
     ~StepScratch() {
         dtFreeNavMeshQuery(query);
+        dtFreeNavMeshQuery(paths);
         dtFreeObstacleAvoidanceQuery(avoidance);
     }
 };
@@ -226,6 +255,8 @@ struct NavCrowd::Impl {
         bool stopped = false;
         bool holding = false; // within the stopping distance of its destination
         bool queued = false;  // waiting for a path search
+        bool refresh = false; // waiting for a new search of a path it follows meanwhile
+        float slid = 0.0f;    // how far the path's end slid since the last search
         bool follow = false;  // walk to followPos at the next Update
         float followPos[3] = {0, 0, 0};
     };
@@ -239,6 +270,8 @@ struct NavCrowd::Impl {
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
     std::deque<uint32_t> pathQueue;
+    std::deque<uint32_t> refreshQueue; // served after pathQueue
+    std::vector<uint32_t> searching;   // this Update's searches
     int live = 0;
 
     // State of the crowd step.
@@ -247,6 +280,8 @@ struct NavCrowd::Impl {
     std::vector<dtCrowdAgent*> stepAgents;
     std::vector<uint32_t> stepSlots; // slot of each stepping agent
     std::vector<int> slotOfCrowd;    // per crowd index: its slot, or -1
+    std::vector<float> stepX, stepZ; // positions of the stepping agents, side by side
+    std::vector<float> stepRadius;
     std::vector<float> disp;         // collision displacement, 3 per stepping agent
     std::vector<uint8_t> replan;     // set by the step for agents whose path needs a new search
     std::vector<float> avoidOffset;  // per crowd index: last sampled velocity minus the desired one
@@ -276,8 +311,10 @@ struct NavCrowd::Impl {
         while (static_cast<int>(scratch.size()) < threads) {
             auto s = std::make_unique<StepScratch>();
             s->query = dtAllocNavMeshQuery();
+            s->paths = dtAllocNavMeshQuery();
             s->avoidance = dtAllocObstacleAvoidanceQuery();
-            if (!s->query || dtStatusFailed(s->query->init(nav.mesh, QUERY_NODES)) || !s->avoidance ||
+            if (!s->query || dtStatusFailed(s->query->init(nav.mesh, QUERY_NODES)) || !s->paths ||
+                dtStatusFailed(s->paths->init(nav.mesh, PATH_QUERY_NODES)) || !s->avoidance ||
                 !s->avoidance->init(DT_CROWDAGENT_MAX_NEIGHBOURS, 8)) {
                 Log::Error("NavCrowd: could not set up the step's queries");
                 return false;
@@ -456,6 +493,7 @@ struct NavCrowd::Impl {
         float target[3];
         dtVcopy(target, ag->corridor.getTarget());
         if (Dist2D(target, s.destination) > TARGET_SLIDE_TOLERANCE) return false;
+        s.slid += Dist2D(target, ag->targetPos);
         float h = target[1];
         if (dtStatusSucceed(query->getPolyHeight(ag->corridor.getLastPoly(), target, &h))) target[1] = h;
         ag->targetRef = ag->corridor.getLastPoly();
@@ -466,8 +504,9 @@ struct NavCrowd::Impl {
     // Searches the whole path now and hands it to the agent, instead of DetourCrowd's own
     // request queue, whose small per-frame budget leaves a crowd that replans together
     // walking partial paths for many frames.
-    void ApplyPath(Slot& s) {
+    void ApplyPath(Slot& s, dtNavMeshQuery* query) {
         dtCrowdAgent* ag = Agent(s);
+        s.slid = 0.0f;
         if (!ag->active || ag->state == DT_CROWDAGENT_STATE_INVALID) return;
         dtPolyRef start = ag->corridor.getFirstPoly();
         if (!start) return;
@@ -484,8 +523,9 @@ struct NavCrowd::Impl {
         const bool reached = polys[n - 1] == s.destinationRef;
         const bool truncated = !reached && n >= CROWD_MAX_PATH;
         if (!reached) query->closestPointOnPoly(polys[n - 1], s.destination, end, nullptr);
+        // A new search from where the agent stands keeps its first polygon, and so its walls.
+        if (ag->corridor.getFirstPoly() != polys[0]) ag->boundary.reset();
         ag->corridor.setCorridor(end, polys, n);
-        ag->boundary.reset();
         ag->partial = !reached;
         if (truncated) {
             // Keep the real goal so the crowd replans once the corridor runs short.
@@ -640,10 +680,20 @@ void NavCrowd::Impl::FindNeighbours(WorkerPool& pool) {
         maxRange = std::max(maxRange, ag->params.collisionQueryRange);
         widest = std::max(widest, ag->params.radius);
     }
-    // Cells four radii wide: in a dense crowd the nearest few are found within the first ring,
-    // and a lone agent looks through only a few rings up to its range.
-    grid.Build(stepConst, std::clamp(widest * 4.0f, 0.25f, std::max(0.25f, maxRange)));
+    // Cells two radii wide: in a dense crowd the nearest few are found within the first two
+    // rings, and a lone agent looks through only a few rings up to its range. (The cell size
+    // changes the cost, never the neighbours found.)
+    grid.Build(stepConst, std::clamp(widest * 2.0f, 0.25f, std::max(0.25f, maxRange)));
     const int n = static_cast<int>(stepAgents.size());
+    // Positions and radii side by side for the stages that read the neighbours'.
+    stepX.resize(static_cast<size_t>(n));
+    stepZ.resize(static_cast<size_t>(n));
+    stepRadius.resize(static_cast<size_t>(n));
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        stepX[i] = stepConst[i]->npos[0];
+        stepZ[i] = stepConst[i]->npos[2];
+        stepRadius[i] = stepConst[i]->params.radius;
+    }
     pool.ParallelFor(n, STEP_GRAIN, [&](int begin, int end, int worker) {
         dtNavMeshQuery* q = scratch[static_cast<size_t>(worker)]->query;
         for (int i = begin; i < end; ++i) {
@@ -658,14 +708,13 @@ void NavCrowd::Impl::FindNeighbours(WorkerPool& pool) {
             int nneis = 0;
             grid.Query(
                 ag->npos[0], ag->npos[2], range,
-                [&](int j) {
+                [&](int j, int at) {
                     if (j == i) return;
-                    const dtCrowdAgent* other = stepConst[static_cast<size_t>(j)];
-                    float diff[3];
-                    dtVsub(diff, ag->npos, other->npos);
-                    if (std::fabs(diff[1]) >= (ag->params.height + other->params.height) * 0.5f) return;
-                    diff[1] = 0;
-                    const float distSqr = dtVlenSqr(diff);
+                    const float dy = ag->npos[1] - grid.Y(at);
+                    if (std::fabs(dy) >= (ag->params.height + grid.Height(at)) * 0.5f) return;
+                    const float dx = ag->npos[0] - grid.X(at);
+                    const float dz = ag->npos[2] - grid.Z(at);
+                    const float distSqr = dx * dx + dz * dz;
                     if (distSqr > dtSqr(range)) return;
                     nneis = AddNeighbour(j, distSqr, ag->neis, nneis, DT_CROWDAGENT_MAX_NEIGHBOURS);
                 },
@@ -694,8 +743,10 @@ void NavCrowd::Impl::Steer(WorkerPool& pool) {
             } else {
                 ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys,
                                                         DT_CROWDAGENT_MAX_CORNERS, q, filter);
-                // Cut the corner when the one after the next is in plain sight.
-                if ((ag->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag->ncorners > 0) {
+                // Cut the corner when the one after the next is in plain sight (a corridor of one
+                // polygon has nothing to cut).
+                if ((ag->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag->ncorners > 0 &&
+                    ag->corridor.getPathCount() > 1) {
                     const float* target = &ag->cornerVerts[std::min(1, ag->ncorners - 1) * 3];
                     ag->corridor.optimizePathVisibility(target, ag->params.pathOptimizationRange, q, filter);
                 }
@@ -721,11 +772,9 @@ void NavCrowd::Impl::Separate(const dtCrowdAgent* ag, float* dvel) const {
     float w = 0;
     float push[3] = {0, 0, 0};
     for (int j = 0; j < ag->nneis; ++j) {
-        const dtCrowdAgent* nei = stepConst[static_cast<size_t>(ag->neis[j].idx)];
-        float diff[3];
-        dtVsub(diff, ag->npos, nei->npos);
-        diff[1] = 0;
-        const float distSqr = dtVlenSqr(diff);
+        const size_t k = static_cast<size_t>(ag->neis[j].idx);
+        float diff[3] = {ag->npos[0] - stepX[k], 0.0f, ag->npos[2] - stepZ[k]};
+        const float distSqr = diff[0] * diff[0] + diff[2] * diff[2];
         if (distSqr < 0.00001f || distSqr > dtSqr(separationDist)) continue;
         const float dist = std::sqrt(distSqr);
         const float weight = ag->params.separationWeight * (1.0f - dtSqr(dist * invSeparationDist));
@@ -807,23 +856,27 @@ void NavCrowd::Impl::Integrate(float dt) {
 // Overlapping agents push each other apart, a few rounds.
 void NavCrowd::Impl::ResolveCollisions(WorkerPool& pool) {
     const int n = static_cast<int>(stepAgents.size());
+    // On the side-by-side positions (the step moved them since the neighbours stage).
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        stepX[i] = stepConst[i]->npos[0];
+        stepZ[i] = stepConst[i]->npos[2];
+    }
     disp.assign(static_cast<size_t>(n) * 3, 0.0f);
     for (int iter = 0; iter < COLLISION_ITERATIONS; ++iter) {
         // A light stage: worth the hand-over to other threads only for big crowds.
         pool.ParallelFor(n, std::max(STEP_GRAIN * 4, n >= 2048 ? 0 : n), [&](int begin, int end, int) {
             for (int i = begin; i < end; ++i) {
                 const dtCrowdAgent* ag = stepConst[static_cast<size_t>(i)];
+                const float x = stepX[static_cast<size_t>(i)], z = stepZ[static_cast<size_t>(i)];
+                const float radius = stepRadius[static_cast<size_t>(i)];
                 float* d = &disp[static_cast<size_t>(i) * 3];
                 dtVset(d, 0, 0, 0);
                 float w = 0;
                 for (int j = 0; j < ag->nneis; ++j) {
                     const int k = ag->neis[j].idx;
-                    const dtCrowdAgent* nei = stepConst[static_cast<size_t>(k)];
-                    float diff[3];
-                    dtVsub(diff, ag->npos, nei->npos);
-                    diff[1] = 0;
-                    float dist = dtVlenSqr(diff);
-                    const float reach = ag->params.radius + nei->params.radius;
+                    float diff[3] = {x - stepX[static_cast<size_t>(k)], 0.0f, z - stepZ[static_cast<size_t>(k)]};
+                    float dist = diff[0] * diff[0] + diff[2] * diff[2];
+                    const float reach = radius + stepRadius[static_cast<size_t>(k)];
                     if (dist > dtSqr(reach)) continue;
                     dist = std::sqrt(dist);
                     float pen = reach - dist;
@@ -843,10 +896,14 @@ void NavCrowd::Impl::ResolveCollisions(WorkerPool& pool) {
                 if (w > 0.0001f) dtVscale(d, d, 1.0f / w);
             }
         });
-        for (int i = 0; i < n; ++i) {
-            dtCrowdAgent* ag = stepAgents[static_cast<size_t>(i)];
-            dtVadd(ag->npos, ag->npos, &disp[static_cast<size_t>(i) * 3]);
+        for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+            stepX[i] += disp[i * 3];
+            stepZ[i] += disp[i * 3 + 2];
         }
+    }
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        stepAgents[i]->npos[0] = stepX[i];
+        stepAgents[i]->npos[2] = stepZ[i];
     }
 }
 
@@ -958,7 +1015,13 @@ bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 destination) {
         if (Dist2D(ag->npos, nearest) <= s->params.stoppingDistance) return true;
         s->holding = false;
     }
-    if (!s->queued && d.SlideTarget(*s)) return true;
+    if (!s->queued && d.SlideTarget(*s)) {
+        if (s->slid > REFRESH_SLIDE && !s->refresh) {
+            s->refresh = true;
+            d.refreshQueue.push_back(id.index);
+        }
+        return true;
+    }
     d.Enqueue(id.index);
     return true;
 }
@@ -970,6 +1033,7 @@ void NavCrowd::ResetPath(NavAgentId id) {
     s->hasDestination = false;
     s->holding = false;
     s->queued = false;
+    s->refresh = false;
     if (!s->stopped) d.crowd->resetMoveTarget(s->crowdIndex);
 }
 
@@ -1094,16 +1158,34 @@ const NavStepTimes& NavCrowd::LastStepTimes() const { return m_impl->times; }
 // many agents ask.
 void NavCrowd::Impl::ServePaths() {
     const int budget = std::max(pathsPerUpdate, (live + CROWD_PER_SEARCH - 1) / CROWD_PER_SEARCH);
-    for (int served = 0; served < budget && !pathQueue.empty();) {
+    searching.clear();
+    while (static_cast<int>(searching.size()) < budget && !pathQueue.empty()) {
         const uint32_t i = pathQueue.front();
         pathQueue.pop_front();
         Slot& s = slots[i];
         if (!s.alive || !s.queued) continue;
         s.queued = false;
+        s.refresh = false; // a search is a search
         if (!s.hasDestination || s.stopped) continue;
-        ApplyPath(s);
-        ++served;
+        searching.push_back(i);
     }
+    while (static_cast<int>(searching.size()) < budget && !refreshQueue.empty()) {
+        const uint32_t i = refreshQueue.front();
+        refreshQueue.pop_front();
+        Slot& s = slots[i];
+        if (!s.alive || !s.refresh) continue;
+        s.refresh = false;
+        if (!s.hasDestination || s.stopped || s.queued || s.holding) continue;
+        searching.push_back(i);
+    }
+    if (searching.empty()) return;
+    // Each search reads the surface and writes only its own agent.
+    WorkerPool& pool = WorkerPool::Shared();
+    if (!EnsureScratch(pool.Threads())) return;
+    pool.ParallelFor(static_cast<int>(searching.size()), 8, [&](int begin, int end, int worker) {
+        dtNavMeshQuery* q = scratch[static_cast<size_t>(worker)]->paths;
+        for (int k = begin; k < end; ++k) ApplyPath(slots[searching[static_cast<size_t>(k)]], q);
+    });
 }
 
 // Agents within their stopping distance hold still; one pushed away from its goal walks back.

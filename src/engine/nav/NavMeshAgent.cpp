@@ -149,7 +149,7 @@ void NavMeshAgent::BeforeStep(NavCrowd& crowd) {
     }
 }
 
-void NavMeshAgent::AfterStep(NavCrowd& crowd, float dt) {
+void NavMeshAgent::AfterStep(const NavCrowd& crowd, float dt) {
     if (!m_id.IsSet() || !crowd.IsAlive(m_id)) return;
     Transform* t = GetTransform();
     if (CapsuleMover* mover = Mover()) {

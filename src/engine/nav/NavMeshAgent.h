@@ -81,7 +81,7 @@ private:
     bool Place(NavCrowd& crowd);
     void Unplace();
     void BeforeStep(NavCrowd& crowd);
-    void AfterStep(NavCrowd& crowd, float dt);
+    void AfterStep(const NavCrowd& crowd, float dt); // on a worker thread: touches only its own object
     // The mover that walks the object, or nullptr when the agent moves it itself.
     CapsuleMover* Mover();
     // Stops the mover (the agent is off the surface or switched off).

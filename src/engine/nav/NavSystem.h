@@ -18,6 +18,7 @@ class NavMeshAgent;
 
 class NavSystem : public System {
 public:
+    ~NavSystem() override;
     // The system of the current world, or nullptr.
     static NavSystem* Get();
 
