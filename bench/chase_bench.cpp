@@ -33,7 +33,8 @@
 //   N              number of chasers (default 1000)
 //   --growth       runs N = 10, 100, 1000, 3000, 10000 and prints the growth ratios
 //   --threads      worker threads of the crowd step, the main thread included (core.workerThreads)
-//   --peer dtcrowd a row of the stock crowd after each of ours
+//   --peer dtcrowd a row of the stock crowd after each of ours (dtcrowd-only: its rows alone,
+//                  for a profiler)
 //   --thread-rows  our rows with 1, 2 and 4 threads (each a run of this program)
 #include "engine/core/Application.h"
 #include "engine/core/Config.h"
@@ -439,7 +440,7 @@ void PrintGrowth(const std::vector<Result>& results, bool avoidance) {
 
 int main(int argc, char** argv) {
     int count = 1000;
-    bool growth = false, peer = false, threadRows = false;
+    bool growth = false, peer = false, peerOnly = false, threadRows = false;
     std::string avoidanceArg;
     std::vector<bool> modes = {true, false};
     for (int i = 1; i < argc; ++i) {
@@ -450,10 +451,13 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
             engine::Config::Set("core.workerThreads", argv[++i]);
         } else if (std::strcmp(argv[i], "--peer") == 0 && i + 1 < argc) {
-            if (std::strcmp(argv[++i], "dtcrowd") == 0)
+            const std::string v = argv[++i];
+            if (v == "dtcrowd" || v == "dtcrowd-only") {
                 peer = true;
-            else
+                peerOnly = v == "dtcrowd-only";
+            } else {
                 count = -1;
+            }
         } else if (std::strcmp(argv[i], "--avoidance") == 0 && i + 1 < argc) {
             const std::string v = argv[++i];
             avoidanceArg = v;
@@ -472,7 +476,7 @@ int main(int argc, char** argv) {
         }
         if (count <= 0) {
             std::fprintf(stderr, "usage: chase_bench [N] [--avoidance on|off|both] [--growth] [--threads T] "
-                                 "[--peer dtcrowd] [--thread-rows]\n");
+                                 "[--peer dtcrowd|dtcrowd-only] [--thread-rows]\n");
             return 2;
         }
     }
@@ -498,6 +502,7 @@ int main(int argc, char** argv) {
     const std::vector<int> counts = growth ? std::vector<int>{10, 100, 1000, 3000, 10000} : std::vector<int>{count};
     std::vector<Crowd> crowds = {Crowd::Ours};
     if (peer) crowds.push_back(Crowd::DtCrowd);
+    if (peerOnly) crowds = {Crowd::DtCrowd};
     for (bool avoidance : modes) {
         std::vector<std::vector<Result>> results(crowds.size());
         for (int n : counts)
@@ -508,7 +513,7 @@ int main(int argc, char** argv) {
                 results[c].push_back(r);
             }
         for (const std::vector<Result>& curve : results) PrintGrowth(curve, avoidance);
-        if (peer)
+        if (peer && !peerOnly)
             for (size_t i = 0; i < counts.size(); ++i)
                 std::printf("  N=%-6d avoidance %-3s: ours %.1fx faster than dtCrowd; chase distance %.2f m vs %.2f m\n",
                             counts[i], avoidance ? "on" : "off", results[1][i].mean / results[0][i].mean,
