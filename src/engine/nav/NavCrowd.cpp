@@ -256,6 +256,7 @@ struct NavCrowd::Impl {
         bool holding = false; // within the stopping distance of its destination
         bool queued = false;  // waiting for a path search
         bool refresh = false; // waiting for a new search of a path it follows meanwhile
+        bool slide = false;   // its path's end follows the new destination at the next Update
         float slid = 0.0f;    // how far the path's end slid since the last search
         bool follow = false;  // walk to followPos at the next Update
         float followPos[3] = {0, 0, 0};
@@ -272,6 +273,9 @@ struct NavCrowd::Impl {
     std::deque<uint32_t> pathQueue;
     std::deque<uint32_t> refreshQueue; // served after pathQueue
     std::vector<uint32_t> searching;   // this Update's searches
+    std::vector<uint32_t> sliding;     // slots whose destination moved since the last Update
+    std::vector<uint32_t> slideNow;
+    std::vector<uint8_t> slideResult;  // per entry of slideNow: 0 skipped, 1 failed, 2 slid
     int live = 0;
 
     // State of the crowd step.
@@ -325,6 +329,7 @@ struct NavCrowd::Impl {
     }
 
     void Step(float dt);
+    void SlideTargets();
     bool GatherWalking();
     void KeepCorridors(float dt);
     void FindNeighbours(WorkerPool& pool);
@@ -485,10 +490,13 @@ struct NavCrowd::Impl {
 
     // Follows a moved destination by sliding the end of the current corridor along the
     // surface; far cheaper than a new search when the goal (a running player) moves a little.
-    bool SlideTarget(Slot& s) {
+    bool CanSlide(const Slot& s) const {
+        const dtCrowdAgent* ag = Agent(s);
+        return ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial && ag->corridor.getPathCount() > 0;
+    }
+    bool SlideTarget(Slot& s, dtNavMeshQuery* query) {
+        if (!CanSlide(s)) return false;
         dtCrowdAgent* ag = Agent(s);
-        if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->partial || ag->corridor.getPathCount() == 0)
-            return false;
         if (!ag->corridor.moveTargetPosition(s.destination, query, &nav.filter)) return false;
         float target[3];
         dtVcopy(target, ag->corridor.getTarget());
@@ -1015,14 +1023,16 @@ bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 destination) {
         if (Dist2D(ag->npos, nearest) <= s->params.stoppingDistance) return true;
         s->holding = false;
     }
-    if (!s->queued && d.SlideTarget(*s)) {
-        if (s->slid > REFRESH_SLIDE && !s->refresh) {
-            s->refresh = true;
-            d.refreshQueue.push_back(id.index);
+    // A whole path's end slides after it at the next Update, for all agents at once; a new
+    // search waits its turn when it cannot.
+    if (!s->queued && !s->slide) {
+        if (!d.CanSlide(*s)) {
+            d.Enqueue(id.index);
+            return true;
         }
-        return true;
+        s->slide = true;
+        d.sliding.push_back(id.index);
     }
-    d.Enqueue(id.index);
     return true;
 }
 
@@ -1142,6 +1152,8 @@ void NavCrowd::Update(float dt) {
     d.times = NavStepTimes{};
     if (!d.crowd || !(dt > 0.0f)) return;
     StageClock clock;
+    d.SlideTargets();
+    clock.Lap(d.times.paths);
     d.FollowObjects();
     clock.Lap(d.times.follow);
     d.ServePaths();
@@ -1152,6 +1164,39 @@ void NavCrowd::Update(float dt) {
 }
 
 const NavStepTimes& NavCrowd::LastStepTimes() const { return m_impl->times; }
+
+// The ends of the paths whose destination moved slide after it along the surface (in
+// parallel, each agent its own corridor); those that cannot get a new search, in the order
+// their destinations were set.
+void NavCrowd::Impl::SlideTargets() {
+    slideNow.clear();
+    for (uint32_t i : sliding) {
+        Slot& s = slots[i];
+        if (!s.slide) continue; // listed twice (the slot was freed and taken again)
+        s.slide = false;
+        if (s.alive && s.hasDestination && !s.stopped && !s.queued && !s.holding) slideNow.push_back(i);
+    }
+    sliding.clear();
+    if (slideNow.empty()) return;
+    WorkerPool& pool = WorkerPool::Shared();
+    if (!EnsureScratch(pool.Threads())) return;
+    slideResult.assign(slideNow.size(), 0);
+    pool.ParallelFor(static_cast<int>(slideNow.size()), STEP_GRAIN * 2, [&](int begin, int end, int worker) {
+        dtNavMeshQuery* q = scratch[static_cast<size_t>(worker)]->query;
+        for (int k = begin; k < end; ++k)
+            slideResult[static_cast<size_t>(k)] = SlideTarget(slots[slideNow[static_cast<size_t>(k)]], q) ? 2 : 1;
+    });
+    for (size_t k = 0; k < slideNow.size(); ++k) {
+        const uint32_t i = slideNow[k];
+        Slot& s = slots[i];
+        if (slideResult[k] == 1) {
+            Enqueue(i);
+        } else if (s.slid > REFRESH_SLIDE && !s.refresh) {
+            s.refresh = true;
+            refreshQueue.push_back(i);
+        }
+    }
+}
 
 // The path searches waiting their turn, as many as this Update's budget allows. A big crowd
 // gets a bigger budget, so a wave of searches is through within a few dozen frames however

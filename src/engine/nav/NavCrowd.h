@@ -79,7 +79,9 @@ public:
     const NavAgentParams& Params(NavAgentId id) const;
 
     // Sends the agent towards the surface point nearest to `destination`; false (and the old
-    // destination kept) when no surface is near it.
+    // destination kept) when no surface is near it. An agent already walking a whole path
+    // slides its end after the new destination at the next Update (all such agents at once);
+    // one that cannot gets a new search then.
     bool SetDestination(NavAgentId id, glm::vec3 destination);
     // Forgets the destination; the agent slows to a halt.
     void ResetPath(NavAgentId id);
