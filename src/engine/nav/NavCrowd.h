@@ -38,7 +38,7 @@ struct NavAgentParams {
 // Wall time of the stages of the last NavCrowd::Update, ms (for benchmarks).
 struct NavStepTimes {
     double follow = 0;      // agents walking to where the physics moved their objects
-    double paths = 0;       // full path searches
+    double paths = 0;       // path ends sliding after moved goals, full path searches
     double gather = 0;      // stops, and the list of walking agents
     double corridors = 0;   // replans of short partial corridors, topology optimisation
     double neighbours = 0;  // proximity grid, walls and nearest agents
