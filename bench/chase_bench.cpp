@@ -15,12 +15,27 @@
 // - every chaser is sent to the target every frame (its Update); physics at 60 Hz, one step
 //   per frame, fixed frame time 1/60 s; 60 warm-up frames, then 600 measured frames.
 // Reports mean, p95 and max ms per frame, the split (navigation step; physics step, the
-// capsule moves included; the rest: chaser scripts, transforms, ...) and the chase quality: the mean distance from chaser to
-// target over the measured frames (lower is better), with crowd avoidance on and off.
-// Usage: chase_bench [N] [--avoidance on|off|both] [--growth] [--threads T]
-//   N          number of chasers (default 1000)
-//   --growth   runs N = 10, 100, 1000, 3000, 10000 and prints the growth ratios
-//   --threads  worker threads of the crowd step, the main thread included (core.workerThreads)
+// capsule moves included; the rest: chaser scripts, transforms, ...), the navigation step's
+// own stages (NavStepTimes) and the chase quality: the mean distance from chaser to target
+// over the measured frames (lower is better), with crowd avoidance on and off; how many chasers
+// stand more than half inside another (sampled each second: a crowd that lets its bodies
+// overlap packs closer to the target); and a digest of
+// where the chasers ended, the same for any thread count.
+// The peer (--peer dtcrowd): the library's stock crowd (dtCrowd of the system's Detour) on the
+// same surface, spawn cells and target: maxAgents = N, agents of the same radius, height,
+// speed and acceleration, every update flag on, the default obstacle-avoidance parameters
+// (those init sets), separation weight 2; each frame every agent is sent to the target
+// (requestMoveTarget), the crowd updates on the main thread (it has no other), and the same
+// capsule movers walk towards where its agents stand, as our agents' movers do; nothing
+// feeds the capsules back into it. Its split: the crowd update, physics, the rest.
+// Usage: chase_bench [N] [--avoidance on|off|both] [--growth] [--threads T] [--peer dtcrowd]
+//                    [--thread-rows]
+//   N              number of chasers (default 1000)
+//   --growth       runs N = 10, 100, 1000, 3000, 10000 and prints the growth ratios
+//   --threads      worker threads of the crowd step, the main thread included (core.workerThreads)
+//   --peer dtcrowd a row of the stock crowd after each of ours (dtcrowd-only: its rows alone,
+//                  for a profiler)
+//   --thread-rows  our rows with 1, 2 and 4 threads (each a run of this program)
 #include "engine/core/Application.h"
 #include "engine/core/Config.h"
 #include "engine/core/GameObject.h"
@@ -29,14 +44,18 @@
 #include "engine/core/Transform.h"
 #include "engine/core/WorkerPool.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/nav/detail/NavSurfaceImpl.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleMover.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "gameplay/EnemyController.h"
+
+#include <DetourCrowd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -121,7 +140,10 @@ void Static(engine::World& world, const char* name, glm::vec3 centre, glm::vec3 
     c->SetIsStatic(true);
 }
 
-void Chaser(engine::World& world, int i, glm::vec3 at, bool avoidance) {
+enum class Crowd { Ours, DtCrowd };
+
+// A chaser's object and capsule; ours also get an agent and the enemy script.
+engine::CapsuleMover* Chaser(engine::World& world, int i, glm::vec3 at, bool avoidance, Crowd crowd) {
     engine::GameObject* go = world.CreateUnattached("Chaser" + std::to_string(i), nullptr);
     go->SetTag("Enemy");
     go->SetLayer(CHASER_LAYER);
@@ -130,15 +152,78 @@ void Chaser(engine::World& world, int i, glm::vec3 at, bool avoidance) {
     cap->SetCenter({0, 0.9f, 0});
     cap->SetRadius(0.4f);
     cap->SetHeight(1.8f);
+    if (crowd == Crowd::DtCrowd) {
+        world.Attach(go, nullptr);
+        return cap;
+    }
     auto* agent = go->AddComponent<engine::NavMeshAgent>();
     agent->SetMovedByPhysics(true);
     agent->SetSpeed(CHASER_SPEED);
     agent->SetRadius(0.4f);
     agent->SetHeight(1.8f);
     agent->SetObstacleAvoidance(avoidance ? engine::NavAvoidance::Medium : engine::NavAvoidance::None);
-    go->AddComponent<EnemyController>()->minDistanceToPlayer = 0.0f;
+    auto* enemy = go->AddComponent<EnemyController>();
+    enemy->minDistanceToPlayer = 0.0f;
+    // Started by hand: on its own it would look through the whole scene for a loading window
+    // as it wakes, which makes building a big crowd quadratic.
+    enemy->startChasingOnAwake = false;
     world.Attach(go, nullptr);
+    enemy->StartChasing();
+    return cap;
 }
+
+// The stock crowd driving the capsules: agents as ours are set up, the library's defaults
+// for everything ours tunes.
+class StockCrowd {
+public:
+    ~StockCrowd() { dtFreeCrowd(m_crowd); }
+
+    bool Init(const engine::NavSurface& surface, const std::vector<engine::CapsuleMover*>& movers, bool avoidance) {
+        m_crowd = dtAllocCrowd();
+        if (!m_crowd || !m_crowd->init(static_cast<int>(movers.size()), 0.4f, surface.Internal().mesh)) return false;
+        dtCrowdAgentParams p;
+        std::memset(&p, 0, sizeof(p));
+        p.radius = 0.4f;
+        p.height = 1.8f;
+        p.maxAcceleration = 8.0f;
+        p.maxSpeed = CHASER_SPEED;
+        p.collisionQueryRange = p.radius * 12.0f;
+        p.pathOptimizationRange = p.radius * 30.0f;
+        p.separationWeight = 2.0f;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+        if (avoidance) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        p.obstacleAvoidanceType = 0;
+        for (engine::CapsuleMover* m : movers) {
+            const glm::vec3 at = m->GetTransform()->Position();
+            if (m_crowd->addAgent(&at.x, &p) < 0) return false;
+        }
+        m_movers = movers;
+        return true;
+    }
+
+    // Every agent sent to the target, one crowd update, the capsules told where to walk.
+    void Step(glm::vec3 target, float dt) {
+        const dtNavMeshQuery* q = m_crowd->getNavMeshQuery();
+        dtPolyRef ref = 0;
+        float nearest[3];
+        q->findNearestPoly(&target.x, m_crowd->getQueryHalfExtents(), m_crowd->getFilter(0), &ref, nearest);
+        if (ref)
+            for (int i = 0; i < m_crowd->getAgentCount(); ++i) m_crowd->requestMoveTarget(i, ref, nearest);
+        m_crowd->update(dt, nullptr);
+        for (size_t i = 0; i < m_movers.size(); ++i) {
+            const float* p = m_crowd->getAgent(static_cast<int>(i))->npos;
+            const glm::vec3 at = m_movers[i]->GetTransform()->Position();
+            glm::vec3 v{(p[0] - at.x) / dt, 0.0f, (p[2] - at.z) / dt};
+            const float most = 2.0f * CHASER_SPEED, len = glm::length(v);
+            if (len > most) v *= most / len;
+            m_movers[i]->SetWantedVelocity(v);
+        }
+    }
+
+private:
+    dtCrowd* m_crowd = nullptr;
+    std::vector<engine::CapsuleMover*> m_movers;
+};
 
 glm::vec3 TargetAt(double t) {
     const double a = ANGULAR_SPEED * t;
@@ -147,15 +232,84 @@ glm::vec3 TargetAt(double t) {
 
 struct Result {
     int chasers = 0;
+    Crowd crowd = Crowd::Ours;
     double mean = 0, p95 = 0, max = 0;
     double nav = 0, physics = 0, rest = 0; // mean ms per frame
+    engine::NavStepTimes stages;           // ours: mean ms per frame of each stage
     double distance = 0;                   // mean chaser-target distance, m
+    double overlap = 0;                    // mean share of chasers deep inside another, %
+    uint64_t digest = 0;                   // of the chasers' final positions
     bool ok = false;
 };
 
-Result Run(int count, bool avoidance) {
+void Add(engine::NavStepTimes& sum, const engine::NavStepTimes& t) {
+    sum.follow += t.follow;
+    sum.paths += t.paths;
+    sum.gather += t.gather;
+    sum.corridors += t.corridors;
+    sum.neighbours += t.neighbours;
+    sum.steering += t.steering;
+    sum.avoidance += t.avoidance;
+    sum.integration += t.integration;
+    sum.collisions += t.collisions;
+    sum.surface += t.surface;
+}
+
+void Scale(engine::NavStepTimes& t, double k) {
+    for (double* v : {&t.follow, &t.paths, &t.gather, &t.corridors, &t.neighbours, &t.steering, &t.avoidance,
+                      &t.integration, &t.collisions, &t.surface})
+        *v *= k;
+}
+
+// The share of chasers whose nearest other is closer than half the sum of their radii (one
+// body more than half inside another), on a grid of 1 m cells.
+double OverlapShare(const std::vector<engine::Transform*>& chasers) {
+    constexpr float CLOSE = 0.4f; // half of 0.4 + 0.4
+    std::vector<std::pair<int64_t, size_t>> cells;
+    cells.reserve(chasers.size());
+    auto key = [](float x, float z) {
+        return (static_cast<int64_t>(std::floor(x)) + 1000) * 4096 + (static_cast<int64_t>(std::floor(z)) + 1000);
+    };
+    for (size_t i = 0; i < chasers.size(); ++i) {
+        const glm::vec3 p = chasers[i]->Position();
+        cells.push_back({key(p.x, p.z), i});
+    }
+    std::sort(cells.begin(), cells.end());
+    size_t close = 0;
+    for (size_t i = 0; i < chasers.size(); ++i) {
+        const glm::vec3 p = chasers[i]->Position();
+        bool found = false;
+        for (int dx = -1; dx <= 1 && !found; ++dx)
+            for (int dz = -1; dz <= 1 && !found; ++dz) {
+                const int64_t k = key(p.x + static_cast<float>(dx), p.z + static_cast<float>(dz));
+                auto it = std::lower_bound(cells.begin(), cells.end(), std::pair<int64_t, size_t>{k, 0});
+                for (; it != cells.end() && it->first == k && !found; ++it) {
+                    if (it->second == i) continue;
+                    const glm::vec3 q = chasers[it->second]->Position();
+                    found = (p.x - q.x) * (p.x - q.x) + (p.z - q.z) * (p.z - q.z) < CLOSE * CLOSE;
+                }
+            }
+        close += found;
+    }
+    return 100.0 * static_cast<double>(close) / static_cast<double>(std::max<size_t>(1, chasers.size()));
+}
+
+// FNV-1a over the bits of the positions, in chaser order.
+uint64_t Digest(const std::vector<engine::Transform*>& chasers) {
+    uint64_t h = 1469598103934665603ull;
+    for (engine::Transform* t : chasers) {
+        const glm::vec3 p = t->Position();
+        unsigned char bytes[sizeof(p)];
+        std::memcpy(bytes, &p, sizeof(p));
+        for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+    }
+    return h;
+}
+
+Result Run(int count, bool avoidance, Crowd crowd) {
     Result r;
     r.chasers = count;
+    r.crowd = crowd;
     engine::World world;
     engine::Time::SetFixedDeltaTime(FRAME);
     Static(world, "Floor", {0, -0.5f, 0}, {100, 1, 100});
@@ -180,26 +334,41 @@ Result Run(int count, bool avoidance) {
         return r;
     }
     std::vector<engine::Transform*> chasers;
-    for (int i = 0; i < count; ++i) {
-        Chaser(world, i, spawn[static_cast<size_t>(i)], avoidance);
-    }
-    for (engine::GameObject* go : world.FindAllTagged("Enemy")) chasers.push_back(go->GetTransform());
+    std::vector<engine::CapsuleMover*> movers;
+    for (int i = 0; i < count; ++i) movers.push_back(Chaser(world, i, spawn[static_cast<size_t>(i)], avoidance, crowd));
+    for (engine::CapsuleMover* m : movers) chasers.push_back(m->GetTransform());
 
     engine::NavSystem* nav = engine::NavSystem::Get();
     engine::PhysicsSystem* physics = engine::PhysicsSystem::Get();
+    StockCrowd stock;
+    if (crowd == Crowd::DtCrowd && (!nav || !nav->Surface() || !stock.Init(*nav->Surface(), movers, avoidance))) {
+        std::fprintf(stderr, "the stock crowd could not be set up\n");
+        return r;
+    }
     std::vector<double> frames;
     frames.reserve(MEASURED_FRAMES);
-    double navSum = 0, physicsSum = 0, distanceSum = 0;
+    double navSum = 0, physicsSum = 0, distanceSum = 0, overlapSum = 0;
+    int overlapSamples = 0;
     for (int f = 0; f < WARMUP_FRAMES + MEASURED_FRAMES; ++f) {
         // The frame about to run ends at game time (f + 1) / 60.
         const glm::vec3 at = TargetAt(static_cast<double>(f + 1) * FRAME);
         target->GetTransform()->SetPosition(at);
         const auto t0 = Clock::now();
+        double peerMs = 0.0;
+        if (crowd == Crowd::DtCrowd) {
+            stock.Step(at, FRAME);
+            peerMs = Ms(Clock::now() - t0);
+        }
         world.RunFrame(FRAME);
         const double ms = Ms(Clock::now() - t0);
         if (f < WARMUP_FRAMES) continue;
         frames.push_back(ms);
-        navSum += nav ? nav->LastStepMs() : 0.0;
+        if (crowd == Crowd::DtCrowd) {
+            navSum += peerMs;
+        } else if (nav) {
+            navSum += nav->LastStepMs();
+            if (nav->Crowd()) Add(r.stages, nav->Crowd()->LastStepTimes());
+        }
         physicsSum += physics ? physics->FrameStepMs() : 0.0;
         double d = 0;
         for (engine::Transform* t : chasers) {
@@ -207,6 +376,10 @@ Result Run(int count, bool avoidance) {
             d += std::sqrt((p.x - at.x) * (p.x - at.x) + (p.z - at.z) * (p.z - at.z));
         }
         distanceSum += d / static_cast<double>(std::max<size_t>(1, chasers.size()));
+        if ((f - WARMUP_FRAMES) % 60 == 59) {
+            overlapSum += OverlapShare(chasers);
+            ++overlapSamples;
+        }
     }
     // The capsules must end standing on the floor, outside every box.
     int off = 0;
@@ -228,31 +401,66 @@ Result Run(int count, bool avoidance) {
     r.physics = physicsSum / n;
     r.rest = r.mean - r.nav - r.physics;
     r.distance = distanceSum / n;
+    r.overlap = overlapSamples ? overlapSum / overlapSamples : 0.0;
+    Scale(r.stages, 1.0 / n);
+    r.digest = Digest(chasers);
     r.ok = true;
     return r;
 }
 
+const char* Name(Crowd c) { return c == Crowd::Ours ? "ours" : "dtCrowd"; }
+
 void Print(const Result& r, bool avoidance) {
     std::printf(
-        "N=%-6d avoidance %-3s  mean %8.3f  p95 %8.3f  max %8.3f ms/frame | nav %7.3f  physics %7.3f  rest %7.3f | "
-        "chase distance %6.2f m\n",
-        r.chasers, avoidance ? "on" : "off", r.mean, r.p95, r.max, r.nav, r.physics, r.rest, r.distance);
+        "%-7s N=%-6d avoidance %-3s  mean %8.3f  p95 %8.3f  max %8.3f ms/frame | nav %7.3f  physics %7.3f  rest "
+        "%7.3f | chase distance %6.2f m | overlapping %5.1f %% | digest %016llx\n",
+        Name(r.crowd), r.chasers, avoidance ? "on" : "off", r.mean, r.p95, r.max, r.nav, r.physics, r.rest, r.distance,
+        r.overlap, static_cast<unsigned long long>(r.digest));
+    if (r.crowd == Crowd::Ours) {
+        const engine::NavStepTimes& t = r.stages;
+        std::printf("        nav stages ms: follow %.3f  paths %.3f  gather %.3f  corridors %.3f  neighbours %.3f  "
+                    "steering %.3f  avoidance %.3f  integration %.3f  collisions %.3f  surface %.3f  (agents in/out "
+                    "%.3f)\n",
+                    t.follow, t.paths, t.gather, t.corridors, t.neighbours, t.steering, t.avoidance, t.integration,
+                    t.collisions, t.surface, r.nav - t.Total());
+    }
     std::fflush(stdout);
+}
+
+void PrintGrowth(const std::vector<Result>& results, bool avoidance) {
+    for (size_t i = 1; i < results.size(); ++i) {
+        const double grow = static_cast<double>(results[i].chasers) / results[i - 1].chasers;
+        std::printf("  %-7s avoidance %-3s N %5d -> %5d (x%.1f): mean ms x%.2f, per chaser x%.2f\n",
+                    Name(results[i].crowd), avoidance ? "on" : "off", results[i - 1].chasers, results[i].chasers, grow,
+                    results[i].mean / results[i - 1].mean, results[i].mean / results[i - 1].mean / grow);
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     int count = 1000;
-    bool growth = false;
+    bool growth = false, peer = false, peerOnly = false, threadRows = false;
+    std::string avoidanceArg;
     std::vector<bool> modes = {true, false};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--growth") == 0) {
             growth = true;
+        } else if (std::strcmp(argv[i], "--thread-rows") == 0) {
+            threadRows = true;
         } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
             engine::Config::Set("core.workerThreads", argv[++i]);
+        } else if (std::strcmp(argv[i], "--peer") == 0 && i + 1 < argc) {
+            const std::string v = argv[++i];
+            if (v == "dtcrowd" || v == "dtcrowd-only") {
+                peer = true;
+                peerOnly = v == "dtcrowd-only";
+            } else {
+                count = -1;
+            }
         } else if (std::strcmp(argv[i], "--avoidance") == 0 && i + 1 < argc) {
             const std::string v = argv[++i];
+            avoidanceArg = v;
             if (v == "on")
                 modes = {true};
             else if (v == "off")
@@ -267,9 +475,21 @@ int main(int argc, char** argv) {
             count = -1;
         }
         if (count <= 0) {
-            std::fprintf(stderr, "usage: chase_bench [N] [--avoidance on|off|both] [--growth] [--threads T]\n");
+            std::fprintf(stderr, "usage: chase_bench [N] [--avoidance on|off|both] [--growth] [--threads T] "
+                                 "[--peer dtcrowd|dtcrowd-only] [--thread-rows]\n");
             return 2;
         }
+    }
+    if (threadRows) {
+        // The pool is sized once per process: one run of this program per thread count.
+        int failed = 0;
+        for (int threads : {1, 2, 4}) {
+            std::string cmd = std::string("\"") + argv[0] + "\" " + std::to_string(count) + " --threads " +
+                              std::to_string(threads) + (avoidanceArg.empty() ? "" : " --avoidance " + avoidanceArg);
+            std::fflush(stdout);
+            failed += std::system(cmd.c_str()) != 0;
+        }
+        return failed ? 1 : 0;
     }
     setenv("ALSOFT_DRIVERS", "null", 0);
     engine::Log::SetConsole(false);
@@ -280,20 +500,24 @@ int main(int argc, char** argv) {
     std::printf("chase bench: %d warm-up + %d measured frames at 1/60 s, one physics step per frame, %d threads\n",
                 WARMUP_FRAMES, MEASURED_FRAMES, engine::WorkerPool::ConfiguredThreads());
     const std::vector<int> counts = growth ? std::vector<int>{10, 100, 1000, 3000, 10000} : std::vector<int>{count};
+    std::vector<Crowd> crowds = {Crowd::Ours};
+    if (peer) crowds.push_back(Crowd::DtCrowd);
+    if (peerOnly) crowds = {Crowd::DtCrowd};
     for (bool avoidance : modes) {
-        std::vector<Result> results;
-        for (int n : counts) {
-            Result r = Run(n, avoidance);
-            if (!r.ok) return 1;
-            Print(r, avoidance);
-            results.push_back(r);
-        }
-        for (size_t i = 1; i < results.size(); ++i) {
-            const double grow = static_cast<double>(results[i].chasers) / results[i - 1].chasers;
-            std::printf("  avoidance %-3s N %5d -> %5d (x%.1f): mean ms x%.2f, per chaser x%.2f\n",
-                        avoidance ? "on" : "off", results[i - 1].chasers, results[i].chasers, grow,
-                        results[i].mean / results[i - 1].mean, results[i].mean / results[i - 1].mean / grow);
-        }
+        std::vector<std::vector<Result>> results(crowds.size());
+        for (int n : counts)
+            for (size_t c = 0; c < crowds.size(); ++c) {
+                Result r = Run(n, avoidance, crowds[c]);
+                if (!r.ok) return 1;
+                Print(r, avoidance);
+                results[c].push_back(r);
+            }
+        for (const std::vector<Result>& curve : results) PrintGrowth(curve, avoidance);
+        if (peer && !peerOnly)
+            for (size_t i = 0; i < counts.size(); ++i)
+                std::printf("  N=%-6d avoidance %-3s: ours %.1fx faster than dtCrowd; chase distance %.2f m vs %.2f m\n",
+                            counts[i], avoidance ? "on" : "off", results[1][i].mean / results[0][i].mean,
+                            results[0][i].distance, results[1][i].distance);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "engine/core/SlotList.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -49,12 +50,17 @@ constexpr int CHECK_LOOKAHEAD = 10;         // polygons
 constexpr float TOPOLOGY_OPT_TIME = 0.5f;   // seconds between topology optimisations of an agent
 constexpr float COLLISION_RESOLVE_FACTOR = 0.7f;
 constexpr int COLLISION_ITERATIONS = 4;
-constexpr int QUERY_NODES = 512; // search nodes of each worker's surface query
+constexpr int QUERY_NODES = 512;       // search nodes of each worker's surface query
+constexpr int PATH_QUERY_NODES = 4096; // and of its path search
+// A destination followed by sliding the path's end gets a new full search, in turn with the
+// others, once it has slid this far since the last one: the slid path trails where the goal
+// went, a new one cuts across.
+constexpr float REFRESH_SLIDE = 2.0f;
 // Agents further than this from their goal (straight line) sample their avoidance only every
 // FAR_AVOIDANCE_INTERVAL steps, in turns; in between they keep the correction the last sample
 // made to their desired velocity. Near the goal, where the crowd packs, every step samples.
 constexpr float FAR_AVOIDANCE_DISTANCE = 12.0f;
-constexpr int FAR_AVOIDANCE_INTERVAL = 3;
+constexpr int FAR_AVOIDANCE_INTERVAL = 6;
 constexpr float AVOID_TOI_WEIGHT = 1.0f;
 constexpr float AVOID_HORIZON = 1.5f; // seconds
 // How hard agents push off their neighbours while steering; the collision stage still
@@ -88,14 +94,34 @@ public:
         }
         for (size_t c = 1; c < m_start.size(); ++c) m_start[c] += m_start[c - 1];
         m_items.resize(n);
-        std::vector<int> fill(m_start.begin(), m_start.end() - 1);
+        m_fill.assign(m_start.begin(), m_start.end() - 1);
         for (size_t i = 0; i < n; ++i)
-            m_items[static_cast<size_t>(fill[static_cast<size_t>(m_cellOf[i])]++)] = static_cast<int>(i);
+            m_items[static_cast<size_t>(m_fill[static_cast<size_t>(m_cellOf[i])]++)] = static_cast<int>(i);
+        // The items' positions and heights side by side in cell order: a query reads them in a
+        // row instead of visiting every agent's record.
+        m_px.resize(n);
+        m_py.resize(n);
+        m_pz.resize(n);
+        m_height.resize(n);
+        for (size_t k = 0; k < n; ++k) {
+            const dtCrowdAgent* a = agents[static_cast<size_t>(m_items[k])];
+            m_px[k] = a->npos[0];
+            m_py[k] = a->npos[1];
+            m_pz[k] = a->npos[2];
+            m_height[k] = a->params.height;
+        }
     }
 
-    // Calls fn(item) for the items in the cells around (x, z), ring by ring outwards, up to
-    // `range`; after each ring, done(reach) with the least distance an item of the next ring
-    // can have stops the search once it returns true.
+    // Position and height of the item at place `at` of the cell order (as Query hands it).
+    float X(int at) const { return m_px[static_cast<size_t>(at)]; }
+    float Y(int at) const { return m_py[static_cast<size_t>(at)]; }
+    float Z(int at) const { return m_pz[static_cast<size_t>(at)]; }
+    float Height(int at) const { return m_height[static_cast<size_t>(at)]; }
+
+    // Calls fn(item, at) for the items in the cells around (x, z), ring by ring outwards, up to
+    // `range` (`at`: the item's place in the cell order, for X, Y, Z and Height); after each
+    // ring, done(reach) with the least distance an item of the next ring can have stops the
+    // search once it returns true.
     template <class Fn, class Done>
     void Query(float x, float z, float range, Fn&& fn, Done&& done) const {
         if (m_start.empty()) return;
@@ -110,7 +136,7 @@ public:
                     const int x1 = cx + dx;
                     if (x1 >= 0 && x1 < m_w) {
                         const size_t c = static_cast<size_t>(z1 * m_w + x1);
-                        for (int i = m_start[c]; i < m_start[c + 1]; ++i) fn(m_items[static_cast<size_t>(i)]);
+                        for (int i = m_start[c]; i < m_start[c + 1]; ++i) fn(m_items[static_cast<size_t>(i)], i);
                     }
                     if (k == 0) break;
                 }
@@ -129,6 +155,8 @@ private:
     std::vector<int> m_cellOf;
     std::vector<int> m_start;
     std::vector<int> m_items;
+    std::vector<int> m_fill;
+    std::vector<float> m_px, m_py, m_pz, m_height;
 };
 
 // Keeps the nearest `max` neighbours, nearest first; ties go to the lower index.
@@ -185,15 +213,30 @@ float DistanceToGoal(const dtCrowdAgent* ag, float range) {
     return range;
 }
 
+// Wall time of consecutive stages: each Lap adds the time since the previous one.
+class StageClock {
+public:
+    void Lap(double& into) {
+        const auto now = std::chrono::steady_clock::now();
+        into += std::chrono::duration<double, std::milli>(now - m_last).count();
+        m_last = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+};
+
 // Per-thread scratch of the crowd step: Detour's queries keep search state inside.
 struct StepScratch {
     dtNavMeshQuery* query = nullptr;
+    dtNavMeshQuery* paths = nullptr; // for full path searches
     dtObstacleAvoidanceQuery* avoidance = nullptr;
     StepScratch() = default;
     StepScratch(const StepScratch&) = delete;
     StepScratch& operator=(const StepScratch&) = delete;
     ~StepScratch() {
         dtFreeNavMeshQuery(query);
+        dtFreeNavMeshQuery(paths);
         dtFreeObstacleAvoidanceQuery(avoidance);
     }
 };
@@ -212,6 +255,9 @@ struct NavCrowd::Impl {
         bool stopped = false;
         bool holding = false; // within the stopping distance of its destination
         bool queued = false;  // waiting for a path search
+        bool refresh = false; // waiting for a new search of a path it follows meanwhile
+        bool slide = false;   // its path's end follows the new destination at the next Update
+        float slid = 0.0f;    // how far the path's end slid since the last search
         bool follow = false;  // walk to followPos at the next Update
         float followPos[3] = {0, 0, 0};
     };
@@ -225,6 +271,11 @@ struct NavCrowd::Impl {
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
     std::deque<uint32_t> pathQueue;
+    std::deque<uint32_t> refreshQueue; // served after pathQueue
+    std::vector<uint32_t> searching;   // this Update's searches
+    std::vector<uint32_t> sliding;     // slots whose destination moved since the last Update
+    std::vector<uint32_t> slideNow;
+    std::vector<uint8_t> slideResult;  // per entry of slideNow: 0 skipped, 1 failed, 2 slid
     int live = 0;
 
     // State of the crowd step.
@@ -232,6 +283,9 @@ struct NavCrowd::Impl {
     std::vector<const dtCrowdAgent*> stepConst;
     std::vector<dtCrowdAgent*> stepAgents;
     std::vector<uint32_t> stepSlots; // slot of each stepping agent
+    std::vector<int> slotOfCrowd;    // per crowd index: its slot, or -1
+    std::vector<float> stepX, stepZ; // positions of the stepping agents, side by side
+    std::vector<float> stepRadius;
     std::vector<float> disp;         // collision displacement, 3 per stepping agent
     std::vector<uint8_t> replan;     // set by the step for agents whose path needs a new search
     std::vector<float> avoidOffset;  // per crowd index: last sampled velocity minus the desired one
@@ -255,13 +309,16 @@ struct NavCrowd::Impl {
     }
     uint32_t stepCount = 0;
     ProximityGrid grid;
+    NavStepTimes times; // of the last Update
 
     bool EnsureScratch(int threads) {
         while (static_cast<int>(scratch.size()) < threads) {
             auto s = std::make_unique<StepScratch>();
             s->query = dtAllocNavMeshQuery();
+            s->paths = dtAllocNavMeshQuery();
             s->avoidance = dtAllocObstacleAvoidanceQuery();
-            if (!s->query || dtStatusFailed(s->query->init(nav.mesh, QUERY_NODES)) || !s->avoidance ||
+            if (!s->query || dtStatusFailed(s->query->init(nav.mesh, QUERY_NODES)) || !s->paths ||
+                dtStatusFailed(s->paths->init(nav.mesh, PATH_QUERY_NODES)) || !s->avoidance ||
                 !s->avoidance->init(DT_CROWDAGENT_MAX_NEIGHBOURS, 8)) {
                 Log::Error("NavCrowd: could not set up the step's queries");
                 return false;
@@ -272,6 +329,18 @@ struct NavCrowd::Impl {
     }
 
     void Step(float dt);
+    void SlideTargets();
+    bool GatherWalking();
+    void KeepCorridors(float dt);
+    void FindNeighbours(WorkerPool& pool);
+    void Steer(WorkerPool& pool);
+    void Separate(const dtCrowdAgent* ag, float* dvel) const;
+    void Avoid(WorkerPool& pool);
+    void Integrate(float dt);
+    void ResolveCollisions(WorkerPool& pool);
+    void MoveAlongSurface(WorkerPool& pool);
+    void ServePaths();
+    void HoldAtStops();
     void FollowObjects();
     bool WarpTo(NavAgentId id, glm::vec3 position);
 
@@ -421,14 +490,18 @@ struct NavCrowd::Impl {
 
     // Follows a moved destination by sliding the end of the current corridor along the
     // surface; far cheaper than a new search when the goal (a running player) moves a little.
-    bool SlideTarget(Slot& s) {
+    bool CanSlide(const Slot& s) const {
+        const dtCrowdAgent* ag = Agent(s);
+        return ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial && ag->corridor.getPathCount() > 0;
+    }
+    bool SlideTarget(Slot& s, dtNavMeshQuery* query) {
+        if (!CanSlide(s)) return false;
         dtCrowdAgent* ag = Agent(s);
-        if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->partial || ag->corridor.getPathCount() == 0)
-            return false;
         if (!ag->corridor.moveTargetPosition(s.destination, query, &nav.filter)) return false;
         float target[3];
         dtVcopy(target, ag->corridor.getTarget());
         if (Dist2D(target, s.destination) > TARGET_SLIDE_TOLERANCE) return false;
+        s.slid += Dist2D(target, ag->targetPos);
         float h = target[1];
         if (dtStatusSucceed(query->getPolyHeight(ag->corridor.getLastPoly(), target, &h))) target[1] = h;
         ag->targetRef = ag->corridor.getLastPoly();
@@ -439,8 +512,9 @@ struct NavCrowd::Impl {
     // Searches the whole path now and hands it to the agent, instead of DetourCrowd's own
     // request queue, whose small per-frame budget leaves a crowd that replans together
     // walking partial paths for many frames.
-    void ApplyPath(Slot& s) {
+    void ApplyPath(Slot& s, dtNavMeshQuery* query) {
         dtCrowdAgent* ag = Agent(s);
+        s.slid = 0.0f;
         if (!ag->active || ag->state == DT_CROWDAGENT_STATE_INVALID) return;
         dtPolyRef start = ag->corridor.getFirstPoly();
         if (!start) return;
@@ -457,8 +531,9 @@ struct NavCrowd::Impl {
         const bool reached = polys[n - 1] == s.destinationRef;
         const bool truncated = !reached && n >= CROWD_MAX_PATH;
         if (!reached) query->closestPointOnPoly(polys[n - 1], s.destination, end, nullptr);
+        // A new search from where the agent stands keeps its first polygon, and so its walls.
+        if (ag->corridor.getFirstPoly() != polys[0]) ag->boundary.reset();
         ag->corridor.setCorridor(end, polys, n);
-        ag->boundary.reset();
         ag->partial = !reached;
         if (truncated) {
             // Keep the real goal so the crowd replans once the corridor runs short.
@@ -528,16 +603,41 @@ void NavCrowd::Impl::FollowObjects() {
     }
 }
 
+// The crowd step, one function per stage (each timed into `times`). The stages in order:
+// gather the walking agents; keep the corridors (replans, topology); the neighbours (the
+// proximity grid, each agent's walls and nearest others); steering (corners, the desired
+// velocity, separation); avoidance; integration; collisions; back onto the surface.
 void NavCrowd::Impl::Step(float dt) {
     WorkerPool& pool = WorkerPool::Shared();
     if (!EnsureScratch(pool.Threads())) return;
-    const dtQueryFilter* filter = &nav.filter;
+    StageClock clock;
+    if (!GatherWalking()) return;
+    ++stepCount;
+    clock.Lap(times.gather);
+    KeepCorridors(dt);
+    clock.Lap(times.corridors);
+    FindNeighbours(pool);
+    clock.Lap(times.neighbours);
+    Steer(pool);
+    clock.Lap(times.steering);
+    Avoid(pool);
+    clock.Lap(times.avoidance);
+    Integrate(dt);
+    clock.Lap(times.integration);
+    ResolveCollisions(pool);
+    clock.Lap(times.collisions);
+    MoveAlongSurface(pool);
+    for (size_t i = 0; i < stepAgents.size(); ++i)
+        if (replan[i]) Enqueue(stepSlots[i]);
+    clock.Lap(times.surface);
+}
 
-    // The walking agents, in crowd order.
+// The walking agents, in crowd order; false when there are none.
+bool NavCrowd::Impl::GatherWalking() {
     stepAgents.clear();
     stepConst.clear();
     stepSlots.clear();
-    std::vector<int> slotOfCrowd(static_cast<size_t>(crowd->getAgentCount()), -1);
+    slotOfCrowd.assign(static_cast<size_t>(crowd->getAgentCount()), -1);
     for (uint32_t i = 0; i < slots.size(); ++i)
         if (slots[i].alive && slots[i].crowdIndex >= 0)
             slotOfCrowd[static_cast<size_t>(slots[i].crowdIndex)] = static_cast<int>(i);
@@ -549,43 +649,59 @@ void NavCrowd::Impl::Step(float dt) {
         stepConst.push_back(ag);
         stepSlots.push_back(static_cast<uint32_t>(slotOfCrowd[static_cast<size_t>(i)]));
     }
-    const int n = static_cast<int>(stepAgents.size());
-    if (n == 0) return;
-    replan.assign(static_cast<size_t>(n), 0);
-    ++stepCount;
+    const size_t n = stepAgents.size();
+    if (n == 0) return false;
+    replan.assign(n, 0);
     if (avoidOffset.size() < static_cast<size_t>(crowd->getAgentCount()) * 3)
         avoidOffset.resize(static_cast<size_t>(crowd->getAgentCount()) * 3, 0.0f);
+    return true;
+}
 
-    // Partial corridors that have run short are searched again; one agent a step gets its
-    // corridor's topology optimised, the one waiting longest.
+// Partial corridors that have run short are searched again; one agent a step gets its
+// corridor's topology optimised, the one waiting longest.
+void NavCrowd::Impl::KeepCorridors(float dt) {
     dtCrowdAgent* optimise = nullptr;
-    for (int i = 0; i < n; ++i) {
-        dtCrowdAgent* ag = stepAgents[static_cast<size_t>(i)];
+    for (size_t i = 0; i < stepAgents.size(); ++i) {
+        dtCrowdAgent* ag = stepAgents[i];
         if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY) continue;
         ag->targetReplanTime += dt;
         if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->targetReplanTime > TARGET_REPLAN_DELAY &&
             ag->corridor.getPathCount() < CHECK_LOOKAHEAD && ag->corridor.getLastPoly() != ag->targetRef)
-            replan[static_cast<size_t>(i)] = 1;
+            replan[i] = 1;
         if (!(ag->params.updateFlags & DT_CROWD_OPTIMIZE_TOPO)) continue;
         ag->topologyOptTime += dt;
         if (ag->topologyOptTime >= TOPOLOGY_OPT_TIME && (!optimise || ag->topologyOptTime > optimise->topologyOptTime))
             optimise = ag;
     }
     if (optimise) {
-        optimise->corridor.optimizePathTopology(scratch[0]->query, filter);
+        optimise->corridor.optimizePathTopology(scratch[0]->query, &nav.filter);
         optimise->topologyOptTime = 0;
     }
+}
 
-    float maxRange = 0.0f;
-    for (const dtCrowdAgent* ag : stepConst) maxRange = std::max(maxRange, ag->params.collisionQueryRange);
-    float maxRadius = 0.0f;
-    for (const dtCrowdAgent* ag : stepConst) maxRadius = std::max(maxRadius, ag->params.radius);
-    // Cells four radii wide: in a dense crowd the nearest few are found within the first ring,
-    // and a lone agent looks through only a few rings up to its range.
-    grid.Build(stepConst, std::clamp(maxRadius * 4.0f, 0.25f, std::max(0.25f, maxRange)));
-
-    // Boundary, neighbours, corners and the desired velocity: each agent reads only the
-    // others' positions.
+// The proximity grid, then for each agent the walls around it and its nearest others: each
+// reads only the others' positions.
+void NavCrowd::Impl::FindNeighbours(WorkerPool& pool) {
+    const dtQueryFilter* filter = &nav.filter;
+    float maxRange = 0.0f, widest = 0.0f;
+    for (const dtCrowdAgent* ag : stepConst) {
+        maxRange = std::max(maxRange, ag->params.collisionQueryRange);
+        widest = std::max(widest, ag->params.radius);
+    }
+    // Cells two radii wide: in a dense crowd the nearest few are found within the first two
+    // rings, and a lone agent looks through only a few rings up to its range. (The cell size
+    // changes the cost, never the neighbours found.)
+    grid.Build(stepConst, std::clamp(widest * 2.0f, 0.25f, std::max(0.25f, maxRange)));
+    const int n = static_cast<int>(stepAgents.size());
+    // Positions and radii side by side for the stages that read the neighbours'.
+    stepX.resize(static_cast<size_t>(n));
+    stepZ.resize(static_cast<size_t>(n));
+    stepRadius.resize(static_cast<size_t>(n));
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        stepX[i] = stepConst[i]->npos[0];
+        stepZ[i] = stepConst[i]->npos[2];
+        stepRadius[i] = stepConst[i]->params.radius;
+    }
     pool.ParallelFor(n, STEP_GRAIN, [&](int begin, int end, int worker) {
         dtNavMeshQuery* q = scratch[static_cast<size_t>(worker)]->query;
         for (int i = begin; i < end; ++i) {
@@ -600,14 +716,13 @@ void NavCrowd::Impl::Step(float dt) {
             int nneis = 0;
             grid.Query(
                 ag->npos[0], ag->npos[2], range,
-                [&](int j) {
+                [&](int j, int at) {
                     if (j == i) return;
-                    const dtCrowdAgent* other = stepConst[static_cast<size_t>(j)];
-                    float diff[3];
-                    dtVsub(diff, ag->npos, other->npos);
-                    if (std::fabs(diff[1]) >= (ag->params.height + other->params.height) * 0.5f) return;
-                    diff[1] = 0;
-                    const float distSqr = dtVlenSqr(diff);
+                    const float dy = ag->npos[1] - grid.Y(at);
+                    if (std::fabs(dy) >= (ag->params.height + grid.Height(at)) * 0.5f) return;
+                    const float dx = ag->npos[0] - grid.X(at);
+                    const float dz = ag->npos[2] - grid.Z(at);
+                    const float distSqr = dx * dx + dz * dz;
                     if (distSqr > dtSqr(range)) return;
                     nneis = AddNeighbour(j, distSqr, ag->neis, nneis, DT_CROWDAGENT_MAX_NEIGHBOURS);
                 },
@@ -615,7 +730,18 @@ void NavCrowd::Impl::Step(float dt) {
                     return nneis == DT_CROWDAGENT_MAX_NEIGHBOURS && dtSqr(reach) > ag->neis[nneis - 1].dist;
                 });
             ag->nneis = nneis;
+        }
+    });
+}
 
+// Corners of the path and the desired velocity along it, pushed off the neighbours.
+void NavCrowd::Impl::Steer(WorkerPool& pool) {
+    const dtQueryFilter* filter = &nav.filter;
+    const int n = static_cast<int>(stepAgents.size());
+    pool.ParallelFor(n, STEP_GRAIN, [&](int begin, int end, int worker) {
+        dtNavMeshQuery* q = scratch[static_cast<size_t>(worker)]->query;
+        for (int i = begin; i < end; ++i) {
+            dtCrowdAgent* ag = stepAgents[static_cast<size_t>(i)];
             // Without a target the desired velocity stays (zero since the reset, or as set).
             if (ag->targetState == DT_CROWDAGENT_TARGET_NONE) continue;
             float dvel[3] = {0, 0, 0};
@@ -625,8 +751,10 @@ void NavCrowd::Impl::Step(float dt) {
             } else {
                 ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys,
                                                         DT_CROWDAGENT_MAX_CORNERS, q, filter);
-                // Cut the corner when the one after the next is in plain sight.
-                if ((ag->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag->ncorners > 0) {
+                // Cut the corner when the one after the next is in plain sight (a corridor of one
+                // polygon has nothing to cut).
+                if ((ag->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag->ncorners > 0 &&
+                    ag->corridor.getPathCount() > 1) {
                     const float* target = &ag->cornerVerts[std::min(1, ag->ncorners - 1) * 3];
                     ag->corridor.optimizePathVisibility(target, ag->params.pathOptimizationRange, q, filter);
                 }
@@ -640,36 +768,39 @@ void NavCrowd::Impl::Step(float dt) {
                 ag->desiredSpeed = ag->params.maxSpeed;
                 dtVscale(dvel, dvel, ag->desiredSpeed * speedScale);
             }
-            if (ag->params.updateFlags & DT_CROWD_SEPARATION) {
-                const float separationDist = range;
-                const float invSeparationDist = 1.0f / separationDist;
-                float w = 0;
-                float push[3] = {0, 0, 0};
-                for (int j = 0; j < ag->nneis; ++j) {
-                    const dtCrowdAgent* nei = stepConst[static_cast<size_t>(ag->neis[j].idx)];
-                    float diff[3];
-                    dtVsub(diff, ag->npos, nei->npos);
-                    diff[1] = 0;
-                    const float distSqr = dtVlenSqr(diff);
-                    if (distSqr < 0.00001f || distSqr > dtSqr(separationDist)) continue;
-                    const float dist = std::sqrt(distSqr);
-                    const float weight = ag->params.separationWeight * (1.0f - dtSqr(dist * invSeparationDist));
-                    dtVmad(push, push, diff, weight / dist);
-                    w += 1.0f;
-                }
-                if (w > 0.0001f) {
-                    dtVmad(dvel, dvel, push, 1.0f / w);
-                    const float speedSqr = dtVlenSqr(dvel);
-                    const float desiredSqr = dtSqr(ag->desiredSpeed);
-                    if (speedSqr > desiredSqr) dtVscale(dvel, dvel, desiredSqr / speedSqr);
-                }
-            }
+            if (ag->params.updateFlags & DT_CROWD_SEPARATION) Separate(ag, dvel);
             dtVcopy(ag->dvel, dvel);
         }
     });
+}
 
-    // Avoidance: a safe velocity sampled around the desired one, from the neighbours' current
-    // and desired velocities and the nearby walls.
+void NavCrowd::Impl::Separate(const dtCrowdAgent* ag, float* dvel) const {
+    const float separationDist = ag->params.collisionQueryRange;
+    const float invSeparationDist = 1.0f / separationDist;
+    float w = 0;
+    float push[3] = {0, 0, 0};
+    for (int j = 0; j < ag->nneis; ++j) {
+        const size_t k = static_cast<size_t>(ag->neis[j].idx);
+        float diff[3] = {ag->npos[0] - stepX[k], 0.0f, ag->npos[2] - stepZ[k]};
+        const float distSqr = diff[0] * diff[0] + diff[2] * diff[2];
+        if (distSqr < 0.00001f || distSqr > dtSqr(separationDist)) continue;
+        const float dist = std::sqrt(distSqr);
+        const float weight = ag->params.separationWeight * (1.0f - dtSqr(dist * invSeparationDist));
+        dtVmad(push, push, diff, weight / dist);
+        w += 1.0f;
+    }
+    if (w > 0.0001f) {
+        dtVmad(dvel, dvel, push, 1.0f / w);
+        const float speedSqr = dtVlenSqr(dvel);
+        const float desiredSqr = dtSqr(ag->desiredSpeed);
+        if (speedSqr > desiredSqr) dtVscale(dvel, dvel, desiredSqr / speedSqr);
+    }
+}
+
+// Avoidance: a safe velocity sampled around the desired one, from the neighbours' current
+// and desired velocities and the nearby walls.
+void NavCrowd::Impl::Avoid(WorkerPool& pool) {
+    const int n = static_cast<int>(stepAgents.size());
     pool.ParallelFor(n, STEP_GRAIN, [&](int begin, int end, int worker) {
         dtObstacleAvoidanceQuery* avoid = scratch[static_cast<size_t>(worker)]->avoidance;
         for (int i = begin; i < end; ++i) {
@@ -712,8 +843,10 @@ void NavCrowd::Impl::Step(float dt) {
             dtVsub(offset, ag->nvel, ag->dvel);
         }
     });
+}
 
-    // Integrate: velocity towards the new one within the acceleration limit, then move.
+// Velocity towards the new one within the acceleration limit, then the move.
+void NavCrowd::Impl::Integrate(float dt) {
     for (dtCrowdAgent* ag : stepAgents) {
         const float maxDelta = ag->params.maxAcceleration * dt;
         float dv[3];
@@ -726,25 +859,32 @@ void NavCrowd::Impl::Step(float dt) {
         else
             dtVset(ag->vel, 0, 0, 0);
     }
+}
 
-    // Overlapping agents push each other apart, a few rounds.
+// Overlapping agents push each other apart, a few rounds.
+void NavCrowd::Impl::ResolveCollisions(WorkerPool& pool) {
+    const int n = static_cast<int>(stepAgents.size());
+    // On the side-by-side positions (the step moved them since the neighbours stage).
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        stepX[i] = stepConst[i]->npos[0];
+        stepZ[i] = stepConst[i]->npos[2];
+    }
     disp.assign(static_cast<size_t>(n) * 3, 0.0f);
     for (int iter = 0; iter < COLLISION_ITERATIONS; ++iter) {
         // A light stage: worth the hand-over to other threads only for big crowds.
         pool.ParallelFor(n, std::max(STEP_GRAIN * 4, n >= 2048 ? 0 : n), [&](int begin, int end, int) {
             for (int i = begin; i < end; ++i) {
                 const dtCrowdAgent* ag = stepConst[static_cast<size_t>(i)];
+                const float x = stepX[static_cast<size_t>(i)], z = stepZ[static_cast<size_t>(i)];
+                const float radius = stepRadius[static_cast<size_t>(i)];
                 float* d = &disp[static_cast<size_t>(i) * 3];
                 dtVset(d, 0, 0, 0);
                 float w = 0;
                 for (int j = 0; j < ag->nneis; ++j) {
                     const int k = ag->neis[j].idx;
-                    const dtCrowdAgent* nei = stepConst[static_cast<size_t>(k)];
-                    float diff[3];
-                    dtVsub(diff, ag->npos, nei->npos);
-                    diff[1] = 0;
-                    float dist = dtVlenSqr(diff);
-                    const float reach = ag->params.radius + nei->params.radius;
+                    float diff[3] = {x - stepX[static_cast<size_t>(k)], 0.0f, z - stepZ[static_cast<size_t>(k)]};
+                    float dist = diff[0] * diff[0] + diff[2] * diff[2];
+                    const float reach = radius + stepRadius[static_cast<size_t>(k)];
                     if (dist > dtSqr(reach)) continue;
                     dist = std::sqrt(dist);
                     float pen = reach - dist;
@@ -764,13 +904,21 @@ void NavCrowd::Impl::Step(float dt) {
                 if (w > 0.0001f) dtVscale(d, d, 1.0f / w);
             }
         });
-        for (int i = 0; i < n; ++i) {
-            dtCrowdAgent* ag = stepAgents[static_cast<size_t>(i)];
-            dtVadd(ag->npos, ag->npos, &disp[static_cast<size_t>(i) * 3]);
+        for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+            stepX[i] += disp[i * 3];
+            stepZ[i] += disp[i * 3 + 2];
         }
     }
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        stepAgents[i]->npos[0] = stepX[i];
+        stepAgents[i]->npos[2] = stepZ[i];
+    }
+}
 
-    // Back onto the surface along the corridor.
+// Back onto the surface along the corridor.
+void NavCrowd::Impl::MoveAlongSurface(WorkerPool& pool) {
+    const dtQueryFilter* filter = &nav.filter;
+    const int n = static_cast<int>(stepAgents.size());
     pool.ParallelFor(n, STEP_GRAIN, [&](int begin, int end, int worker) {
         dtNavMeshQuery* q = scratch[static_cast<size_t>(worker)]->query;
         for (int i = begin; i < end; ++i) {
@@ -783,9 +931,6 @@ void NavCrowd::Impl::Step(float dt) {
             }
         }
     });
-
-    for (int i = 0; i < n; ++i)
-        if (replan[static_cast<size_t>(i)]) Enqueue(stepSlots[static_cast<size_t>(i)]);
 }
 
 NavCrowd::NavCrowd(const NavSurface& surface, int capacity, int pathsPerUpdate)
@@ -878,8 +1023,16 @@ bool NavCrowd::SetDestination(NavAgentId id, glm::vec3 destination) {
         if (Dist2D(ag->npos, nearest) <= s->params.stoppingDistance) return true;
         s->holding = false;
     }
-    if (!s->queued && d.SlideTarget(*s)) return true;
-    d.Enqueue(id.index);
+    // A whole path's end slides after it at the next Update, for all agents at once; a new
+    // search waits its turn when it cannot.
+    if (!s->queued && !s->slide) {
+        if (!d.CanSlide(*s)) {
+            d.Enqueue(id.index);
+            return true;
+        }
+        s->slide = true;
+        d.sliding.push_back(id.index);
+    }
     return true;
 }
 
@@ -890,6 +1043,7 @@ void NavCrowd::ResetPath(NavAgentId id) {
     s->hasDestination = false;
     s->holding = false;
     s->queued = false;
+    s->refresh = false;
     if (!s->stopped) d.crowd->resetMoveTarget(s->crowdIndex);
 }
 
@@ -995,39 +1149,108 @@ void NavCrowd::Follow(NavAgentId id, glm::vec3 position) {
 
 void NavCrowd::Update(float dt) {
     Impl& d = *m_impl;
+    d.times = NavStepTimes{};
     if (!d.crowd || !(dt > 0.0f)) return;
+    StageClock clock;
+    d.SlideTargets();
+    clock.Lap(d.times.paths);
     d.FollowObjects();
-    // A big crowd gets a bigger budget, so a wave of searches is through within a few dozen
-    // frames however many agents ask.
-    const int budget = std::max(d.pathsPerUpdate, (d.live + CROWD_PER_SEARCH - 1) / CROWD_PER_SEARCH);
-    for (int served = 0; served < budget && !d.pathQueue.empty();) {
-        const uint32_t i = d.pathQueue.front();
-        d.pathQueue.pop_front();
-        Impl::Slot& s = d.slots[i];
-        if (!s.alive || !s.queued) continue;
-        s.queued = false;
-        if (!s.hasDestination || s.stopped) continue;
-        d.ApplyPath(s);
-        ++served;
+    clock.Lap(d.times.follow);
+    d.ServePaths();
+    clock.Lap(d.times.paths);
+    d.HoldAtStops();
+    clock.Lap(d.times.gather);
+    d.Step(dt);
+}
+
+const NavStepTimes& NavCrowd::LastStepTimes() const { return m_impl->times; }
+
+// The ends of the paths whose destination moved slide after it along the surface (in
+// parallel, each agent its own corridor); those that cannot get a new search, in the order
+// their destinations were set.
+void NavCrowd::Impl::SlideTargets() {
+    slideNow.clear();
+    for (uint32_t i : sliding) {
+        Slot& s = slots[i];
+        if (!s.slide) continue; // listed twice (the slot was freed and taken again)
+        s.slide = false;
+        if (s.alive && s.hasDestination && !s.stopped && !s.queued && !s.holding) slideNow.push_back(i);
     }
-    for (uint32_t i = 0; i < d.slots.size(); ++i) {
-        Impl::Slot& s = d.slots[i];
-        if (!s.alive || !s.hasDestination || s.stopped || s.queued) continue;
-        dtCrowdAgent* ag = d.Agent(s);
-        if (s.holding) {
-            // Pushed away from the goal by the others: walk back.
-            if (Dist2D(ag->npos, s.destination) > s.params.stoppingDistance + TARGET_SLIDE_TOLERANCE) {
-                s.holding = false;
-                d.Enqueue(i);
-            }
-        } else if (s.params.stoppingDistance > 0.0f && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-                   d.Remaining(s) <= s.params.stoppingDistance) {
-            s.holding = true;
-            const float zero[3] = {0, 0, 0};
-            d.crowd->requestMoveVelocity(s.crowdIndex, zero);
+    sliding.clear();
+    if (slideNow.empty()) return;
+    WorkerPool& pool = WorkerPool::Shared();
+    if (!EnsureScratch(pool.Threads())) return;
+    slideResult.assign(slideNow.size(), 0);
+    pool.ParallelFor(static_cast<int>(slideNow.size()), STEP_GRAIN * 2, [&](int begin, int end, int worker) {
+        dtNavMeshQuery* q = scratch[static_cast<size_t>(worker)]->query;
+        for (int k = begin; k < end; ++k)
+            slideResult[static_cast<size_t>(k)] = SlideTarget(slots[slideNow[static_cast<size_t>(k)]], q) ? 2 : 1;
+    });
+    for (size_t k = 0; k < slideNow.size(); ++k) {
+        const uint32_t i = slideNow[k];
+        Slot& s = slots[i];
+        if (slideResult[k] == 1) {
+            Enqueue(i);
+        } else if (s.slid > REFRESH_SLIDE && !s.refresh) {
+            s.refresh = true;
+            refreshQueue.push_back(i);
         }
     }
-    d.Step(dt);
+}
+
+// The path searches waiting their turn, as many as this Update's budget allows. A big crowd
+// gets a bigger budget, so a wave of searches is through within a few dozen frames however
+// many agents ask.
+void NavCrowd::Impl::ServePaths() {
+    const int budget = std::max(pathsPerUpdate, (live + CROWD_PER_SEARCH - 1) / CROWD_PER_SEARCH);
+    searching.clear();
+    while (static_cast<int>(searching.size()) < budget && !pathQueue.empty()) {
+        const uint32_t i = pathQueue.front();
+        pathQueue.pop_front();
+        Slot& s = slots[i];
+        if (!s.alive || !s.queued) continue;
+        s.queued = false;
+        s.refresh = false; // a search is a search
+        if (!s.hasDestination || s.stopped) continue;
+        searching.push_back(i);
+    }
+    while (static_cast<int>(searching.size()) < budget && !refreshQueue.empty()) {
+        const uint32_t i = refreshQueue.front();
+        refreshQueue.pop_front();
+        Slot& s = slots[i];
+        if (!s.alive || !s.refresh) continue;
+        s.refresh = false;
+        if (!s.hasDestination || s.stopped || s.queued || s.holding) continue;
+        searching.push_back(i);
+    }
+    if (searching.empty()) return;
+    // Each search reads the surface and writes only its own agent.
+    WorkerPool& pool = WorkerPool::Shared();
+    if (!EnsureScratch(pool.Threads())) return;
+    pool.ParallelFor(static_cast<int>(searching.size()), 8, [&](int begin, int end, int worker) {
+        dtNavMeshQuery* q = scratch[static_cast<size_t>(worker)]->paths;
+        for (int k = begin; k < end; ++k) ApplyPath(slots[searching[static_cast<size_t>(k)]], q);
+    });
+}
+
+// Agents within their stopping distance hold still; one pushed away from its goal walks back.
+void NavCrowd::Impl::HoldAtStops() {
+    for (uint32_t i = 0; i < slots.size(); ++i) {
+        Slot& s = slots[i];
+        if (!s.alive || !s.hasDestination || s.stopped || s.queued) continue;
+        dtCrowdAgent* ag = Agent(s);
+        if (s.holding) {
+            if (Dist2D(ag->npos, s.destination) > s.params.stoppingDistance + TARGET_SLIDE_TOLERANCE) {
+                s.holding = false;
+                Enqueue(i);
+            }
+        } else if (s.params.stoppingDistance > 0.0f && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+                   Remaining(s) <= s.params.stoppingDistance) {
+            s.holding = true;
+            const float zero[3] = {0, 0, 0};
+            crowd->requestMoveVelocity(s.crowdIndex, zero);
+        }
+    }
 }
 
 } // namespace engine

@@ -35,6 +35,25 @@ struct NavAgentParams {
     NavAvoidance avoidance = NavAvoidance::Medium;
 };
 
+// Wall time of the stages of the last NavCrowd::Update, ms (for benchmarks).
+struct NavStepTimes {
+    double follow = 0;      // agents walking to where the physics moved their objects
+    double paths = 0;       // path ends sliding after moved goals, full path searches
+    double gather = 0;      // stops, and the list of walking agents
+    double corridors = 0;   // replans of short partial corridors, topology optimisation
+    double neighbours = 0;  // proximity grid, walls and nearest agents
+    double steering = 0;    // path corners, desired velocity, separation
+    double avoidance = 0;   // obstacle avoidance sampling
+    double integration = 0; // velocity and position
+    double collisions = 0;  // overlapping agents pushed apart
+    double surface = 0;     // back onto the surface along the corridors
+
+    double Total() const {
+        return follow + paths + gather + corridors + neighbours + steering + avoidance + integration + collisions +
+               surface;
+    }
+};
+
 class NavCrowd {
 public:
     // A crowd on `surface` with room for `capacity` agents (it grows when full). Path
@@ -60,7 +79,9 @@ public:
     const NavAgentParams& Params(NavAgentId id) const;
 
     // Sends the agent towards the surface point nearest to `destination`; false (and the old
-    // destination kept) when no surface is near it.
+    // destination kept) when no surface is near it. An agent already walking a whole path
+    // slides its end after the new destination at the next Update (all such agents at once);
+    // one that cannot gets a new search then.
     bool SetDestination(NavAgentId id, glm::vec3 destination);
     // Forgets the destination; the agent slows to a halt.
     void ResetPath(NavAgentId id);
@@ -94,6 +115,8 @@ public:
 
     // Advances every agent by dt seconds of game time.
     void Update(float dt);
+    // Where the last Update spent its time.
+    const NavStepTimes& LastStepTimes() const;
 
 private:
     struct Impl;

@@ -133,6 +133,14 @@ void NavMeshAgent::OnDisable() {
     if (NavSystem* sys = NavSystem::Get()) sys->Remove(this);
 }
 
+bool NavMeshAgent::FollowMover(NavCrowd& crowd) {
+    if (!movedByPhysics || !m_id.IsSet() || !crowd.IsAlive(m_id)) return false;
+    const CapsuleMover* m = m_mover.Get();
+    if (!m || m->IsDestroying() || !m->IsLive()) return false;
+    crowd.Follow(m_id, GetTransform()->Position() - UP * baseOffset);
+    return true;
+}
+
 void NavMeshAgent::BeforeStep(NavCrowd& crowd) {
     if (!m_id.IsSet() || !crowd.IsAlive(m_id)) {
         if (!Place(crowd)) HaltMover();
@@ -149,7 +157,7 @@ void NavMeshAgent::BeforeStep(NavCrowd& crowd) {
     }
 }
 
-void NavMeshAgent::AfterStep(NavCrowd& crowd, float dt) {
+void NavMeshAgent::AfterStep(const NavCrowd& crowd, float dt) {
     if (!m_id.IsSet() || !crowd.IsAlive(m_id)) return;
     Transform* t = GetTransform();
     if (CapsuleMover* mover = Mover()) {

@@ -81,7 +81,11 @@ private:
     bool Place(NavCrowd& crowd);
     void Unplace();
     void BeforeStep(NavCrowd& crowd);
-    void AfterStep(NavCrowd& crowd, float dt);
+    // BeforeStep's common case, safe on a worker thread: a placed agent whose mover is known
+    // hands the crowd where its object now stands. False (nothing done) when BeforeStep has to
+    // run on the main thread instead.
+    bool FollowMover(NavCrowd& crowd);
+    void AfterStep(const NavCrowd& crowd, float dt); // on a worker thread: touches only its own object
     // The mover that walks the object, or nullptr when the agent moves it itself.
     CapsuleMover* Mover();
     // Stops the mover (the agent is off the surface or switched off).

@@ -7,6 +7,7 @@
 #include "engine/core/Config.h"
 #include "engine/core/Log.h"
 #include "engine/core/SlotList.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -57,9 +58,29 @@ int CollectGeometry(NavGeometry& g) {
 
 } // namespace
 
+namespace {
+// The last system found and its world: every agent asks for it several times a frame, and the
+// world's lookup goes through all its systems.
+World* g_foundWorld = nullptr;
+NavSystem* g_found = nullptr;
+} // namespace
+
 NavSystem* NavSystem::Get() {
     World* w = World::TryCurrent();
-    return w ? w->GetSystem<NavSystem>() : nullptr;
+    if (!w) return nullptr;
+    if (w == g_foundWorld && g_found) return g_found;
+    NavSystem* s = w->GetSystem<NavSystem>();
+    if (s) {
+        g_foundWorld = w;
+        g_found = s;
+    }
+    return s;
+}
+
+NavSystem::~NavSystem() {
+    if (g_found != this) return;
+    g_found = nullptr;
+    g_foundWorld = nullptr;
 }
 
 bool NavSystem::Bake() {
@@ -109,12 +130,28 @@ void NavSystem::AfterUpdate(float dt) {
     m_lastStepMs = 0.0;
     if (!m_crowd || !(dt > 0.0f)) return;
     const auto started = std::chrono::steady_clock::now();
-    // No agent code runs between these loops, so the list cannot change under them.
-    for (const Ref<NavMeshAgent>& r : m_agents)
-        if (NavMeshAgent* a = r.Get()) a->BeforeStep(*m_crowd);
+    // No agent code runs between these loops, so the list cannot change under them. Agents
+    // moved by their capsules tell the crowd where they went in parallel (each its own slot);
+    // the rest (placing, warping, a missing mover) run on this thread, in order, after them.
+    WorkerPool& pool = WorkerPool::Shared();
+    const int count = static_cast<int>(m_agents.size());
+    m_followed.assign(m_agents.size(), 0);
+    pool.ParallelFor(count, 64, [&](int begin, int end, int) {
+        for (int i = begin; i < end; ++i)
+            if (NavMeshAgent* a = m_agents[static_cast<size_t>(i)].Get())
+                m_followed[static_cast<size_t>(i)] = a->FollowMover(*m_crowd);
+    });
+    for (size_t i = 0; i < m_agents.size(); ++i)
+        if (!m_followed[i])
+            if (NavMeshAgent* a = m_agents[i].Get()) a->BeforeStep(*m_crowd);
     m_crowd->Update(dt);
-    for (const Ref<NavMeshAgent>& r : m_agents)
-        if (NavMeshAgent* a = r.Get()) a->AfterStep(*m_crowd, dt);
+    // Each agent writes back only its own object (transform, mover) and reads the crowd, so
+    // they do it in parallel. A missing mover is reported by BeforeStep, on this thread.
+    const NavCrowd& crowd = *m_crowd;
+    pool.ParallelFor(static_cast<int>(m_agents.size()), 64, [&](int begin, int end, int) {
+        for (int i = begin; i < end; ++i)
+            if (NavMeshAgent* a = m_agents[static_cast<size_t>(i)].Get()) a->AfterStep(crowd, dt);
+    });
     m_lastStepMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 

@@ -4,6 +4,7 @@
 // for levels built by code); agents move after every Update, in game time. Settings (units,
 // degrees): "nav.cellSize" 0.2, "nav.agentRadius" 0.5, "nav.agentHeight" 2, "nav.agentMaxClimb"
 // 0.4, "nav.agentMaxSlope" 45, "nav.pathsPerUpdate" 32. Main thread only.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ class NavMeshAgent;
 
 class NavSystem : public System {
 public:
+    ~NavSystem() override;
     // The system of the current world, or nullptr.
     static NavSystem* Get();
 
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<NavSurface> m_surface;
     std::unique_ptr<NavCrowd> m_crowd;
     std::vector<Ref<NavMeshAgent>> m_agents;
+    std::vector<uint8_t> m_followed; // per agent: followed its mover in parallel this step
     bool m_dirty = true;
     double m_lastStepMs = 0.0;
 };

@@ -534,39 +534,25 @@ void RenderSystem::DrawScene(glm::ivec2 size) {
 
 void RenderSystem::DrawUI(glm::ivec2 size) {
     m_impl->batcher.Clear();
-    for (Canvas* layer : UILayers()) DrawUITree(*layer->GetGameObject(), *layer);
+    // The UI's draw order (engine/ui: Canvas::Layers, each layer depth-first in hierarchy
+    // order; the pointer finds the topmost element the same way).
+    for (Canvas* layer : Canvas::Layers(World::Current()))
+        Canvas::ForEachInLayer(*layer, [&](GameObject& go) { DrawUIElement(go); });
     m_renderer->DrawUI(m_impl->batcher);
 }
 
-std::vector<Canvas*> RenderSystem::UILayers() {
-    // Canvases that draw on their own: roots, and nested ones that override the sorting.
-    std::vector<Canvas*> layers;
-    for (Canvas* canvas : World::Current().FindAllComponents<Canvas>()) {
-        GameObject* parent = canvas->GetGameObject()->Parent();
-        if (!parent || canvas->OverrideSorting() || !parent->FindComponentAbove<Canvas>()) layers.push_back(canvas);
+void RenderSystem::DrawUIElement(GameObject& go) {
+    auto* rt = go.GetComponent<RectTransform>();
+    if (!rt) return;
+    const float alpha = AlphaGroup::EffectiveAlpha(go);
+    const float dpi = m_impl->dpi;
+    const ScreenRect r = UIScreen::Rect(*rt);
+    const glm::vec4 rect(r.min.x * dpi, r.min.y * dpi, r.max.x * dpi, r.max.y * dpi);
+    if (alpha > 0.0f) {
+        if (auto* image = go.GetComponent<Image>(); image && image->IsLive()) AddUIImage(go, *image, rect, alpha);
+        if (auto* text = go.GetComponent<Text>(); text && text->IsLive() && !text->text.empty())
+            AddUIText(go, *text, rect, alpha);
     }
-    std::stable_sort(layers.begin(), layers.end(),
-                     [](Canvas* a, Canvas* b) { return a->EffectiveSortingOrder() < b->EffectiveSortingOrder(); });
-    return layers;
-}
-
-void RenderSystem::DrawUITree(GameObject& go, Canvas& layer) {
-    // Depth-first in hierarchy order: later siblings draw over earlier ones.
-    if (!go.ActiveInTree()) return;
-    if (auto* nested = go.GetComponent<Canvas>(); nested && nested != &layer && nested->OverrideSorting())
-        return; // drawn as its own layer
-    if (auto* rt = go.GetComponent<RectTransform>()) {
-        const float alpha = AlphaGroup::EffectiveAlpha(go);
-        const float dpi = m_impl->dpi;
-        const ScreenRect r = UIScreen::Rect(*rt);
-        const glm::vec4 rect(r.min.x * dpi, r.min.y * dpi, r.max.x * dpi, r.max.y * dpi);
-        if (alpha > 0.0f) {
-            if (auto* image = go.GetComponent<Image>(); image && image->IsLive()) AddUIImage(go, *image, rect, alpha);
-            if (auto* text = go.GetComponent<Text>(); text && text->IsLive() && !text->text.empty())
-                AddUIText(go, *text, rect, alpha);
-        }
-    }
-    for (GameObject* child : go.Children()) DrawUITree(*child, layer);
 }
 
 void RenderSystem::AddUIImage(GameObject& go, const Image& image, const glm::vec4& rect, float alpha) {

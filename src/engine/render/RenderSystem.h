@@ -69,11 +69,10 @@ private:
     void DrawFrame();
     void DrawScene(glm::ivec2 size);
     void DrawUI(glm::ivec2 size);
-    // The UI pass, step by step: the canvases that draw as layers of their own, back to front;
-    // one layer's tree depth-first; an image's and a text's meshes; a mesh through the
+    // The UI pass, step by step: the canvases' layers in draw order (Canvas::Layers and
+    // Canvas::ForEachInLayer); one element; an image's and a text's meshes; a mesh through the
     // object's mesh effects into the batch.
-    static std::vector<Canvas*> UILayers();
-    void DrawUITree(GameObject& go, Canvas& layer);
+    void DrawUIElement(GameObject& go);
     void AddUIImage(GameObject& go, const Image& image, const glm::vec4& rect, float alpha);
     void AddUIText(GameObject& go, const Text& text, const glm::vec4& rect, float alpha);
     void EmitUIMesh(GameObject& go, const std::shared_ptr<Texture>& texture, float alpha);

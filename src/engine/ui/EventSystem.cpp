@@ -7,8 +7,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIScreen.h"
 
-#include <algorithm>
-#include <climits>
 
 namespace engine {
 namespace {
@@ -34,27 +32,16 @@ GameObject* EventSystem::RaycastTopmost(glm::vec2 screen) {
     World* world = World::TryCurrent();
     if (!world) return nullptr;
     // The element drawn last under the point is on top, so walk the canvases exactly as the
-    // UI pass draws them: layers by sorting order (ties in the order the canvases were made),
-    // each depth-first in hierarchy order. Creation order alone is not draw order: controls
-    // built from a template after the windows above them would win every tie.
-    std::vector<Canvas*> layers;
-    for (Canvas* canvas : world->FindAllComponents<Canvas>()) {
-        GameObject* parent = canvas->GetGameObject()->Parent();
-        if (!parent || canvas->OverrideSorting() || !parent->FindComponentAbove<Canvas>()) layers.push_back(canvas);
-    }
-    std::stable_sort(layers.begin(), layers.end(),
-                     [](Canvas* a, Canvas* b) { return a->EffectiveSortingOrder() < b->EffectiveSortingOrder(); });
+    // UI pass draws them (Canvas::Layers, then each layer depth-first in hierarchy order).
     GameObject* best = nullptr;
-    auto visit = [&](auto&& self, GameObject& go, Canvas& layer) -> void {
-        if (go.IsDestroying() || !go.ActiveInTree()) return;
-        if (auto* nested = go.GetComponent<Canvas>(); nested && nested != &layer && nested->OverrideSorting()) return;
-        if (Image* image = go.GetComponent<Image>(); image && image->pointerTarget && image->IsLive())
-            if (const RectTransform* rect = go.GetComponent<RectTransform>();
-                rect && AlphaGroup::BlocksRaycasts(go) && UIScreen::Rect(*rect).Contains(screen))
-                best = &go;
-        for (GameObject* child : go.Children()) self(self, *child, layer);
-    };
-    for (Canvas* layer : layers) visit(visit, *layer->GetGameObject(), *layer);
+    for (Canvas* layer : Canvas::Layers(*world))
+        Canvas::ForEachInLayer(*layer, [&](GameObject& go) {
+            if (go.IsDestroying()) return;
+            if (Image* image = go.GetComponent<Image>(); image && image->pointerTarget && image->IsLive())
+                if (const RectTransform* rect = go.GetComponent<RectTransform>();
+                    rect && AlphaGroup::BlocksRaycasts(go) && UIScreen::Rect(*rect).Contains(screen))
+                    best = &go;
+        });
     return best;
 }
 
@@ -62,13 +49,19 @@ bool EventSystem::ScreenCovered() {
     const glm::vec2 size = Screen::Size();
     World* world = World::TryCurrent();
     if (!world || size.x <= 0.0f || size.y <= 0.0f) return false;
-    for (Image* image : world->FindAllComponents<Image>()) {
-        if (!image->pointerTarget || !image->IsLive()) continue;
-        GameObject* go = image->GetGameObject();
-        const RectTransform* rect = go->GetComponent<RectTransform>();
-        if (!rect || !go->FindComponentAbove<Canvas>() || !AlphaGroup::BlocksRaycasts(*go)) continue;
-        const ScreenRect r = UIScreen::Rect(*rect);
-        if (r.min.x <= 0.5f && r.min.y <= 0.5f && r.max.x >= size.x - 0.5f && r.max.y >= size.y - 0.5f) return true;
+    // Only what the canvases draw can cover the screen: their trees, not the whole world.
+    bool covered = false;
+    for (Canvas* layer : Canvas::Layers(*world)) {
+        Canvas::ForEachInLayer(*layer, [&](GameObject& go) {
+            if (covered || go.IsDestroying()) return;
+            Image* image = go.GetComponent<Image>();
+            if (!image || !image->pointerTarget || !image->IsLive()) return;
+            const RectTransform* rect = go.GetComponent<RectTransform>();
+            if (!rect || !AlphaGroup::BlocksRaycasts(go)) return;
+            const ScreenRect r = UIScreen::Rect(*rect);
+            covered = r.min.x <= 0.5f && r.min.y <= 0.5f && r.max.x >= size.x - 0.5f && r.max.y >= size.y - 0.5f;
+        });
+        if (covered) return true;
     }
     return false;
 }

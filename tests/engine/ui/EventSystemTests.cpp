@@ -128,6 +128,72 @@ TEST_F(EventSystemTest, HigherSortingOrderWinsOverHierarchyOrder) {
     EXPECT_TRUE(b->calls.empty());
 }
 
+// The layers the UI pass draws, back to front, are the order taps search, front first: a
+// sorting order changed at run time reorders both; ties keep hierarchy order; a nested
+// canvas that overrides the sorting is a layer of its own; a disabled canvas is none.
+TEST_F(EventSystemTest, ChangingASortingOrderChangesTheDrawOrderAndWhoTakesTheTap) {
+    auto* first = MakeCanvas("First", 0);
+    auto* second = MakeCanvas("Second", 0);
+    auto* a = MakeElement(first, "A", {0, 0}, {100, 100})->AddComponent<UITestProbe>();
+    auto* b = MakeElement(second, "B", {0, 0}, {100, 100})->AddComponent<UITestProbe>();
+    auto* nested = MakeElement(first, "Nested", {0, 0}, {10, 10});
+    auto* nestedCanvas = nested->AddComponent<engine::Canvas>();
+    auto* n = MakeElement(nested, "N", {0, 0}, {100, 100})->AddComponent<UITestProbe>();
+    n->GetGameObject()->SetActive(false);
+    using Layers = std::vector<engine::Canvas*>;
+    auto* cFirst = first->GetComponent<engine::Canvas>();
+    auto* cSecond = second->GetComponent<engine::Canvas>();
+    auto tappedBy = [&] {
+        for (UITestProbe* p : {a, b, n}) p->calls.clear();
+        Tap({50, 50}, {50, 50});
+        for (UITestProbe* p : {a, b, n})
+            if (!p->calls.empty()) return p;
+        return static_cast<UITestProbe*>(nullptr);
+    };
+
+    EXPECT_EQ(engine::Canvas::Layers(world), (Layers{cFirst, cSecond})) << "a tie keeps hierarchy order";
+    EXPECT_EQ(tappedBy(), b);
+
+    cFirst->SetSortingOrder(5);
+    EXPECT_EQ(engine::Canvas::Layers(world), (Layers{cSecond, cFirst}));
+    EXPECT_EQ(tappedBy(), a);
+
+    // The nested canvas draws with its parent until it overrides the sorting.
+    n->GetGameObject()->SetActive(true);
+    EXPECT_EQ(engine::Canvas::Layers(world), (Layers{cSecond, cFirst}));
+    EXPECT_EQ(tappedBy(), n) << "later in its parent's tree";
+    nestedCanvas->SetOverrideSorting(true);
+    nestedCanvas->SetSortingOrder(-1);
+    EXPECT_EQ(engine::Canvas::Layers(world), (Layers{nestedCanvas, cSecond, cFirst}));
+    EXPECT_EQ(tappedBy(), a) << "drawn first now, under both";
+    cSecond->SetSortingOrder(10);
+    EXPECT_EQ(tappedBy(), b);
+
+    cSecond->SetEnabled(false);
+    EXPECT_EQ(engine::Canvas::Layers(world), (Layers{nestedCanvas, cFirst}));
+    EXPECT_EQ(tappedBy(), a) << "a disabled canvas draws nothing and takes nothing";
+    cSecond->SetEnabled(true);
+    world.Destroy(second);
+    world.RunFrame(kDt);
+    EXPECT_EQ(engine::Canvas::Layers(world), (Layers{nestedCanvas, cFirst}));
+}
+
+// Only an image the canvases draw covers the screen, and plain scene objects do not count.
+TEST_F(EventSystemTest, ScreenCoveredOnlyByADrawnFullScreenTarget) {
+    for (int i = 0; i < 50; ++i) world.CreateGameObject("Prop" + std::to_string(i));
+    auto* canvas = MakeCanvas("Canvas");
+    auto* backdrop = MakeElement(canvas, "Backdrop", {0, 0}, {1280, 720});
+    EXPECT_TRUE(engine::EventSystem::ScreenCovered());
+    backdrop->GetComponent<engine::Image>()->pointerTarget = false;
+    EXPECT_FALSE(engine::EventSystem::ScreenCovered());
+    backdrop->GetComponent<engine::Image>()->pointerTarget = true;
+    canvas->GetComponent<engine::Canvas>()->SetEnabled(false);
+    EXPECT_FALSE(engine::EventSystem::ScreenCovered()) << "its canvas draws nothing";
+    canvas->GetComponent<engine::Canvas>()->SetEnabled(true);
+    backdrop->GetComponent<engine::RectTransform>()->sizeOffset = {1280, 700};
+    EXPECT_FALSE(engine::EventSystem::ScreenCovered());
+}
+
 TEST_F(EventSystemTest, ReleaseAwayFromThePressedElementGivesNoClick) {
     auto* canvas = MakeCanvas("Canvas");
     auto* probe = MakeElement(canvas, "Btn", {0, 0}, {100, 100})->AddComponent<UITestProbe>();
