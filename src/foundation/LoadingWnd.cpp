@@ -2,7 +2,7 @@
 
 #include "engine/core/Reflect.h"
 #include "foundation/ScenarioMgr.h"
-#include "ui/windows/LevelProgress.h"
+#include "foundation/ScenarioEnum.h"
 
 ENGINE_REFLECT(LoadingWnd) {
     Field("progressBar", &LoadingWnd::progressBar);
@@ -12,8 +12,8 @@ ENGINE_REFLECT(LoadingWnd) {
 void LoadingWnd::ShowTarget(int scene) {
     engine::Text* label = levelLabel.Get();
     if (!label) return;
-    const int level = LevelProgress::LevelNumber(scene);
-    label->SetText(level ? "第 " + std::to_string(level) + " 关 · " + LevelProgress::LevelName(level) : std::string());
+    const int level = LevelOfScene(scene);
+    label->SetText(level ? "第 " + std::to_string(level) + " 关 · " + LevelName(level) : std::string());
 }
 
 void LoadingWnd::Refresh(float progress) {

@@ -3,6 +3,7 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/Reflect.h"
 #include "engine/ui/Text.h"
+#include "foundation/ScenarioEnum.h"
 #include "ui/windows/LevelProgress.h"
 
 ENGINE_REFLECT(LevelLabel) {
@@ -30,6 +31,6 @@ void LevelLabel::Apply() {
     if (!text) return;
     std::string s = format;
     if (const auto at = s.find("{0}"); at != std::string::npos) s.replace(at, 3, std::to_string(level));
-    if (const auto at = s.find("{1}"); at != std::string::npos) s.replace(at, 3, LevelProgress::LevelName(level));
+    if (const auto at = s.find("{1}"); at != std::string::npos) s.replace(at, 3, LevelName(level));
     text->SetText(level ? s : std::string());
 }

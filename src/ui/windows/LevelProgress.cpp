@@ -33,14 +33,7 @@ constexpr int LAST_LEVEL = static_cast<int>(ScenarioEnum::level8);
 constexpr const char* WON_MARKER = "LevelWon";
 } // namespace
 
-int LevelNumber(int scene) { return scene >= FIRST_LEVEL && scene <= LAST_LEVEL ? scene - FIRST_LEVEL + 1 : 0; }
-
-const char* LevelName(int level) {
-    // Each level is a place of its own: moonrise, a misty wood, cold rain, a blood moon, a
-    // storm, a frost night, a firefly marsh and the embers before dawn.
-    static const char* const names[] = {"月出", "雾林", "冷雨", "血月", "雷暴", "霜夜", "萤沼", "余烬"};
-    return level >= 1 && level <= 8 ? names[level - 1] : "";
-}
+int LevelNumber(int scene) { return LevelOfScene(scene); }
 
 int NextLevelScene(int scene) { return NextScenario(scene); }
 

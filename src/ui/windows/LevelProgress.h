@@ -12,8 +12,6 @@ namespace LevelProgress {
 
 // Level number of a build index (2..9 -> 1..8), 0 for the start and menu scenes.
 int LevelNumber(int scene);
-// The name of a level's place ("月出" for level 1 ... "余烬" for level 8), "" for no level.
-const char* LevelName(int level);
 // The scene that follows a level: the next build index, or Level1 after the last level.
 int NextLevelScene(int scene);
 // The scene the menu's start button starts ("CurrentLevel", default 2; a value that names no
