@@ -227,12 +227,15 @@ void PlayerController::OnCryBtnPressed() {
 
 void PlayerController::OnTriggerEnter(engine::Collider* other) {
     if (isDead || !other || !other->GetGameObject()->HasTag("Enemy")) return;
+    // A chaser that stood down once the final strike began is no danger any more.
+    if (auto* enemy = other->GetGameObject()->GetComponent<EnemyController>(); enemy && enemy->StoodDown()) return;
     if (graceLeft > 0.0f) {
         touchingEnemies.push_back(engine::Ref<engine::Collider>(other));
         return;
     }
     // The level is won: the chasers left are no danger any more.
     if (WinWnd* win = UIMgr::GetWindow<WinWnd>(); win && win->Visible()) return;
+
     Die(other);
 }
 

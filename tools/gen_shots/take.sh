@@ -11,7 +11,7 @@ mkdir -p "$out"
 game="$root/build/nightchase"
 for orientation in landscape portrait; do
   if [ "$orientation" = portrait ]; then size=(--set window.portrait=1); else size=(--set window.portrait=0); fi
-  for script in play caught kinds; do
+  for script in play caught kinds markers; do
     work="$(mktemp -d)"
     (cd "$work" && xvfb-run -a "$game" --headless --content "$root/content" --data-dir "$work/data" \
        "${size[@]}" --set startup.consent=1 --script "$here/$script.jsonl" > "$work/log.txt" 2>&1) || { tail -5 "$work/log.txt"; exit 1; }
