@@ -1,9 +1,9 @@
 #include "gameplay/ChaserMarkers.h"
 
-#include "engine/core/Transform.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"

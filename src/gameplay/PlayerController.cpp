@@ -119,7 +119,12 @@ void PlayerController::Update() {
         ShowProtection();
         if (graceLeft == 0.0f) {
             // A chaser that is still touching the player catches it now.
-            std::erase_if(touchingEnemies, [](const auto& r) { return !r.Get() || !r.Get()->IsLive(); });
+            // ... unless it stood down meanwhile: the level is won.
+            std::erase_if(touchingEnemies, [](const auto& r) {
+                if (!r.Get() || !r.Get()->IsLive()) return true;
+                const auto* enemy = r.Get()->GetGameObject()->template GetComponent<EnemyController>();
+                return enemy && enemy->StoodDown();
+            });
             if (!touchingEnemies.empty()) {
                 engine::Collider* other = touchingEnemies.front().Get();
                 touchingEnemies.clear();

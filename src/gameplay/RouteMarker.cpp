@@ -1,8 +1,8 @@
 #include "gameplay/RouteMarker.h"
 
-#include "engine/core/Transform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"

@@ -1,5 +1,6 @@
 #include "gameplay/pilot/LevelPilot.h"
 
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -9,7 +10,6 @@
 #include "gameplay/Switch.h"
 #include "gameplay/Totem.h"
 #include "gameplay/TotemManager.h"
-#include "engine/core/Time.h"
 #include "gameplay/pilot/ChaserThreat.h"
 #include "gameplay/pilot/PilotDrive.h"
 #include "gameplay/pilot/ScriptedFingers.h"
