@@ -32,8 +32,6 @@ void DeathZone::OnTriggerEnter(engine::Collider* other) {
     TotemManager* manager = TotemManager::Instance();
     if (!manager || manager->CurrentActiveIndex() != ARMING_TOTEM_INDEX) return;
     EnemyController* enemy = other->GetGameObject()->GetComponent<EnemyController>();
-    // One that stood down when an earlier strike began is no second win.
-    if (enemy && enemy->StoodDown()) return;
     if (enemy) enemy->StopChasing();
     // The strike has begun: the level is won, and every chaser stands down for good.
     if (!struck) {
