@@ -19,6 +19,7 @@ ENGINE_REFLECT(DeathZone) {
     Field("lightningEffect", &DeathZone::lightningEffect);
     Field("strikeLifetime", &DeathZone::strikeLifetime);
     Field("strikes", &DeathZone::strikes);
+    Field("struck", &DeathZone::struck);
 }
 
 void DeathZone::Awake() {
@@ -32,6 +33,12 @@ void DeathZone::OnTriggerEnter(engine::Collider* other) {
     if (!manager || manager->CurrentActiveIndex() != ARMING_TOTEM_INDEX) return;
     EnemyController* enemy = other->GetGameObject()->GetComponent<EnemyController>();
     if (enemy) enemy->StopChasing();
+    // The strike has begun: the level is won, and every chaser stands down for good.
+    if (!struck) {
+        struck = true;
+        engine::Log::Info("DeathZone: the chasers stand down");
+        for (EnemyController* e : engine::World::Current().FindAllComponents<EnemyController>(true)) e->StandDown();
+    }
     StartRoutine(Strike(enemy ? engine::Ref<EnemyController>(enemy) : engine::Ref<EnemyController>()));
 }
 

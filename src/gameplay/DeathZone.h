@@ -5,6 +5,8 @@
 // has caught it meanwhile. Each entering chaser gets its own strikes. A strike object lives
 // `strikeLifetime` game seconds (its own DestroyAfter, when the template has one, wins) or
 // until the level ends, so wins and restarts leave nothing behind.
+// A won level is won: when the first strike begins every chaser stands down
+// (EnemyController::StandDown) and no revive sends one chasing again.
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
@@ -42,4 +44,5 @@ private:
     engine::GameObject* SpawnStrike(const engine::Prefab& prefab, glm::vec3 at);
 
     int strikes = 0;
+    bool struck = false; // a strike has begun
 };

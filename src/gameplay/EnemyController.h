@@ -4,45 +4,45 @@
 // death contact and by the death zone; Revive sends it back to where it started.
 // A fair start: a chaser that starts on creation holds still while the loading window is up
 // and for startDelay seconds of game time after it has gone (from its first frame when the
-// level was loaded without the loading window).
-#include "engine/core/Component.h"
-#include "engine/core/Transform.h"
-#include "engine/nav/NavMeshAgent.h"
+// level was loaded without the loading window), plus up to startDelayJitter seconds more,
+// drawn once per level from the game's random numbers; spawnJitter moves its start up to that
+// many units from where the level puts it (onto the navigation surface), so no two runs are
+// quite the same.
+// A won level is won: once the final strike has begun every chaser stands down (StandDown)
+// and nothing, not even a revive, sends it chasing again.
+#include "gameplay/Pursuer.h"
 
-#include <glm/vec3.hpp>
-
-class EnemyController : public engine::Component {
-    ENGINE_TYPE(EnemyController, ::engine::Component)
+class EnemyController : public Pursuer {
+    ENGINE_TYPE(EnemyController, Pursuer)
 public:
     void Awake() override;
+    void Start() override;
     void Update() override;
 
-    // Starts the pursuit (no effect when already chasing).
-    void StartChasing();
-    // Halts on the spot, without gliding (no effect when not chasing).
-    void StopChasing();
-    // Back to startPos, chasing.
+    // Back to startPos, chasing (a chaser that has stood down stays where it is, stopped).
     void Revive();
-    // Looks up the object tagged "Player" and keeps its transform when found.
-    void FindPlayer();
+    // Stops for good: the level is won.
+    void StandDown();
 
-    bool IsChasing() const { return isChasing; }
     // True while the pursuit waits for the loading window and the start delay.
     bool WaitingForStart() const { return waitingForStart; }
-    const glm::vec3& StartPos() const { return startPos; }
+    bool StoodDown() const { return stoodDown; }
+    // Game seconds after the loading window this chaser starts (startDelay plus its jitter).
+    float StartAfter() const { return startDelay + extraDelay; }
 
-    bool startChasingOnAwake = true;
-    float minDistanceToPlayer = 1.0f;
-    float startDelay = 0.0f; // game seconds after the loading window has gone
+    float startDelay = 0.0f;       // game seconds after the loading window has gone
+    float startDelayJitter = 0.0f; // up to this many seconds more, random per level
+    float spawnJitter = 0.0f;      // start up to this many units from the authored place
 
 private:
     static bool LoadingWindowUp();
     void WaitForStart();
+    void OnStartChasing() override;
+    bool MayChase() const override { return !stoodDown; }
+    void JitterSpawn();
 
-    engine::Ref<engine::NavMeshAgent> agent;
-    engine::Ref<engine::Transform> player;
-    bool isChasing = false;
     bool waitingForStart = false;
+    bool stoodDown = false;
     float waited = 0.0f;
-    glm::vec3 startPos{0.0f};
+    float extraDelay = 0.0f;
 };

@@ -4,9 +4,10 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIScreen.h"
+#include "gameplay/HudSpace.h"
+#include "gameplay/ScreenEdge.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,35 +26,6 @@ void FinishText::Start() {
                                   engine::UIScreen::ScaleFactor(*rect->GetGameObject()));
 }
 
-glm::vec2 FinishText::KeepClearOfButtons(const engine::RectTransform& label, glm::vec2 at, glm::vec2 screen) const {
-    // The label's text is about half its rect wide; it must not sit on a button or its label
-    // (the scream button's "尖叫", the jump button). Touchable images the size of a button
-    // count; full-screen touch pads do not.
-    const engine::ScreenRect own = engine::UIScreen::Rect(label);
-    const glm::vec2 half(own.Size().x * 0.28f, own.Size().y * 0.5f);
-    const float limit = screen.x * screen.y * 0.1f;
-    for (int pass = 0; pass < 4; ++pass) {
-        bool moved = false;
-        for (engine::Image* image : engine::World::Current().FindAllComponents<engine::Image>()) {
-            if (!image->pointerTarget || image->color.a < 0.05f || !image->IsLive()) continue;
-            const auto* r = image->GetComponent<engine::RectTransform>();
-            if (!r) continue;
-            const engine::ScreenRect b = engine::UIScreen::Rect(*r);
-            const glm::vec2 bs = b.Size();
-            if (bs.x * bs.y > limit) continue;
-            if (at.x + half.x < b.min.x || at.x - half.x > b.max.x || at.y + half.y < b.min.y ||
-                at.y - half.y > b.max.y)
-                continue;
-            // above the button, or under it when there is no room above
-            const float above = b.max.y + half.y + 4.0f;
-            at.y = above + half.y <= screen.y ? above : b.min.y - half.y - 4.0f;
-            moved = true;
-        }
-        if (!moved) break;
-    }
-    return at;
-}
-
 void FinishText::Update() {
     engine::Text* text = uiText.Get();
     engine::Transform* target = player.Get();
@@ -66,11 +38,16 @@ void FinishText::Update() {
     engine::Camera* camera = mainCamera.Get();
     auto* rect = text->GetComponent<engine::RectTransform>();
     if (!camera || !rect) return;
-    const glm::vec3 screen = camera->ProjectToScreen(finish);
+    // Lay out the text itself (its glyphs, not the label's wider rectangle): at least
+    // edgeBuffer from the screen's edges, on the side the finish lies even when it is behind
+    // the camera, and clear of the other HUD (the level label, the balances, the revive
+    // protection, the buttons).
+    const engine::ScreenRect glyphs = HudSpace::TextBox(*text);
+    const glm::vec2 half = glyphs.Size() * 0.5f;
     const glm::vec2 size = engine::Screen::Size();
-    // A buffer wider than half the screen would make the clamp bounds cross.
-    const float bx = std::min(edgeBuffer, size.x * 0.5f), by = std::min(edgeBuffer, size.y * 0.5f);
-    glm::vec2 at(std::clamp(screen.x, bx, size.x - bx), std::clamp(screen.y, by, size.y - by));
-    at = KeepClearOfButtons(*rect, at, size);
-    engine::UIScreen::SetPivotPosition(*rect, at);
+    const glm::vec2 margin = glm::min(glm::max(glm::vec2(edgeBuffer), half + 6.0f), size * 0.5f);
+    const EdgePoint edge = ScreenEdge::Toward(*camera, finish, margin);
+    const glm::vec2 at = HudSpace::Clear(edge.at, half, HudSpace::Taken({text->GetGameObject()}));
+    // The glyphs sit where the alignment puts them in the rectangle: move the pivot with them.
+    engine::UIScreen::SetPivotPosition(*rect, engine::UIScreen::PivotPosition(*rect) + at - glyphs.Center());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // FinishText: on the finish object; keeps a screen label over the finish showing the
-// player's distance to it ("距离终点: 12.50米"), held at least edgeBuffer pixels inside the
-// screen edges and off the on-screen buttons.
+// player's distance to it ("距离终点: 12.50米"), its text held at least edgeBuffer pixels
+// inside the screen edges, on the side the finish lies (also when it is behind the camera),
+// and off the other HUD texts and buttons (HudSpace).
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -20,8 +21,6 @@ public:
     engine::Ref<engine::Transform> player;
 
 private:
-    glm::vec2 KeepClearOfButtons(const engine::RectTransform& label, glm::vec2 at, glm::vec2 screen) const;
-
     engine::Ref<engine::Camera> mainCamera;
     float edgeBuffer = 0.0f;
 };

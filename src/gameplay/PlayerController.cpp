@@ -119,7 +119,12 @@ void PlayerController::Update() {
         ShowProtection();
         if (graceLeft == 0.0f) {
             // A chaser that is still touching the player catches it now.
-            std::erase_if(touchingEnemies, [](const auto& r) { return !r.Get() || !r.Get()->IsLive(); });
+            // ... unless it stood down meanwhile: the level is won.
+            std::erase_if(touchingEnemies, [](const auto& r) {
+                if (!r.Get() || !r.Get()->IsLive()) return true;
+                const auto* enemy = r.Get()->GetGameObject()->template GetComponent<EnemyController>();
+                return enemy && enemy->StoodDown();
+            });
             if (!touchingEnemies.empty()) {
                 engine::Collider* other = touchingEnemies.front().Get();
                 touchingEnemies.clear();
@@ -227,12 +232,15 @@ void PlayerController::OnCryBtnPressed() {
 
 void PlayerController::OnTriggerEnter(engine::Collider* other) {
     if (isDead || !other || !other->GetGameObject()->HasTag("Enemy")) return;
+    // A chaser that stood down once the final strike began is no danger any more.
+    if (auto* enemy = other->GetGameObject()->GetComponent<EnemyController>(); enemy && enemy->StoodDown()) return;
     if (graceLeft > 0.0f) {
         touchingEnemies.push_back(engine::Ref<engine::Collider>(other));
         return;
     }
     // The level is won: the chasers left are no danger any more.
     if (WinWnd* win = UIMgr::GetWindow<WinWnd>(); win && win->Visible()) return;
+
     Die(other);
 }
 

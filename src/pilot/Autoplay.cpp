@@ -4,6 +4,11 @@
 // watches the shortage dialog's video and taps start again. One line per level on standard output:
 //   level N: won   game 71.4 s  wall 3.2 s  chasers 2  frames 4284  walked 230  revives 0
 // then a summary line; the exit code is 0 only when every level was won.
+// "autoplay.pilot" picks who plays: "test" (the test pilot, default), "player" (the
+// player-like pilot, LevelPilot::Kind::PlayerLike) or "still" (a player who never moves: it is
+// caught, revived once, and caught again; its line gives both times:
+//   level N: still  caught 9.4 s after the loading window, 2.6 s after the revive's protection
+// ). "autoplay.revives" caps the revives in a level (default 3); one caught more often loses it.
 // Also the scenario step {"pilot": "win", "until": COND, "timeout": s}: plays the current level
 // until the win window opens, or until COND holds when given (fails when the player is caught
 // or the time runs out), and the condition "loading": true while the loading window is up.
@@ -17,6 +22,7 @@
 #include "foundation/LoadingWnd.h"
 #include "foundation/ScenarioMgr.h"
 #include "gameplay/EnemyController.h"
+#include "gameplay/PlayerController.h"
 #include "gameplay/TotemManager.h"
 #include "pilot/LevelPilot.h"
 #include "engine/scenario/ScriptedFingers.h"
@@ -38,6 +44,8 @@ ENGINE_CONFIG_INT("autoplay.first", 1, 8);
 ENGINE_CONFIG_INT("autoplay.last", 1, 8);
 ENGINE_CONFIG_INT("autoplay.standStillLevel", 0, 8);
 ENGINE_CONFIG_FLOAT("autoplay.levelSeconds", 1.0, 86400.0);
+ENGINE_CONFIG_CHOICE("autoplay.pilot", {"test", "player", "still"});
+ENGINE_CONFIG_INT("autoplay.revives", 0, 3);
 
 namespace {
 
@@ -148,6 +156,8 @@ private:
         last = std::min(8, engine::Config::GetInt("autoplay.last", 8));
         reviveLevel = engine::Config::GetInt("autoplay.standStillLevel", first);
         levelLimit = engine::Config::GetFloat("autoplay.levelSeconds", 300.0f);
+        pilotKind = engine::Config::GetString("autoplay.pilot", "test");
+        maxRevives = engine::Config::GetInt("autoplay.revives", 3);
         level = first;
         runWall = WallSeconds();
         Say("autoplay: levels " + std::to_string(first) + " to " + std::to_string(last));
@@ -218,7 +228,9 @@ private:
             return;
         }
         switching = false;
-        pilot = std::make_unique<LevelPilot>();
+        pilot =
+            std::make_unique<LevelPilot>(pilotKind == "player" ? LevelPilot::Kind::PlayerLike : LevelPilot::Kind::Test);
+        firstCatch = protectionEnd = -1.0;
         levelGame = engine::Time::GameTime();
         levelWall = WallSeconds();
         levelFrame = engine::Time::FrameCount();
@@ -226,7 +238,7 @@ private:
         walked = 0.0;
         hasLast = false;
         chasers = static_cast<int>(engine::World::Current().FindAllComponents<EnemyController>(true).size());
-        standStill = level == reviveLevel && !revivedOnce;
+        standStill = (level == reviveLevel && !revivedOnce) || pilotKind == "still";
         stage = Stage::Playing;
     }
 
@@ -245,7 +257,10 @@ private:
         LevelPilot::State state = LevelPilot::State::Playing;
         std::string error;
         // Once in the run the pilot stands still after the first totem, to be caught and revived.
-        pilot->SetStandStill(standStill && FirstTotemDone());
+        pilot->SetStandStill(standStill && (FirstTotemDone() || pilotKind == "still"));
+        if (engine::GameObject* p = engine::World::Current().FindTagged("Player"))
+            if (auto* pc = p->GetComponent<PlayerController>(); pc && pc->ProtectionLeft() > 0.0f)
+                protectionEnd = now + pc->ProtectionLeft();
         if (!pilot->Tick(state, error)) {
             Finish(false, "the pilot cannot play: " + error);
             return;
@@ -257,7 +272,19 @@ private:
         if (state == LevelPilot::State::Dead) {
             Say("autoplay: level " + std::to_string(level) + ": caught (" + pilot->Phase() +
                 "), revive by rewarded video");
-            standStill = false;
+            if (pilotKind == "still") {
+                if (firstCatch < 0.0) {
+                    firstCatch = now - levelGame;
+                } else {
+                    Say("level " + std::to_string(level) + ": still  caught " + Fixed(firstCatch) +
+                        " s after the loading window, " + Fixed(now - protectionEnd) +
+                        " s after the revive's protection");
+                    Finish(false, "stood still");
+                    return;
+                }
+            } else {
+                standStill = false;
+            }
             stage = Stage::Caught;
             caughtAt = now;
             return;
@@ -273,7 +300,7 @@ private:
             stage = Stage::Playing;
             return;
         }
-        if (revives >= 3) {
+        if (revives >= maxRevives) {
             Finish(false, "caught " + std::to_string(revives + 1) + " times");
             return;
         }
@@ -328,6 +355,9 @@ private:
     double stageStart = 0.0;
     int first = 1, last = 8, level = 1, reviveLevel = 1, wonScene = -1;
     float levelLimit = 300.0f;
+    std::string pilotKind = "test";
+    int maxRevives = 3;
+    double firstCatch = -1.0, protectionEnd = -1.0;
     std::unique_ptr<LevelPilot> pilot;
     double levelGame = 0.0, levelWall = 0.0, runWall = 0.0, caughtAt = 0.0, lastReviveTap = -10.0, lastVideoTap = -10.0;
     int64_t levelFrame = 0;

@@ -1,5 +1,6 @@
 #include "pilot/LevelPilot.h"
 
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -9,6 +10,7 @@
 #include "gameplay/Switch.h"
 #include "gameplay/Totem.h"
 #include "gameplay/TotemManager.h"
+#include "pilot/ChaserThreat.h"
 #include "pilot/PilotDrive.h"
 #include "engine/scenario/ScriptedFingers.h"
 #include "ui/UIMgr.h"
@@ -28,8 +30,6 @@ constexpr const char* INTERACT_BUTTON = "ControllerWnd.interactButton";
 // shortcuts the chasers do not know. After the last totem the pilot looks further.
 constexpr float LEVER_DETOUR = 8.0f;
 constexpr float LAST_LEVER_DETOUR = 14.0f;
-// How far ahead of a chaser the pilot starts to steer away, per unit of its speed.
-constexpr float THREAT_SECONDS = 1.6f;
 // Where the pilot waits: by the altar (radius 1), not on it.
 constexpr float FINISH_REACH = 2.5f;
 
@@ -38,16 +38,10 @@ bool WindowUp(const char* name) {
     return w && w->Visible();
 }
 
-std::vector<pilot::Threat> Threats() {
+std::vector<pilot::Threat> AllThreats() {
     std::vector<pilot::Threat> out;
-    for (EnemyController* e : engine::World::Current().FindAllComponents<EnemyController>()) {
-        // One still waiting to start kills on contact all the same: give it a berth.
-        if (e->WaitingForStart()) out.push_back({e->GetTransform()->Position(), 3.0f});
-        if (!e->IsChasing()) continue;
-        const auto* agent = e->GetComponent<engine::NavMeshAgent>();
-        const float speed = agent ? agent->Speed() : 3.5f;
-        out.push_back({e->GetTransform()->Position(), 2.0f + speed * THREAT_SECONDS});
-    }
+    for (EnemyController* e : engine::World::Current().FindAllComponents<EnemyController>())
+        if (auto t = pilot::ThreatOf(*e)) out.push_back(*t);
     return out;
 }
 
@@ -89,6 +83,7 @@ void LevelPilot::Release() {
 bool LevelPilot::Tick(State& state, std::string& error) {
     pilot::Controls c;
     if (!pilot::FindControls(c, error)) return false;
+    if (kind == Kind::PlayerLike) c.maxTurnRate = pilot::Perception::MAX_TURN_RATE;
     TotemManager* totems = TotemManager::Instance();
     if (!totems) {
         error = "expected a TotemManager in the level, found none";
@@ -105,6 +100,14 @@ bool LevelPilot::Tick(State& state, std::string& error) {
         return true;
     }
     state = State::Playing;
+    // A player keeps looking and listening, whatever its fingers do.
+    std::vector<pilot::Threat> threats;
+    if (kind == Kind::PlayerLike) {
+        engine::Transform* eye = c.player->CameraRoot() ? c.player->CameraRoot() : c.player->GetTransform();
+        threats = perception.Update(engine::Time::GameTime(), eye->Position());
+    } else {
+        threats = AllThreats();
+    }
     // The interact tap: down one frame, up the next, then a frame for the switch to report.
     if (tapFrames > 0) {
         if (tapFrames++ == 1)
@@ -119,7 +122,6 @@ bool LevelPilot::Tick(State& state, std::string& error) {
         return true;
     }
 
-    const std::vector<pilot::Threat> threats = Threats();
     const glm::vec3 feet = c.player->GetTransform()->Position();
     const int next = totems->CurrentActiveIndex() + 1;
     engine::GameObject* target = nullptr;

@@ -4,6 +4,7 @@
 #include "controls/LookDelta.h"
 #include "controls/MoveStick.h"
 #include "controls/StickMath.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
@@ -129,6 +130,11 @@ void Look(const Controls& c, float yawError, float pitchError) {
     const float degreesPerPixel = c.player->mouseSensitivity * StickMath::LOOK_DELTA_SCALE;
     if (degreesPerPixel <= 0.0f) return;
     const float ySign = c.player->invertY ? 1.0f : -1.0f;
+    if (c.maxTurnRate > 0.0f) {
+        const float most = c.maxTurnRate * engine::Time::DeltaTime();
+        yawError = std::clamp(yawError, -most, most);
+        pitchError = std::clamp(pitchError, -most, most);
+    }
     glm::vec2 px(yawError / degreesPerPixel, pitchError / (degreesPerPixel * ySign));
     px = glm::clamp(px, glm::vec2(-MAX_LOOK_PIXELS), glm::vec2(MAX_LOOK_PIXELS));
     if (std::fabs(px.x) < 0.01f && std::fabs(px.y) < 0.01f) return;

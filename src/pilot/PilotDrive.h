@@ -19,6 +19,9 @@ struct Controls {
     PlayerController* player = nullptr;
     MoveStick* stick = nullptr;
     LookDelta* look = nullptr;
+    // The fastest the view turns, degrees per second of game time (0: as fast as the finger
+    // may drag in a frame).
+    float maxTurnRate = 0.0f;
 };
 
 // The live player and control window; false with error set when one is missing.

@@ -30,7 +30,9 @@ TEST(Level1Scenario, SevenTotemsInOrderThenTheDeathZoneWinsTheLevel) {
 
 // Scripts whose own expectations carry the claim (a failed one ends the run with exit code 3
 // and the line saying what was expected): two chasers in one frame kill once; the touch
-// controls and the action map drive the player; a player standing still is caught.
+// controls and the action map drive the player; a player standing still is caught; the route
+// marker follows the totems and a close chaser out of sight shows at the edge; once the strike
+// has begun every chaser stands down, through a revive too.
 class Level1Script : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Level1Script, ItsExpectationsHold) {
@@ -39,6 +41,7 @@ TEST_P(Level1Script, ItsExpectationsHold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Level1, Level1Script,
-                         ::testing::Values("level1_caught", "level1_controls", "level1_standing_still"));
+                         ::testing::Values("level1_caught", "level1_controls", "level1_standing_still",
+                                           "level1_markers", "level1_stand_down"));
 
 } // namespace

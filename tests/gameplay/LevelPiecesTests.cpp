@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "gameplay/FinishText.h"
+#include "gameplay/HudSpace.h"
 #include "gameplay/RotateMono.h"
 #include "gameplay/TeamController.h"
 
@@ -176,11 +177,21 @@ TEST_F(GameplayTest, FinishLabelShowsTheDistanceAndStaysOnScreen) {
     Frames(2);
     EXPECT_EQ(text->GetText(), "距离终点: 12.50米");
 
-    // Far to the right of the view: held 50 px (a quarter of the label's width) from the edge.
+    // Far to the right of the view: the whole text stays on screen, at the right edge.
     finish->GetTransform()->SetPosition({500, 0, 10});
     Frames(1);
-    const glm::vec2 at = engine::UIScreen::PivotPosition(*text->GetComponent<engine::RectTransform>());
-    EXPECT_FLOAT_EQ(at.x, 1280.0f - 50.0f);
+    engine::ScreenRect box = HudSpace::TextBox(*text);
+    EXPECT_LE(box.max.x, 1280.0f - 6.0f);
+    EXPECT_GT(box.min.x, 1280.0f - 50.0f - box.Size().x - 60.0f) << "at the right edge";
+    EXPECT_GE(box.min.y, 0.0f);
+
+    // Behind the camera and to its left: at the left edge (a plain projection would mirror it).
+    finish->GetTransform()->SetPosition({-30, 0, -20});
+    Frames(1);
+    box = HudSpace::TextBox(*text);
+    EXPECT_GE(box.min.x, 6.0f);
+    EXPECT_LT(box.Center().x, 640.0f) << "on the side the finish lies";
+    EXPECT_EQ(text->GetText().rfind("距离终点: ", 0), 0u) << "the text stays whole";
 }
 
 TEST_F(GameplayTest, PingPongSwingsBetweenItsBoundsAndContinuousTurns) {

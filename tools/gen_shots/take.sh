@@ -12,7 +12,7 @@ mkdir -p "$out"
 game="$root/build/nightchase"
 for orientation in landscape portrait; do
   if [ "$orientation" = portrait ]; then size=(--set window.portrait=1); else size=(--set window.portrait=0); fi
-  for script in play caught kinds windows economy levels; do
+  for script in play caught kinds markers windows economy levels; do
     work="$(mktemp -d)"
     extra=()
     if [ "$script" = economy ]; then extra=(--set ads.paramIndex=3); fi

@@ -17,8 +17,15 @@ public:
     // The camera tagged "MainCamera", else the first live camera; nullptr when there is none.
     static Camera* Main();
 
+    // The vertical field of view as set (degrees).
     float FieldOfView() const { return fieldOfView; }
     void SetFieldOfView(float degrees) { fieldOfView = degrees; }
+    // The least horizontal field of view (degrees; 0: none): on a narrow (portrait) screen the
+    // vertical field of view widens so the view is never narrower than this.
+    float MinHorizontalFieldOfView() const { return minHorizontalFieldOfView; }
+    void SetMinHorizontalFieldOfView(float degrees) { minHorizontalFieldOfView = degrees; }
+    // The vertical field of view drawn on a screen of width / height `aspect` (degrees).
+    float VerticalFieldOfView(float aspect) const;
     float NearClipPlane() const { return nearClipPlane; }
     float FarClipPlane() const { return farClipPlane; }
     const glm::vec4& BackgroundColor() const { return backgroundColor; }
@@ -38,9 +45,10 @@ public:
     glm::mat4 ProjectionMatrix(glm::vec2 size) const;
 
 private:
-    float fieldOfView = 60.0f;   // vertical, degrees
-    float nearClipPlane = 0.1f;  // world units
-    float farClipPlane = 500.0f; // world units
+    float fieldOfView = 60.0f;              // vertical, degrees
+    float minHorizontalFieldOfView = 60.0f; // degrees
+    float nearClipPlane = 0.1f;             // world units
+    float farClipPlane = 500.0f;            // world units
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     glm::vec4 backgroundColor{0.03f, 0.04f, 0.08f, 1.0f};
     float depth = 0.0f;
