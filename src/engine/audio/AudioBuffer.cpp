@@ -3,7 +3,11 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <AL/al.h>
+#ifdef __EMSCRIPTEN__
+#include "engine/audio/WavFile.h"
+#else
 #include <sndfile.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +53,14 @@ std::shared_ptr<AudioBuffer> AudioBuffer::FromSamples(const float* samples, int 
 }
 
 std::shared_ptr<AudioBuffer> AudioBuffer::LoadFile(const std::string& path, std::string* error) {
+#ifdef __EMSCRIPTEN__
+    // The web build has no libsndfile: the content's sounds are WAV files.
+    WavInfo wav;
+    std::vector<int16_t> samples;
+    std::string why;
+    if (!ReadWav(path, wav, &samples, why)) return Fail(error, why);
+    return FromPcm16(samples.data(), int(wav.frames), wav.channels, wav.sampleRate, error);
+#else
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) return Fail(error, std::string(sf_strerror(nullptr)) + ": " + path);
@@ -68,6 +80,7 @@ std::shared_ptr<AudioBuffer> AudioBuffer::LoadFile(const std::string& path, std:
     }
     sf_close(file);
     return FromPcm16(pcm.data(), int(frames), info.channels, info.samplerate, error);
+#endif
 }
 
 AudioBuffer::~AudioBuffer() {

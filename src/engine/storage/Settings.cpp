@@ -7,6 +7,10 @@
 #include <pthread.h>
 #include <sqlite3.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -245,9 +249,51 @@ void WriterLoop() {
     s.changed.notify_all();
 }
 
+#ifdef __EMSCRIPTEN__
+// The web build has no threads: what the writer thread does runs here, on the main thread,
+// once a frame and on Save. The store's folder lives in the browser's IndexedDB; the page's
+// copy is written there after each commit (asynchronously: the browser finishes it even when
+// the tab is closed right after).
+void CommitQueuedNow() {
+    Store& s = S();
+    if (!s.running || (s.queued.empty() && s.deleteAllSeq == 0)) return;
+    Batch b;
+    b.deleteAll = s.deleteAllSeq != 0;
+    b.entries.assign(s.queued.begin(), s.queued.end());
+    b.upTo = s.nextSeq - 1;
+    std::string error;
+    const int rc = Commit(b, error);
+    if (rc == SQLITE_OK) {
+        for (const auto& [key, q] : b.entries)
+            if (auto it = s.queued.find(key); it != s.queued.end() && it->second.seq <= b.upTo) s.queued.erase(it);
+        if (s.deleteAllSeq != 0 && s.deleteAllSeq <= b.upTo) s.deleteAllSeq = 0;
+        s.committedSeq = b.upTo;
+        EM_ASM({
+            if (typeof FS !== "undefined" && FS.syncfs)
+                FS.syncfs(false, function(err) {
+                    if (err) console.error("settings store: the browser refused to store the settings (" + err + ")");
+                });
+        });
+    } else {
+        ++s.failedAttempts;
+        s.notes.push_back({LogLevel::Error, "settings store: cannot store " +
+                                                std::to_string(b.entries.size() + (b.deleteAll ? 1 : 0)) + " values (" +
+                                                error + "); they are kept in memory and tried again"});
+    }
+}
+
+// The page calls this when it is hidden or closed: what was set is written now.
+extern "C" EMSCRIPTEN_KEEPALIVE void nightchase_flush_settings() { engine::Settings::Save(); }
+#endif
+
 // Stops the writer (after it has written what is queued, unless discard) and waits for it.
 void StopWriter(bool discard) {
     Store& s = S();
+#ifdef __EMSCRIPTEN__
+    if (!discard) CommitQueuedNow();
+    s.running = false;
+    return;
+#endif
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (!s.writer.joinable()) return;
@@ -453,6 +499,9 @@ void ForgetInForkedChild() {
 class SettingsSystem final : public System {
 public:
     void BeginFrame() override {
+#ifdef __EMSCRIPTEN__
+        CommitQueuedNow();
+#endif
         DrainNotes();
         const bool background = Application::InBackground();
         if (background && !wasBackground) Settings::Save();
@@ -513,7 +562,9 @@ SettingsOpen Settings::Open(const std::string& path) {
         // process that forked while its writer was stopping).
         s.stop = s.discard = s.retryNow = s.checkpoint = false;
         s.running = true;
+#ifndef __EMSCRIPTEN__
         s.writer = std::thread(WriterLoop);
+#endif
     }
     return result;
 }
@@ -655,6 +706,11 @@ bool Settings::Save() {
         if (!s.running) return false;
         const uint64_t target = s.nextSeq - 1;
         const uint64_t failedBefore = s.failedAttempts;
+#ifdef __EMSCRIPTEN__
+        lock.unlock();
+        CommitQueuedNow();
+        lock.lock();
+#endif
         s.retryNow = true;
         s.checkpoint = true;
         s.changed.notify_all();
