@@ -39,7 +39,7 @@ set(ENV{GAME_WEB_HEADERS} ${GAME_WEB_HEADERS})
 # One build without threads; C++ exceptions on (the JSON and command-line readers throw).
 add_compile_options(-fexceptions)
 # Coroutines are under std::experimental in emscripten's C++ library (compat/coroutine).
-include_directories(SYSTEM BEFORE ${CMAKE_CURRENT_LIST_DIR}/compat)
+include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/compat)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 

@@ -51,7 +51,7 @@ void PrepareEnvironment(const AudioDeviceSettings& settings) {
 // Whether the machine has anything OpenAL could play to. Asking OpenAL itself when there is
 // nothing fills the log with the sound libraries' complaints before it gives up.
 bool OutputAvailable() {
-#ifdef __ANDROID__
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
     return true;
 #else
     namespace fs = std::filesystem;

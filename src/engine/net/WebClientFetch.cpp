@@ -73,6 +73,7 @@ void Progress(emscripten_fetch_t* fetch) {
 WebClient::WebClient(WebSettings settings) : m_settings(std::move(settings)) {}
 
 WebClient::~WebClient() {
+    (void)m_multi; // curl's handle: none on the web
     for (auto& t : m_running)
         if (t->fetch) {
             t->fetch->userData = nullptr;

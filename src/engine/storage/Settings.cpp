@@ -168,6 +168,7 @@ int Commit(const Batch& b, std::string& error) {
     return rc;
 }
 
+#ifndef __EMSCRIPTEN__
 // The writer thread: commits what is queued, in order, until stopped. A commit covers
 // everything queued when it starts; sets made meanwhile go into the next one.
 void WriterLoop() {
@@ -248,6 +249,7 @@ void WriterLoop() {
     s.running = false;
     s.changed.notify_all();
 }
+#endif
 
 #ifdef __EMSCRIPTEN__
 // The web build has no threads: what the writer thread does runs here, on the main thread,
