@@ -34,12 +34,14 @@ constexpr int kOpenCloseBusyMs = 2000;
 constexpr int kReadBusyMs = 5;
 // The writer has no busy timeout, so it does not wait inside SQLite for a lock: it backs off
 // itself, and Save and Close can cut the wait short.
+#ifndef __EMSCRIPTEN__
 // Retry delays of the writer: a lock is retried soon and then less often; a failed write (a
 // full disk) is retried slowly. Save cuts a delay short.
 constexpr milliseconds kLockBackoffFirst{5};
 constexpr milliseconds kLockBackoffMax{500};
 constexpr milliseconds kFailBackoffFirst{1000};
 constexpr milliseconds kFailBackoffMax{30000};
+#endif
 
 struct Queued {
     std::optional<Settings::Value> value; // nullopt: a delete
@@ -257,6 +259,7 @@ void WriterLoop() {
 // copy is written there after each commit (asynchronously: the browser finishes it even when
 // the tab is closed right after).
 void CommitQueuedNow() {
+    static bool failureSaid = false; // said once until a commit goes through again
     Store& s = S();
     if (!s.running || (s.queued.empty() && s.deleteAllSeq == 0)) return;
     Batch b;
@@ -278,10 +281,15 @@ void CommitQueuedNow() {
         });
     } else {
         ++s.failedAttempts;
-        s.notes.push_back({LogLevel::Error, "settings store: cannot store " +
-                                                std::to_string(b.entries.size() + (b.deleteAll ? 1 : 0)) + " values (" +
-                                                error + "); they are kept in memory and tried again"});
+        if (!failureSaid)
+            s.notes.push_back({LogLevel::Error, "settings store: cannot store " +
+                                                    std::to_string(b.entries.size() + (b.deleteAll ? 1 : 0)) +
+                                                    " values (" + error + "); they are kept in memory and tried again"});
+        failureSaid = true;
+        return;
     }
+    if (failureSaid) s.notes.push_back({LogLevel::Info, "settings store: the values kept in memory are written"});
+    failureSaid = false;
 }
 
 // The page calls this when it is hidden or closed: what was set is written now.
