@@ -121,7 +121,11 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioDeviceSettings& settin
             // No sound card: keep every source working and silent rather than failing.
             backend = AudioBackend::Loopback;
         } else {
+#ifdef __EMSCRIPTEN__
+            impl.context = alcCreateContext(impl.device, nullptr); // the browser takes no attributes
+#else
             impl.context = alcCreateContext(impl.device, CONTEXT_LIMITS);
+#endif
         }
     }
 

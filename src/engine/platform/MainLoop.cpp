@@ -38,10 +38,10 @@ void WebTick() {
 
 void RunMainLoop(std::function<bool()> frame, std::function<void()> done, const FramePacing&) {
     // The browser paces the frames (its animation frames follow the display, and stop while
-    // the page is hidden). The loop state lives on the heap: this function's frame is gone
-    // once the browser starts calling.
+    // the page is hidden). The loop state lives on the heap: the calling frames are unwound
+    // here (the page goes on without them) and never return.
     g_loop = new WebLoop{std::move(frame), std::move(done)};
-    emscripten_set_main_loop(WebTick, 0, 0);
+    emscripten_set_main_loop(WebTick, 0, 1);
 }
 
 #else

@@ -1,8 +1,8 @@
 #pragma once
 // The frame loop. On the desktop it runs on the calling thread until a frame says stop, paced
 // to a frame rate (none in headless runs); on the web the browser's animation frames call it
-// (emscripten_set_main_loop), nothing ever waits on the main thread, and RunMainLoop returns
-// at once while the page goes on. `done` runs once, after the last frame, on both.
+// (emscripten_set_main_loop), nothing ever waits on the main thread, and RunMainLoop does not
+// return (its callers' frames are unwound, so what the frames use must live on the heap). `done` runs once, after the last frame, on both.
 #include <functional>
 
 namespace engine {

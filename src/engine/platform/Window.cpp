@@ -22,6 +22,9 @@ uint64_t& detail::GLContextGeneration() {
 }
 
 bool Window::DisplayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#endif
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;

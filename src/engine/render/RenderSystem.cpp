@@ -110,8 +110,10 @@ struct RenderSystem::Impl {
     };
     struct KeyHash {
         size_t operator()(const LayoutKey& k) const {
-            return std::hash<std::string>()(k.text) ^ (size_t(k.size) * 0x9E3779B97F4A7C15ull) ^
-                   (size_t(k.width) << 20) ^ (size_t(k.height) << 40) ^ size_t(k.alignment * 7 + k.wrap);
+            // Mixed in 64 bits: size_t is 32 bits on the web and on 32-bit phones.
+            const uint64_t mixed = (uint64_t(k.size) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(k.width) << 20) ^
+                                   (uint64_t(k.height) << 40) ^ uint64_t(k.alignment * 7 + k.wrap);
+            return std::hash<std::string>()(k.text) ^ size_t(mixed ^ (mixed >> 32));
         }
     };
     std::unordered_map<LayoutKey, TextLayoutResult, KeyHash> layouts;

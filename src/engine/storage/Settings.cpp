@@ -273,15 +273,32 @@ void CommitQueuedNow() {
             if (auto it = s.queued.find(key); it != s.queued.end() && it->second.seq <= b.upTo) s.queued.erase(it);
         if (s.deleteAllSeq != 0 && s.deleteAllSeq <= b.upTo) s.deleteAllSeq = 0;
         s.committedSeq = b.upTo;
+        // One write-out at a time; commits made meanwhile go out with the next one.
         EM_ASM({
-            if (typeof FS !== "undefined" && FS.syncfs)
+            if (typeof FS === "undefined" || !FS.syncfs) return;
+            var st = Module.nightchaseSync || (Module.nightchaseSync = {busy : false, again : false});
+            function run() {
+                st.busy = true;
                 FS.syncfs(false, function(err) {
+                    st.busy = false;
                     if (err) console.error("settings store: the browser refused to store the settings (" + err + ")");
+                    if (st.again) {
+                        st.again = false;
+                        run();
+                    }
                 });
+            }
+            if (st.busy)
+                st.again = true;
+            else
+                run();
         });
     } else {
         ++s.failedAttempts;
-        if (!failureSaid)
+        if (!failureSaid && IsBusy(rc))
+            s.notes.push_back({LogLevel::Warning, "settings store: locked by another page; values are kept in "
+                                                  "memory and written when it is free"});
+        else if (!failureSaid)
             s.notes.push_back({LogLevel::Error, "settings store: cannot store " +
                                                     std::to_string(b.entries.size() + (b.deleteAll ? 1 : 0)) +
                                                     " values (" + error + "); they are kept in memory and tried again"});
