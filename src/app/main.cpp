@@ -194,7 +194,10 @@ struct FrameRun {
                 dt = std::min(0.1f, static_cast<float>(now - last));
                 last = now;
             }
+            // Of several frames per displayed one, only the last is drawn.
+            engine::Application::SetFrameShown(i == perDisplay - 1);
             world.RunFrame(dt);
+            engine::Application::SetFrameShown(true);
             ++frame;
             if (cmd.frames >= 0 && frame >= cmd.frames) return false;
             if (cmd.frames < 0 && engine::ScenarioRunner::Finished()) return false;

@@ -256,10 +256,10 @@ void RenderSystem::Render() {
     if (pending) {
         for (Capture& c : m_captures)
             if (c.state == 0) c.state = CaptureNow(c.path, c.error) ? 1 : -1;
-    } else if (m_visible) {
+    } else if (m_visible && Application::FrameShown()) {
         DrawFrame();
     }
-    if (m_visible && m_renderer) {
+    if (m_visible && m_renderer && Application::FrameShown()) {
         m_renderer->Present();
         m_window->Swap();
     }
