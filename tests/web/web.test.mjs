@@ -126,6 +126,9 @@ test("phone portrait and landscape: the canvas follows the page; screenshots of 
       const size = await tab.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
       assert.deepEqual(size, [w * 3, h * 3], "the canvas follows the page at the device's pixel ratio");
       await tab.screenshot({ path: path.join(shots, `${name}_${shot}.png`) });
+      // The game's own capture of that frame, read back from WebGL, is in the page's files.
+      const png = await tab.evaluate((f) => Array.from(Module.FS.readFile(f)), `${shot}.png`);
+      assert.ok(png.length > 1000 && png[1] === 0x50, "the game's capture is a PNG");
     }
     await log.waitFor(exitLine, 120000);
     await tab.close();
