@@ -34,7 +34,7 @@ after(async () => {
 });
 
 // Runs a page until the game exits; its console lines and exit code.
-async function run(query, { viewport = { width: 640, height: 360 }, ms = 240000, context } = {}) {
+async function run(query, { viewport = { width: 1280, height: 720 }, ms = 240000, context } = {}) {
   const tab = await (context || browser).newPage();
   await tab.setViewport(viewport);
   const log = consoleLines(tab);
