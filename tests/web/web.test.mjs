@@ -117,7 +117,8 @@ test("a browser without WebGL 2 gets a clear page, not a broken game", { timeout
 });
 
 test("phone portrait and landscape: the canvas follows the page; screenshots of the menu and level 1", { timeout: 600000 }, async () => {
-  const shots = path.join(root, "docs/shots/web");
+  // NIGHTCHASE_WEB_SHOTS=docs/shots/web renews the committed pictures; by default a scratch folder.
+  const shots = path.resolve(root, process.env.NIGHTCHASE_WEB_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), "nightchase-shots-")));
   fs.mkdirSync(shots, { recursive: true });
   for (const [name, w, h] of [["portrait", 360, 780], ["landscape", 780, 360]]) {
     const tab = await browser.newPage();
@@ -128,10 +129,11 @@ test("phone portrait and landscape: the canvas follows the page; screenshots of 
       await log.waitFor(new RegExp(`screenshot ${shot}\\.png`), 240000);
       const size = await tab.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
       assert.deepEqual(size, [w * 3, h * 3], "the canvas follows the page at the device's pixel ratio");
-      await tab.screenshot({ path: path.join(shots, `${name}_${shot}.png`) });
-      // The game's own capture of that frame, read back from WebGL, is in the page's files.
+      // The game's own capture of that frame, read back from WebGL, is in the page's files (a
+      // page screenshot at scale 3 takes longer on the software rasteriser than the frame lasts).
       const png = await tab.evaluate((f) => Array.from(Module.FS.readFile(f)), `${shot}.png`);
       assert.ok(png.length > 1000 && png[1] === 0x50, "the game's capture is a PNG");
+      fs.writeFileSync(path.join(shots, `${name}_${shot}.png`), Buffer.from(png));
     }
     await log.waitFor(exitLine, 120000);
     await tab.close();
