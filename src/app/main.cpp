@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/host/Host.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/storage/Settings.h"
 #include "foundation/ScenarioMgr.h"
@@ -21,13 +22,19 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include <thread>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 // Settings read here.
 ENGINE_CONFIG_BOOL("autoplay");
 ENGINE_CONFIG_FLOAT("window.maxFps", 0.0, 1000.0);
 ENGINE_CONFIG_FLOAT("window.backgroundFps", 0.0, 1000.0);
 ENGINE_CONFIG_INT("random.seed", -2147483648.0, 2147483647.0);
+// Fixed-time frames run for each displayed frame (tests in the browser run the game faster
+// than real time with it); 1, the default, runs one frame of real time.
+ENGINE_CONFIG_INT("window.framesPerDisplayFrame", 1, 64);
 
 #ifndef GAME_CONTENT_DIR
 #define GAME_CONTENT_DIR "content"
@@ -38,6 +45,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string DefaultDataDir() {
+#ifdef __EMSCRIPTEN__
+    return "/data"; // the page mounts the browser's IndexedDB store here
+#endif
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "nightchase").string();
     if (const char* home = std::getenv("HOME"); home && *home)
         return (fs::path(home) / ".local/share/nightchase").string();
@@ -45,6 +55,9 @@ std::string DefaultDataDir() {
 }
 
 std::string DefaultContentDir() {
+#ifdef __EMSCRIPTEN__
+    return "/content"; // the packed content
+#endif
     std::error_code ec;
     if (fs::is_directory("content/Scenes", ec)) return "content";
     return GAME_CONTENT_DIR;
@@ -57,6 +70,9 @@ int Refuse(const std::string& why) {
 }
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#endif
     const char* d = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     const char* v = std::getenv("SDL_VIDEODRIVER");
@@ -166,37 +182,36 @@ int OpenServices(const CommandLine& cmd) {
 
 // Frames until the game quits, the frame count is reached or the script is done. Windowed
 // frames are capped ("window.maxFps", default 60; 0 leaves it to the display), and a
-// minimised or unfocused window sleeps ("window.backgroundFps", 10).
-void RunFrames(engine::World& world, const CommandLine& cmd) {
-    const double maxFps = engine::Config::GetFloat("window.maxFps", 60.0f);
-    const double backgroundFps = engine::Config::GetFloat("window.backgroundFps", 10.0f);
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    auto deadline = last;
+// minimised or unfocused window sleeps ("window.backgroundFps", 10); the browser paces its own.
+// "window.framesPerDisplayFrame" runs that many fixed-time frames for each one shown.
+struct FrameRun {
+    engine::World world;
+    CommandLine cmd;
     long frame = 0;
-    while (!engine::Application::QuitRequested()) {
-        float dt = static_cast<float>(cmd.fixedDt);
-        if (!cmd.headless) {
-            const auto now = Clock::now();
-            dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-            last = now;
+    int perDisplay = 1;
+    double last = engine::MonotonicSeconds();
+
+    // One displayed frame; false when the run is over.
+    bool Step() {
+        for (int i = 0; i < perDisplay; ++i) {
+            if (engine::Application::QuitRequested()) return false;
+            float dt = static_cast<float>(cmd.fixedDt);
+            if (!cmd.headless && perDisplay == 1) {
+                const double now = engine::MonotonicSeconds();
+                dt = std::min(0.1f, static_cast<float>(now - last));
+                last = now;
+            }
+            // Of several frames per displayed one, only the last is drawn.
+            engine::Application::SetFrameShown(i == perDisplay - 1);
+            world.RunFrame(dt);
+            engine::Application::SetFrameShown(true);
+            ++frame;
+            if (cmd.frames >= 0 && frame >= cmd.frames) return false;
+            if (cmd.frames < 0 && engine::ScenarioRunner::Finished()) return false;
         }
-        world.RunFrame(dt);
-        ++frame;
-        if (cmd.frames >= 0 && frame >= cmd.frames) break;
-        if (cmd.frames < 0 && engine::ScenarioRunner::Finished()) break;
-        if (cmd.headless) continue;
-        const double fps = engine::Application::InBackground() && backgroundFps > 0.0 ? backgroundFps : maxFps;
-        if (fps <= 0.0) continue;
-        deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-        const auto now = Clock::now();
-        // A frame that ran long starts the next period from now (no catching up).
-        if (deadline > now)
-            std::this_thread::sleep_until(deadline);
-        else
-            deadline = now;
+        return !engine::Application::QuitRequested();
     }
-}
+};
 
 } // namespace
 
@@ -211,26 +226,42 @@ int main(int argc, char** argv) {
     if (int refused = ApplySettings(cmd)) return refused;
     if (int refused = OpenServices(cmd)) return refused;
 
-    int exitCode = 0;
-    {
-        engine::World world;
-        // Every start goes the player's road: the start scene's chain (host bridge, audio,
-        // start screens) leads to the menu; a level asked for is switched to from there, with
-        // its loading window, window groups and controls, as the start button would.
-        ScenarioMgr::SetStartScene(cmd.scene);
-        // A start scene that cannot be read ends the start (the engine logged file, line and
-        // column); so does a window that cannot open (the render system asks to quit).
-        if (!engine::SceneManager::LoadScene(0)) {
-            engine::Settings::Close();
-            return 2;
-        }
-        RunFrames(world, cmd);
-        exitCode = engine::Application::ExitCode();
-        if (!cmd.dump.empty() && !engine::ScenarioDump::WriteFile(cmd.dump)) exitCode = exitCode ? exitCode : 4;
+    // The run lives on the heap: on the web the browser calls its frames after main returned.
+    auto* run = new FrameRun();
+    run->cmd = cmd;
+    run->perDisplay = engine::Config::GetInt("window.framesPerDisplayFrame", 1);
+    // Every start goes the player's road: the start scene's chain (host bridge, audio,
+    // start screens) leads to the menu; a level asked for is switched to from there, with
+    // its loading window, window groups and controls, as the start button would.
+    ScenarioMgr::SetStartScene(cmd.scene);
+    // A start scene that cannot be read ends the start (the engine logged file, line and
+    // column); so does a window that cannot open (the render system asks to quit).
+    if (!engine::SceneManager::LoadScene(0)) {
+        delete run;
+        engine::Settings::Close();
+        return 2;
     }
-    engine::Host::SetCurrent(nullptr);
-    // Stored values that could not be written (the store stayed locked, a full disk): the run
-    // finished but lost what it had to keep.
-    if (!engine::Settings::Close() && exitCode == 0) exitCode = 4;
+    static int exitCode = 0;
+    engine::FramePacing pacing;
+    if (!cmd.headless) {
+        pacing.maxFps = engine::Config::GetFloat("window.maxFps", 60.0f);
+        pacing.backgroundFps = engine::Config::GetFloat("window.backgroundFps", 10.0f);
+    }
+    engine::RunMainLoop([run] { return run->Step(); },
+                        [run] {
+                            exitCode = engine::Application::ExitCode();
+                            if (!run->cmd.dump.empty() && !engine::ScenarioDump::WriteFile(run->cmd.dump))
+                                exitCode = exitCode ? exitCode : 4;
+                            delete run;
+                            engine::Host::SetCurrent(nullptr);
+                            // Stored values that could not be written (the store stayed locked, a
+                            // full disk): the run finished but lost what it had to keep.
+                            if (!engine::Settings::Close() && exitCode == 0) exitCode = 4;
+#ifdef __EMSCRIPTEN__
+                            // The page learns that the run is over (tests wait for it).
+                            EM_ASM({ if (Module.onGameExit) Module.onGameExit($0); }, exitCode);
+#endif
+                        },
+                        pacing);
     return exitCode;
 }

@@ -4,7 +4,11 @@
 #include "engine/core/JsonRead.h"
 
 #include <AL/al.h>
+#ifdef __EMSCRIPTEN__
+#include "engine/audio/WavFile.h"
+#else
 #include <sndfile.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +57,7 @@ std::shared_ptr<AudioBuffer> AudioBuffer::FromSamples(const float* samples, int 
     return FromPcm16(pcm.data(), frames, channels, sampleRate, error);
 }
 
+#ifndef __EMSCRIPTEN__
 namespace {
 // libsndfile reads the bytes through these, so a file is read once, after its size is checked.
 struct MemoryFile {
@@ -127,7 +132,17 @@ std::optional<DecodedSound> AudioBuffer::Decode(const uint8_t* bytes, size_t siz
     return out;
 }
 
+#endif
+
 std::shared_ptr<AudioBuffer> AudioBuffer::LoadFile(const std::string& path, std::string* error) {
+#ifdef __EMSCRIPTEN__
+    // The web build has no libsndfile: the content's sounds are WAV files.
+    WavInfo wav;
+    std::vector<int16_t> samples;
+    std::string why;
+    if (!ReadWav(path, wav, &samples, why)) return Fail(error, why);
+    return FromPcm16(samples.data(), int(wav.frames), wav.channels, wav.sampleRate, error);
+#else
     std::string why;
     auto bytes = ReadFileText(path, kMaxFileBytes, why);
     if (!bytes) return Fail(error, why);
@@ -135,6 +150,7 @@ std::shared_ptr<AudioBuffer> AudioBuffer::LoadFile(const std::string& path, std:
     if (!sound) return nullptr;
     bytes.reset();
     return FromPcm16(sound->pcm.data(), sound->frames, sound->channels, sound->sampleRate, error);
+#endif
 }
 
 AudioBuffer::~AudioBuffer() {

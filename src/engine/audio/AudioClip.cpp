@@ -5,7 +5,11 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/audio/WavFile.h"
+#else
 #include <sndfile.h>
+#endif
 
 #include <map>
 
@@ -25,6 +29,18 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourcePath) {
     for (const char* ext : {".wav", ".ogg", ".flac"}) {
         const std::string file = Resources::Locate("Resources/" + resourcePath + ext);
         if (file.empty()) continue;
+#ifdef __EMSCRIPTEN__
+        WavInfo wav;
+        std::string why;
+        if (!ReadWav(file, wav, nullptr, why)) {
+            Log::Warning("unreadable sound file " + file + ": " + why);
+            return nullptr;
+        }
+        struct {
+            int channels, samplerate;
+            int64_t frames;
+        } info{wav.channels, wav.sampleRate, wav.frames};
+#else
         SF_INFO info{};
         SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
         if (!sf) {
@@ -32,6 +48,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourcePath) {
             return nullptr;
         }
         sf_close(sf);
+#endif
         auto clip = std::make_shared<AudioClip>();
         clip->m_name = resourcePath;
         clip->m_file = file;

@@ -51,7 +51,7 @@ void PrepareEnvironment(const AudioDeviceSettings& settings) {
 // Whether the machine has anything OpenAL could play to. Asking OpenAL itself when there is
 // nothing fills the log with the sound libraries' complaints before it gives up.
 bool OutputAvailable() {
-#ifdef __ANDROID__
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
     return true;
 #else
     namespace fs = std::filesystem;
@@ -121,7 +121,11 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioDeviceSettings& settin
             // No sound card: keep every source working and silent rather than failing.
             backend = AudioBackend::Loopback;
         } else {
+#ifdef __EMSCRIPTEN__
+            impl.context = alcCreateContext(impl.device, nullptr); // the browser takes no attributes
+#else
             impl.context = alcCreateContext(impl.device, CONTEXT_LIMITS);
+#endif
         }
     }
 

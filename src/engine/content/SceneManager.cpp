@@ -221,7 +221,14 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex)
     op->buildIndex = buildIndex;
     SceneFile f = l[static_cast<size_t>(buildIndex)];
     // Parsing on a worker touches only the file system and JSON, never the world.
+#ifdef __EMSCRIPTEN__
+    // No threads on the web: parsed now, completed in frame step 8 like any other load.
+    std::promise<ParsedScene> now;
+    now.set_value(ReadAndParse(f.name, Resources::Locate(f.file)));
+    std::future<ParsedScene> parsed = now.get_future();
+#else
     std::future<ParsedScene> parsed = std::async(std::launch::async, ReadAndParse, f.name, Resources::Locate(f.file));
+#endif
     State().pending.push_back({op, std::move(parsed), Time::FrameCount()});
     return op;
 }

@@ -8,6 +8,7 @@ struct AppState {
     bool headless = true;
     bool minimised = false;
     bool focused = true;
+    bool frameShown = true;
 };
 AppState& S() {
     static AppState s;
@@ -32,5 +33,7 @@ void Application::SetHeadless(bool headless) { S().headless = headless; }
 bool Application::InBackground() { return S().minimised || !S().focused; }
 void Application::SetMinimised(bool minimised) { S().minimised = minimised; }
 void Application::SetFocused(bool focused) { S().focused = focused; }
+bool Application::FrameShown() { return S().frameShown; }
+void Application::SetFrameShown(bool shown) { S().frameShown = shown; }
 
 } // namespace engine

@@ -18,6 +18,10 @@ public:
     static bool InBackground();
     static void SetMinimised(bool minimised);
     static void SetFocused(bool focused);
+    // Whether this frame is shown (default true). A loop that runs several fixed-time frames
+    // for each displayed one (window.framesPerDisplayFrame) draws only the last of them.
+    static bool FrameShown();
+    static void SetFrameShown(bool shown);
 };
 
 } // namespace engine

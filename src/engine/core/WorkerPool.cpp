@@ -21,6 +21,9 @@ thread_local int t_worker = 0;
 } // namespace
 
 WorkerPool::WorkerPool(int threads) {
+#ifdef __EMSCRIPTEN__
+    threads = 1; // the web build has no threads: every range runs on the calling thread
+#endif
     const int extra = std::max(1, threads) - 1;
     m_threads.reserve(static_cast<size_t>(extra));
     for (int i = 0; i < extra; ++i) m_threads.emplace_back([this, i] { Work(i + 1); });

@@ -5,9 +5,10 @@
 #include "engine/host/HostQueue.h"
 #include "engine/host/PipeHost.h"
 #include "engine/host/SubstituteHost.h"
+#include "engine/host/WebHost.h"
 
 // Settings read here.
-ENGINE_CONFIG_CHOICE("host.kind", {"none", "substitute", "pipe", "jni"});
+ENGINE_CONFIG_CHOICE("host.kind", {"none", "substitute", "pipe", "jni", "web"});
 ENGINE_CONFIG_STRING("host.socket");
 ENGINE_CONFIG_FLOAT("host.timeoutSeconds", 0.0, 3600.0);
 ENGINE_CONFIG_INT("host.settleMs", 0, 600000);
@@ -47,13 +48,21 @@ std::string Host::OpenFromSettings() {
         g_current = std::move(opened.host);
         return "";
     }
+    if (kind == "web") {
+#ifdef __EMSCRIPTEN__
+        g_current = std::make_shared<WebHost>();
+        return "";
+#else
+        return "host.kind=web: the web host exists only in the browser build (./dev web)";
+#endif
+    }
     if (kind == "jni") {
         // Installed by the library's JNI entry point before the game starts.
         if (g_current && g_current->Kind() == "jni") return "";
         return "host.kind=jni: the JNI host exists only when the game runs as a library inside a JVM "
                "(tools/host/jni); this executable cannot use it";
     }
-    return "host.kind: unknown kind '" + kind + "' (none, substitute, pipe, jni)";
+    return "host.kind: unknown kind '" + kind + "' (none, substitute, pipe, jni, web)";
 }
 
 void Host::Deliver(std::string_view object, std::string_view method, std::string_view arg) {

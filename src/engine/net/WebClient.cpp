@@ -1,5 +1,7 @@
 #include "engine/net/WebClient.h"
 
+// The desktop and phone form, on libcurl; the web build has its own (WebClientFetch.cpp).
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -209,3 +211,4 @@ void WebClient::Finish(Transfer& transfer, int curlCode) {
 }
 
 } // namespace engine
+#endif // __EMSCRIPTEN__

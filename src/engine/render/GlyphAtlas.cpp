@@ -7,8 +7,16 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 
+#ifdef __EMSCRIPTEN__
+#include <stb_truetype.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#else
 #include <SDL.h>
 #include <SDL_ttf.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -26,7 +34,9 @@ constexpr int kWhiteBlock = 4;
 
 uint64_t Key(char32_t codepoint, int size) { return (uint64_t(size) << 32) | uint64_t(codepoint); }
 
+#ifndef __EMSCRIPTEN__
 int g_ttfUsers = 0;
+#endif
 
 uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | uint32_t(b[at + 3]);
@@ -68,6 +78,7 @@ std::string DamagedFont(const std::vector<uint8_t>& b, int face) {
 
 } // namespace
 
+#ifndef __EMSCRIPTEN__
 std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& path, int faceIndex, std::string* error) {
     std::string why;
     auto text = ReadFileText(path, kMaxFontBytes, why);
@@ -187,6 +198,8 @@ FontMetrics GlyphAtlas::Metrics(int pixelSize) {
     return m;
 }
 
+#endif
+
 const Glyph* GlyphAtlas::PackImage(const std::string& key, const Texture& image) {
     if (auto it = m_images.find(key); it != m_images.end()) return &it->second;
     std::vector<uint8_t> coverage(size_t(image.Width()) * size_t(image.Height()));
@@ -258,6 +271,97 @@ bool GlyphAtlas::Pack(int w, int h, int& page, int& x, int& y) {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// The web build rasterises with stb_truetype (no FreeType there), at the same sizes and
+// metrics: a pixel size is the em size in pixels, as SDL_ttf's point size at 72 dpi.
+namespace {
+struct StbFont {
+    std::vector<unsigned char> bytes;
+    stbtt_fontinfo info{};
+    float Scale(int pixelSize) const { return stbtt_ScaleForMappingEmToPixels(&info, float(pixelSize)); }
+};
+StbFont* AsFont(void* p) { return static_cast<StbFont*>(p); }
+} // namespace
+
+std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& path, int faceIndex, std::string* error) {
+    std::unique_ptr<GlyphAtlas> self(new GlyphAtlas());
+    self->m_path = path;
+    self->m_face = faceIndex;
+    auto font = std::make_unique<StbFont>();
+    std::ifstream in(path, std::ios::binary);
+    font->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int offset = font->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->bytes.data(), faceIndex);
+    if (offset < 0 || !stbtt_InitFont(&font->info, font->bytes.data(), offset)) {
+        if (error) *error = "cannot open font " + path + " face " + std::to_string(faceIndex);
+        return nullptr;
+    }
+    self->m_font = font.release();
+    self->m_fontSize = 24;
+    return self;
+}
+
+GlyphAtlas::~GlyphAtlas() { delete AsFont(m_font); }
+
+void* GlyphAtlas::FontAt(int pixelSize) {
+    m_fontSize = pixelSize;
+    return m_font;
+}
+
+bool GlyphAtlas::HasGlyph(char32_t codepoint) {
+    return m_font && stbtt_FindGlyphIndex(&AsFont(m_font)->info, int(codepoint)) != 0;
+}
+
+FontMetrics GlyphAtlas::Metrics(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 4, 256);
+    FontMetrics m;
+    if (StbFont* font = AsFont(m_font)) {
+        int ascent = 0, descent = 0, gap = 0;
+        stbtt_GetFontVMetrics(&font->info, &ascent, &descent, &gap);
+        const float scale = font->Scale(pixelSize);
+        m.ascent = int(std::ceil(float(ascent) * scale));
+        m.descent = int(std::ceil(float(-descent) * scale));
+        m.lineSkip = int(std::ceil(float(ascent - descent + gap) * scale));
+    }
+    return m;
+}
+
+const Glyph* GlyphAtlas::GetGlyph(char32_t codepoint, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 4, 256);
+    const uint64_t key = Key(codepoint, pixelSize);
+    if (auto it = m_glyphs.find(key); it != m_glyphs.end()) return &it->second;
+    if (m_missing.count(key)) return nullptr;
+    StbFont* font = AsFont(m_font);
+    const int index = font ? stbtt_FindGlyphIndex(&font->info, int(codepoint)) : 0;
+    if (index == 0) {
+        m_missing.emplace(key, true);
+        return nullptr;
+    }
+    const float scale = font->Scale(pixelSize);
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&font->info, index, &advance, &bearing);
+    Glyph glyph;
+    glyph.advance = int(std::ceil(float(advance) * scale));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&font->info, index, scale, scale, &x0, &y0, &x1, &y1);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w > 0 && h > 0) {
+        std::vector<uint8_t> bitmap(size_t(w) * size_t(h));
+        stbtt_MakeGlyphBitmap(&font->info, bitmap.data(), w, h, w, scale, scale, index);
+        int page = 0, ax = 0, ay = 0;
+        if (Pack(w, h, page, ax, ay)) {
+            m_pages[size_t(page)]->Update(ax, ay, w, h, bitmap.data());
+            const float s = 1.0f / float(PAGE_SIZE);
+            glyph.page = page;
+            glyph.uv = {float(ax) * s, float(ay) * s, float(ax + w) * s, float(ay + h) * s};
+            glyph.size = {w, h};
+            // stb gives the box from the baseline (y up is negative); ours is from the line's top.
+            glyph.offset = {x0, Metrics(pixelSize).ascent + y0};
+        }
+    }
+    return &m_glyphs.emplace(key, glyph).first->second;
+}
+
+#else
 const Glyph* GlyphAtlas::GetGlyph(char32_t codepoint, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 256);
     const uint64_t key = Key(codepoint, pixelSize);
@@ -314,5 +418,7 @@ const Glyph* GlyphAtlas::GetGlyph(char32_t codepoint, int pixelSize) {
     }
     return &m_glyphs.emplace(key, glyph).first->second;
 }
+
+#endif
 
 } // namespace engine

@@ -12,6 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+// The web build's C library defines PAGE_SIZE as a macro in <limits.h>.
+#ifdef PAGE_SIZE
+#undef PAGE_SIZE
+#endif
+
 namespace engine {
 
 class Texture;

@@ -22,6 +22,7 @@ namespace engine {
 class MeshRenderer;
 class ParticleEffect;
 class Window;
+class EventPump;
 class Renderer;
 class GlyphAtlas;
 class Canvas;
@@ -84,6 +85,7 @@ private:
     };
 
     std::unique_ptr<Window> m_window;
+    std::unique_ptr<EventPump> m_events; // the window's events, fed to Input (windowed runs)
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<GlyphAtlas> m_font;
     bool m_fontTried = false;

@@ -27,7 +27,7 @@ namespace engine {
 
 namespace {
 
-#ifdef __ANDROID__
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
 const char* const kHeader = "#version 300 es\nprecision highp float;\n";
 #else
 const char* const kHeader = "#version 330 core\n";

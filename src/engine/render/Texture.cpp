@@ -192,14 +192,35 @@ unsigned Texture::GLHandle() {
     if (m_handle && !m_dirty) return m_handle;
     if (!m_handle || m_dirtyBottom > m_dirtyTop) EnsurePixels();
     const bool alpha = m_format == TextureFormat::Alpha8;
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no swizzles: coverage goes up as luminance 255 with that alpha, which
+    // samples as the same white with coverage.
+    const GLenum format = alpha ? GL_LUMINANCE_ALPHA : GL_RGBA;
+    const GLint internal = alpha ? GL_LUMINANCE_ALPHA : GL_RGBA8;
+    std::vector<uint8_t> wide;
+    auto rows = [&](int top, int bottom) -> const void* {
+        if (!alpha) return &m_pixels[size_t(top) * size_t(m_width) * 4];
+        wide.assign(size_t(bottom - top) * size_t(m_width) * 2, 255);
+        const uint8_t* from = &m_pixels[size_t(top) * size_t(m_width)];
+        for (size_t i = 0; i < size_t(bottom - top) * size_t(m_width); ++i) wide[i * 2 + 1] = from[i];
+        return wide.data();
+    };
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alpha ? 2 : 4);
+#else
     const GLenum format = alpha ? GL_RED : GL_RGBA;
+    const GLint internal = alpha ? GL_R8 : GL_RGBA8;
+    auto rows = [&](int top, int) -> const void* {
+        return &m_pixels[size_t(top) * size_t(m_width) * size_t(PixelBytes())];
+    };
     glPixelStorei(GL_UNPACK_ALIGNMENT, alpha ? 1 : 4);
+#endif
     if (!m_handle) {
         glGenTextures(1, &m_handle);
         m_context = detail::GLContextGeneration();
         glBindTexture(GL_TEXTURE_2D, m_handle);
-        glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, m_width, m_height, 0, format, GL_UNSIGNED_BYTE,
-                     m_pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, m_width, m_height, 0, format, GL_UNSIGNED_BYTE,
+                     m_pixels.empty() ? nullptr : rows(0, m_height));
+#ifndef __EMSCRIPTEN__
         if (alpha) {
             // One channel in memory, white with that coverage to the shaders (GLES 3 has the
             // per-channel swizzles, not the four-at-once one).
@@ -208,13 +229,14 @@ unsigned Texture::GLHandle() {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
         }
+#endif
     } else {
         // Only the rows that changed (the glyph atlas grows a few glyphs at a time); none when
         // only the sampling changed.
         glBindTexture(GL_TEXTURE_2D, m_handle);
         if (m_dirtyBottom > m_dirtyTop)
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_dirtyTop, m_width, m_dirtyBottom - m_dirtyTop, format,
-                            GL_UNSIGNED_BYTE, &m_pixels[size_t(m_dirtyTop) * size_t(m_width) * size_t(PixelBytes())]);
+                            GL_UNSIGNED_BYTE, rows(m_dirtyTop, m_dirtyBottom));
     }
     const GLint filter = m_linear ? GL_LINEAR : GL_NEAREST;
     const GLint wrap = m_surface ? GL_REPEAT : GL_CLAMP_TO_EDGE;

@@ -10,6 +10,10 @@
 #include <unistd.h>
 #include <sqlite3.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -33,12 +37,14 @@ constexpr int kOpenCloseBusyMs = 2000;
 constexpr int kReadBusyMs = 5;
 // The writer has no busy timeout, so it does not wait inside SQLite for a lock: it backs off
 // itself, and Save and Close can cut the wait short.
+#ifndef __EMSCRIPTEN__
 // Retry delays of the writer: a lock is retried soon and then less often; a failed write (a
 // full disk) is retried slowly. Save cuts a delay short.
 constexpr milliseconds kLockBackoffFirst{5};
 constexpr milliseconds kLockBackoffMax{500};
 constexpr milliseconds kFailBackoffFirst{1000};
 constexpr milliseconds kFailBackoffMax{30000};
+#endif
 
 struct Queued {
     std::optional<Settings::Value> value; // nullopt: a delete
@@ -171,6 +177,7 @@ int Commit(const Batch& b, std::string& error) {
     return rc;
 }
 
+#ifndef __EMSCRIPTEN__
 // The writer thread: commits what is queued, in order, until stopped. A commit covers
 // everything queued when it starts; sets made meanwhile go into the next one.
 void WriterLoop() {
@@ -251,10 +258,76 @@ void WriterLoop() {
     s.running = false;
     s.changed.notify_all();
 }
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The web build has no threads: what the writer thread does runs here, on the main thread,
+// once a frame and on Save. The store's folder lives in the browser's IndexedDB; the page's
+// copy is written there after each commit (asynchronously: the browser finishes it even when
+// the tab is closed right after).
+void CommitQueuedNow() {
+    static bool failureSaid = false; // said once until a commit goes through again
+    Store& s = S();
+    if (!s.running || (s.queued.empty() && s.deleteAllSeq == 0)) return;
+    Batch b;
+    b.deleteAll = s.deleteAllSeq != 0;
+    b.entries.assign(s.queued.begin(), s.queued.end());
+    b.upTo = s.nextSeq - 1;
+    std::string error;
+    const int rc = Commit(b, error);
+    if (rc == SQLITE_OK) {
+        for (const auto& [key, q] : b.entries)
+            if (auto it = s.queued.find(key); it != s.queued.end() && it->second.seq <= b.upTo) s.queued.erase(it);
+        if (s.deleteAllSeq != 0 && s.deleteAllSeq <= b.upTo) s.deleteAllSeq = 0;
+        s.committedSeq = b.upTo;
+        // One write-out at a time; commits made meanwhile go out with the next one.
+        EM_ASM({
+            if (typeof FS === "undefined" || !FS.syncfs) return;
+            var st = Module.nightchaseSync || (Module.nightchaseSync = {busy : false, again : false});
+            function run() {
+                st.busy = true;
+                FS.syncfs(false, function(err) {
+                    st.busy = false;
+                    if (err) console.error("settings store: the browser refused to store the settings (" + err + ")");
+                    if (st.again) {
+                        st.again = false;
+                        run();
+                    }
+                });
+            }
+            if (st.busy)
+                st.again = true;
+            else
+                run();
+        });
+    } else {
+        ++s.failedAttempts;
+        if (!failureSaid && IsBusy(rc))
+            s.notes.push_back({LogLevel::Warning, "settings store: locked by another page; values are kept in "
+                                                  "memory and written when it is free"});
+        else if (!failureSaid)
+            s.notes.push_back({LogLevel::Error, "settings store: cannot store " +
+                                                    std::to_string(b.entries.size() + (b.deleteAll ? 1 : 0)) +
+                                                    " values (" + error + "); they are kept in memory and tried again"});
+        failureSaid = true;
+        return;
+    }
+    if (failureSaid) s.notes.push_back({LogLevel::Info, "settings store: the values kept in memory are written"});
+    failureSaid = false;
+}
+
+// The page calls this when it is hidden or closed: what was set is written now.
+extern "C" EMSCRIPTEN_KEEPALIVE void nightchase_flush_settings() { engine::Settings::Save(); }
+#endif
 
 // Stops the writer (after it has written what is queued, unless discard) and waits for it.
 void StopWriter(bool discard) {
     Store& s = S();
+#ifdef __EMSCRIPTEN__
+    if (!discard) CommitQueuedNow();
+    s.running = false;
+    return;
+#endif
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (!s.writer.joinable()) return;
@@ -494,6 +567,9 @@ void CreateOwnerOnly(const std::filesystem::path& folder, const std::string& fil
 class SettingsSystem final : public System {
 public:
     void BeginFrame() override {
+#ifdef __EMSCRIPTEN__
+        CommitQueuedNow();
+#endif
         DrainNotes();
         const bool background = Application::InBackground();
         if (background && !wasBackground) Settings::Save();
@@ -554,7 +630,9 @@ SettingsOpen Settings::Open(const std::string& path) {
         // process that forked while its writer was stopping).
         s.stop = s.discard = s.retryNow = s.checkpoint = false;
         s.running = true;
+#ifndef __EMSCRIPTEN__
         s.writer = std::thread(WriterLoop);
+#endif
     }
     return result;
 }
@@ -706,6 +784,11 @@ bool Settings::Save() {
         if (!s.running) return false;
         const uint64_t target = s.nextSeq - 1;
         const uint64_t failedBefore = s.failedAttempts;
+#ifdef __EMSCRIPTEN__
+        lock.unlock();
+        CommitQueuedNow();
+        lock.lock();
+#endif
         s.retryNow = true;
         s.checkpoint = true;
         s.changed.notify_all();

@@ -9,7 +9,7 @@
 #include "engine/render/TextLayout.h"
 #include "engine/render/Texture.h"
 #include "engine/render/UIBatcher.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>

@@ -4,7 +4,7 @@
 #include "engine/core/Config.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 #include "support/TestWorld.h"
 
 #include <SDL.h>

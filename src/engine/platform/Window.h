@@ -1,7 +1,8 @@
 #pragma once
-// The game window with its OpenGL 3.3 core context (the subset GLES 3 shares), on SDL2.
-// One per process, main thread only. Without a display it opens on SDL's offscreen driver
-// (EGL, no X server), so screenshots work in CI too.
+// The game window with its GL context, on SDL2: OpenGL 3.3 core on the desktop (the subset
+// GLES 3 shares), WebGL 2 on the web (the page's canvas, sized to the page). One per process,
+// main thread only. Without a display it opens on SDL's offscreen driver (EGL, no X server), so
+// screenshots work in CI too.
 #include <glm/vec2.hpp>
 
 #include <functional>

@@ -1,10 +1,14 @@
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 
-#include "engine/render/detail/GL.h"
+#include "engine/platform/GL.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine {
 
@@ -18,6 +22,9 @@ uint64_t& detail::GLContextGeneration() {
 }
 
 bool Window::DisplayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#endif
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
@@ -38,9 +45,16 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     // Gamepads are optional: a machine without the subsystem still gets a window.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // No depth buffer on the window: the renderer draws into its own framebuffer (which has
     // one) and only copies colour here; a window-sized depth buffer would be 4 bytes a pixel for nothing.
@@ -54,14 +68,27 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     if (settings.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
 
+    int width = settings.width, height = settings.height;
+#ifdef __EMSCRIPTEN__
+    // The canvas fills the page: its CSS size is the window's logical size, and SDL keeps it
+    // following the page (resizable) at the device's pixel ratio (high DPI).
+    if (!settings.hidden) {
+        width = EM_ASM_INT({ return Math.max(1, window.innerWidth | 0); });
+        height = EM_ASM_INT({ return Math.max(1, window.innerHeight | 0); });
+    }
+#endif
     std::unique_ptr<Window> self(new Window());
     self->m_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      settings.width, settings.height, flags);
+                                      width, height, flags);
     if (!self->m_window)
         return fail("SDL could not open a " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
                     " window");
     self->m_context = SDL_GL_CreateContext(AsWindow(self->m_window));
+#ifdef __EMSCRIPTEN__
+    if (!self->m_context) return fail("no WebGL 2 context");
+#else
     if (!self->m_context) return fail("no OpenGL 3.3 core context");
+#endif
     SDL_GL_MakeCurrent(AsWindow(self->m_window), self->m_context);
     ++detail::GLContextGeneration();
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);

@@ -1,0 +1,6 @@
+if(NOT TARGET SDL2::SDL2)
+  add_library(SDL2::SDL2 STATIC IMPORTED)
+  set_target_properties(SDL2::SDL2 PROPERTIES IMPORTED_LOCATION ${GAME_WEB_libsdl2}/lib/libSDL2.a
+    INTERFACE_INCLUDE_DIRECTORIES ${GAME_WEB_libsdl2}/include/SDL2)
+endif()
+set(SDL2_FOUND TRUE)

@@ -1,0 +1,5 @@
+if(NOT TARGET glm::glm)
+  add_library(glm::glm INTERFACE IMPORTED)
+  target_include_directories(glm::glm SYSTEM INTERFACE $ENV{GAME_WEB_HEADERS})
+endif()
+set(glm_FOUND TRUE)

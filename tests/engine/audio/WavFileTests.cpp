@@ -1,0 +1,114 @@
+// The engine's own WAVE reader (the browser build reads every sound with it).
+#include "engine/audio/WavFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+void Put16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+// A WAVE file with a chunk before "fmt " (readers must skip what they do not know).
+std::vector<uint8_t> Wave(int format, int bits, int channels, int rate, const std::vector<uint8_t>& samples) {
+    std::vector<uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    out.insert(out.end(), {'L', 'I', 'S', 'T'});
+    Put32(out, 3);
+    out.insert(out.end(), {'a', 'b', 'c', 0}); // odd size: padded to even
+    out.insert(out.end(), {'f', 'm', 't', ' '});
+    Put32(out, 16);
+    Put16(out, uint16_t(format));
+    Put16(out, uint16_t(channels));
+    Put32(out, uint32_t(rate));
+    Put32(out, uint32_t(rate * channels * bits / 8));
+    Put16(out, uint16_t(channels * bits / 8));
+    Put16(out, uint16_t(bits));
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    Put32(out, uint32_t(samples.size()));
+    out.insert(out.end(), samples.begin(), samples.end());
+    return out;
+}
+
+std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const auto path = std::filesystem::temp_directory_path() / ("nightchase-wav-" + name);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path.string();
+}
+
+TEST(WavFile, ReadsEveryCodingOfTheContentAsPcm16) {
+    std::vector<uint8_t> f32;
+    for (float f : {0.5f, -1.0f, 2.0f}) {
+        uint8_t b[4];
+        std::memcpy(b, &f, 4);
+        f32.insert(f32.end(), b, b + 4);
+    }
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        int channels, rate;
+        std::vector<int16_t> pcm;
+    };
+    const Case cases[] = {
+        {"pcm16", Wave(1, 16, 1, 22050, {0x00, 0x40, 0x00, 0xC0, 0xFF, 0x7F}), 1, 22050, {16384, -16384, 32767}},
+        {"pcm8", Wave(1, 8, 2, 8000, {128, 255, 0, 128}), 2, 8000, {0, 32512, -32768, 0}},
+        {"pcm24", Wave(1, 24, 1, 44100, {0x11, 0x00, 0x40}), 1, 44100, {16384}},
+        {"float", Wave(3, 32, 1, 48000, f32), 1, 48000, {16384, -32767, 32767}},
+        // Cut short inside the last frame: the whole frames are kept.
+        {"short", Wave(1, 16, 2, 22050, {0x01, 0x00, 0x02, 0x00, 0x03}), 2, 22050, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        engine::WavInfo info;
+        std::vector<int16_t> pcm;
+        std::string error;
+        ASSERT_TRUE(engine::ReadWav(Write(c.name, c.file), info, &pcm, error)) << c.name << ": " << error;
+        EXPECT_EQ(info.channels, c.channels) << c.name;
+        EXPECT_EQ(info.sampleRate, c.rate) << c.name;
+        EXPECT_EQ(info.frames, int64_t(c.pcm.size()) / c.channels) << c.name;
+        EXPECT_EQ(pcm, c.pcm) << c.name;
+    }
+}
+
+TEST(WavFile, RefusesWhatItCannotRead) {
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+        {"not-wave", {'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"adpcm", Wave(2, 4, 1, 22050, {0, 0})},
+        {"no-data", std::vector<uint8_t>{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}},
+    };
+    for (const auto& [name, bytes] : cases) {
+        engine::WavInfo info;
+        std::string error;
+        EXPECT_FALSE(engine::ReadWav(Write(name, bytes), info, nullptr, error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+    engine::WavInfo info;
+    std::string error;
+    EXPECT_FALSE(engine::ReadWav("/nonexistent/sound.wav", info, nullptr, error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST(WavFile, ReadsTheContentsOwnSounds) {
+    int read = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(GAME_SOURCE_DIR "/content/Resources"))
+        if (entry.path().extension() == ".wav") {
+            engine::WavInfo info;
+            std::vector<int16_t> pcm;
+            std::string error;
+            EXPECT_TRUE(engine::ReadWav(entry.path().string(), info, &pcm, error)) << error;
+            EXPECT_GT(info.frames, 0) << entry.path();
+            EXPECT_EQ(pcm.size(), size_t(info.frames) * size_t(info.channels));
+            ++read;
+        }
+    EXPECT_GT(read, 0);
+}
+
+} // namespace
