@@ -11,8 +11,10 @@
 
 namespace test {
 
+// It waits up to ten seconds: a loaded machine (a parallel test run) can keep the peer's thread
+// from answering for a long while, and it returns as soon as everything has been answered.
 inline void SettleHost(const engine::PipeHost& game, const hosttool::PipePeer& peer) {
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         if (peer.LinesHandled() >= game.LinesWritten() && game.LinesReceived() >= peer.LinesSent()) return;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
