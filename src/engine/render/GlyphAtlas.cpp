@@ -11,8 +11,6 @@
 #include <stb_truetype.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #else
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -132,6 +130,9 @@ bool GlyphAtlas::Usable(std::string& why) {
     return false;
 }
 
+#endif
+
+// Both builds: the configured font, else the game's, else the system's.
 std::unique_ptr<GlyphAtlas> GlyphAtlas::OpenGameFont() {
     std::vector<std::string> candidates;
     if (std::string set = Config::GetString("render.font", ""); !set.empty()) candidates.push_back(set);
@@ -158,6 +159,7 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::OpenGameFont() {
     return nullptr;
 }
 
+#ifndef __EMSCRIPTEN__
 GlyphAtlas::~GlyphAtlas() {
     if (m_font) TTF_CloseFont(static_cast<TTF_Font*>(m_font));
     if (--g_ttfUsers == 0) TTF_Quit();
@@ -288,11 +290,19 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& path, int faceIn
     self->m_path = path;
     self->m_face = faceIndex;
     auto font = std::make_unique<StbFont>();
-    std::ifstream in(path, std::ios::binary);
-    font->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const int offset = font->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->bytes.data(), faceIndex);
+    std::string why;
+    auto text = ReadFileText(path, kMaxFontBytes, why);
+    if (!text) {
+        if (error) *error = "cannot open font " + why;
+        return nullptr;
+    }
+    font->bytes.assign(text->begin(), text->end());
+    // stb_truetype trusts the file's tables, so a truncated or damaged font is refused first.
+    why = DamagedFont(font->bytes, faceIndex);
+    const int offset =
+        why.empty() ? stbtt_GetFontOffsetForIndex(font->bytes.data(), faceIndex) : -1;
     if (offset < 0 || !stbtt_InitFont(&font->info, font->bytes.data(), offset)) {
-        if (error) *error = "cannot open font " + path + " face " + std::to_string(faceIndex);
+        if (error) *error = "cannot open font " + path + " face " + std::to_string(faceIndex) + (why.empty() ? "" : ": " + why);
         return nullptr;
     }
     self->m_font = font.release();
