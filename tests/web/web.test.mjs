@@ -28,8 +28,13 @@ before(async () => {
   browser = await launch();
 });
 
+// A page still busy (a failed test's tab) must not keep the run from ending: the browser gets
+// ten seconds to close, then is killed, and the server drops its open connections.
 after(async () => {
-  await browser?.close();
+  const closed = browser?.close();
+  await Promise.race([closed, new Promise((done) => setTimeout(done, 10000))]);
+  browser?.process()?.kill("SIGKILL");
+  server?.closeAllConnections?.();
   server?.close();
 });
 
@@ -60,10 +65,13 @@ test("consent tapped, level 1, caught, revived through the page's stand-in host"
   timeout: 300000, todo: "the agreement comes through the host with a store parameter set" }, async () => {
   const { tab, log, code } = await run("set=host.kind=web&set=ads.paramIndex=3&set=startup.consent=0" +
     "&standin=1&standin.channel=3&standin.replyDelay=1&script=web_consent_revive.jsonl");
-  assert.equal(code, 0, log.lines.slice(-30).join("\n"));
-  const requests = await tab.evaluate(() => window.VesperPlatformHost.requests);
-  assert.ok(requests.some((r) => r.id === 305 && r.text === "hw_k2m9_reward"), JSON.stringify(requests));
-  await tab.close();
+  try {
+    assert.equal(code, 0, log.lines.slice(-30).join("\n"));
+    const requests = await tab.evaluate(() => window.VesperPlatformHost.requests);
+    assert.ok(requests.some((r) => r.id === 305 && r.text === "hw_k2m9_reward"), JSON.stringify(requests));
+  } finally {
+    await tab.close();
+  }
 });
 
 test("a reload keeps the balances and CurrentLevel that were stored", { timeout: 400000 }, async () => {
