@@ -46,12 +46,9 @@ std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
 }
 
 TEST(WavFile, ReadsEveryCodingOfTheContentAsPcm16) {
-    std::vector<uint8_t> f32;
-    for (float f : {0.5f, -1.0f, 2.0f}) {
-        uint8_t b[4];
-        std::memcpy(b, &f, 4);
-        f32.insert(f32.end(), b, b + 4);
-    }
+    const float floats[] = {0.5f, -1.0f, 2.0f};
+    std::vector<uint8_t> f32(sizeof floats);
+    std::memcpy(f32.data(), floats, sizeof floats);
     struct Case {
         const char* name;
         std::vector<uint8_t> file;
