@@ -68,11 +68,12 @@ export function consoleLines(page) {
     waitFor(re, ms) {
       const seen = lines.find((l) => re.test(l));
       if (seen) return Promise.resolve(seen);
+      // The time limit is cleared once the line comes: a pending timer would keep the test
+      // runner alive for the rest of its minutes after the last test.
       return new Promise((resolve, reject) => {
-        const w = { re, resolve };
-        waiters.push(w);
-        setTimeout(() => reject(new Error(`no console line ${re} within ${ms / 1000} s; last lines:\n` +
+        const timer = setTimeout(() => reject(new Error(`no console line ${re} within ${ms / 1000} s; last lines:\n` +
           lines.slice(-25).join("\n"))), ms);
+        waiters.push({ re, resolve: (text) => { clearTimeout(timer); resolve(text); } });
       });
     }
   };
