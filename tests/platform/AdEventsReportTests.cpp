@@ -75,8 +75,12 @@ TEST_F(AdEventsReportTest, PaidVideosShownNativesAndClicksAreReported) {
     ads->ShowReward([&] { ++revived; });
     Step(2);
     EXPECT_EQ(revived, 1);
+    // Each report is a request of its own, so the server sees them in the order they were sent
+    // only when each has arrived before the next goes out.
+    ASSERT_TRUE(ActionsArrive(2));
     for (int i = 0; i < 4; ++i) ads->ShowNative(NativeType::Pause, false);
     Step();
+    ASSERT_TRUE(ActionsArrive(3));
     AdMgr::NativeClicked();
     ASSERT_TRUE(ActionsArrive(4));
     EXPECT_EQ(Actions(), (std::vector<std::string>{"active", "show1", "screen4", "click1"}));
