@@ -40,7 +40,8 @@ public:
 struct AnimTransition {
     ENGINE_RECORD(AnimTransition)
 public:
-    std::string parameter; // bool parameter that must be true
+    std::string parameter; // bool parameter...
+    bool value = true;     // ...that must have this value (false: "next unless parameter")
     std::string next;
 };
 
