@@ -40,9 +40,9 @@ public:
 struct AnimTransition {
     ENGINE_RECORD(AnimTransition)
 public:
-    std::string parameter; // bool parameter...
-    bool value = true;     // ...that must have this value (false: "next unless parameter")
+    std::string parameter; // bool parameter that must have `value`
     std::string next;
+    bool value = true;     // false: "next unless parameter"
 };
 
 struct AnimState {

@@ -350,8 +350,9 @@ private:
             for (int child : m_model.nodes[n].children) {
                 if (child < 0 || size_t(child) >= m_model.nodes.size())
                     return Fail("node " + std::to_string(child) + " does not exist");
-                if (m_parent[size_t(child)] != -1 || size_t(child) == n)
-                    return Fail("node " + std::to_string(child) + " has two parents");
+                if (size_t(child) == n)
+                    return Fail("node " + std::to_string(child) + " is its own child (the node graph has a cycle)");
+                if (m_parent[size_t(child)] != -1) return Fail("node " + std::to_string(child) + " has two parents");
                 m_parent[size_t(child)] = int(n);
             }
         return true;
