@@ -9,20 +9,24 @@
 ENGINE_REFLECT(ChaserKind) {
     Field("body", &ChaserKind::body);
     Field("eyes", &ChaserKind::eyes);
+    Field("bodyModel", &ChaserKind::bodyModel);
+    Field("eyesModel", &ChaserKind::eyesModel);
 }
 
 void ChaserKind::Awake() {
-    for (const char* path : BODY_PATHS) Apply(path, body);
-    Apply(EYES_PATH, eyes);
+    Apply(BODY_PATH, bodyModel, body);
+    Apply(EYES_PATH, eyesModel, eyes);
 }
 
-void ChaserKind::Apply(const char* path, const std::shared_ptr<engine::MaterialAsset>& material) {
-    if (!material) return;
+void ChaserKind::Apply(const char* path, const std::string& model,
+                       const std::shared_ptr<engine::MaterialAsset>& material) {
+    if (!material && model.empty()) return;
     engine::Transform* part = GetTransform()->Find(path);
     engine::MeshRenderer* renderer = part ? part->GetGameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
     if (!renderer) {
         engine::Log::Warning("ChaserKind on " + GetGameObject()->Path() + ": no renderer at \"" + path + "\"");
         return;
     }
-    renderer->SetCommonMaterial(material->Get());
+    if (!model.empty()) renderer->SetMesh(model);
+    if (material) renderer->SetCommonMaterial(material->Get());
 }

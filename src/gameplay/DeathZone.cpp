@@ -39,6 +39,7 @@ void DeathZone::OnTriggerEnter(engine::Collider* other) {
         engine::Log::Info("DeathZone: the chasers stand down");
         for (EnemyController* e : engine::World::Current().FindAllComponents<EnemyController>(true)) e->StandDown();
     }
+    if (enemy) enemy->TakeStrike(); // after the others stood down: this one is struck, not dazed
     StartRoutine(Strike(enemy ? engine::Ref<EnemyController>(enemy) : engine::Ref<EnemyController>()));
 }
 

@@ -107,3 +107,10 @@ void EnemyController::Revive() {
     if (a) a->SetEnabled(true);
     StartChasing();
 }
+
+void EnemyController::TakeStrike() {
+    StandDown();
+    if (struck) return;
+    struck = true;
+    if (engine::Animator* a = Anim()) a->Play("Struck");
+}

@@ -23,6 +23,9 @@ public:
     void Revive();
     // Stops for good: the level is won.
     void StandDown();
+    // The lightning strike takes this chaser: it stands down and its animator plays "Struck".
+    void TakeStrike();
+    bool Struck() const { return struck; }
 
     // True while the pursuit waits for the loading window and the start delay.
     bool WaitingForStart() const { return waitingForStart; }
@@ -39,10 +42,13 @@ private:
     void WaitForStart();
     void OnStartChasing() override;
     bool MayChase() const override { return !stoodDown; }
+    // A chaser that stood down (and was not struck) stands dazed.
+    bool Stunned() const override { return stoodDown && !struck; }
     void JitterSpawn();
 
     bool waitingForStart = false;
     bool stoodDown = false;
+    bool struck = false;
     float waited = 0.0f;
     float extraDelay = 0.0f;
 };

@@ -225,11 +225,13 @@ TEST_F(GameplayTest, PingPongSwingsBetweenItsBoundsAndContinuousTurns) {
 namespace {
 
 // The chaser kinds of the levels: the pack that starts near the player and the late ones that
-// wake in a far corner. Each must read apart by its body and by its glowing eyes.
+// wake in a far corner. Each must read apart by its body (outline and colour) and by its
+// glowing eyes.
 TEST_F(GameplayTest, EachChaserKindHasItsOwnBodyAndEyeColour) {
     struct Look {
         glm::vec4 body, eyes;
         float eyeGlow;
+        std::string bodyModel, eyesModel;
     };
     auto look = [&](const char* path) {
         auto prefab = engine::Resources::LoadPrefab(path);
@@ -247,14 +249,9 @@ TEST_F(GameplayTest, EachChaserKindHasItsOwnBodyAndEyeColour) {
             ADD_FAILURE() << path << " has no body or eyes";
             return Look{};
         }
-        for (const char* limb : {"Body/LegL", "Body/LegR", "Body/ArmL", "Body/ArmR"}) {
-            engine::MeshRenderer* r = part(limb);
-            EXPECT_TRUE(r && r->CommonMaterial()->Color() == body->CommonMaterial()->Color())
-                << path << ": " << limb << " is not in the body's colour";
-        }
         const auto& eyeMaterial = eyes->CommonMaterial();
         return Look{body->CommonMaterial()->Color(), eyeMaterial->Color(),
-                    eyeMaterial->GetFloat(engine::Material::GLOW_INTENSITY)};
+                    eyeMaterial->GetFloat(engine::Material::GLOW_INTENSITY), body->MeshName(), eyes->MeshName()};
     };
     const Look pack = look("Gameplay/Chaser");
     const Look late = look("Gameplay/LateChaser");
@@ -262,6 +259,8 @@ TEST_F(GameplayTest, EachChaserKindHasItsOwnBodyAndEyeColour) {
     EXPECT_GT(glm::distance(pack.eyes, late.eyes), 0.2f) << "eyes of two kinds look alike";
     EXPECT_GT(pack.eyeGlow, 0.5f);
     EXPECT_GT(late.eyeGlow, 0.5f);
+    EXPECT_NE(pack.bodyModel, late.bodyModel) << "the two kinds share one outline";
+    EXPECT_NE(pack.eyesModel, late.eyesModel) << "the late kind's eyes are not on its own head";
     EXPECT_FALSE(t.log.Contains("ChaserKind")) << "every part the kind colours is there";
 }
 

@@ -2,7 +2,9 @@
 """Builds the game's models, textures and icons into content/Resources/ from code.
 
 Models are binary glTF (.glb) files: one flat-shaded primitive each (position, normal, uv,
-vertex colour), so every renderer of a model batches into one instanced draw. Textures are
+vertex colour), so every renderer of a model batches into one instanced draw; the two
+chasers are skinned to 13 joints (JOINTS_0 / WEIGHTS_0) and carry their clips (Idle, Walk,
+Run, Stunned, Struck). Textures are
 small tiling RGB PNGs made from seeded value noise; icons are white anti-aliased shapes on
 transparency (the UI tints them). Only the standard library is used and every random choice
 is seeded, so running it again gives the same bytes and the committed files can always be
@@ -66,9 +68,12 @@ def rot_z(p, deg):
 class Mesh:
     def __init__(self):
         self.tris = []  # (p0, p1, p2, uv0, uv1, uv2, colour)
+        self.bones = []  # per triangle: the joint it belongs to (skinned models)
+        self.bone = 0  # the joint of triangles added from now on
 
     def tri(self, a, b, c, color, uvs=((0, 0), (1, 0), (1, 1))):
         self.tris.append((a, b, c, uvs[0], uvs[1], uvs[2], color))
+        self.bones.append(self.bone)
 
     def quad(self, a, b, c, d, color, uv_scale=(1.0, 1.0)):
         u, v = uv_scale
@@ -127,20 +132,34 @@ class Mesh:
                 else:
                     self.quad(a, b, c, d, color)
 
+    def segment(self, a, b, width, depth, color):
+        """A box from point a to point b, `width` across (towards +X when it hangs down) and
+        `depth` through."""
+        u = sub(b, a)
+        length = math.sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2])
+        u = norm(u)
+        side = norm(cross(u, (0.0, 0.0, 1.0))) if abs(u[2]) < 0.95 else norm(cross(u, (1.0, 0.0, 0.0)))
+        through = cross(side, u)  # (side, u, through) is right-handed like (x, y, z)
+        self.box((0, 0, 0), (width, length, depth), color,
+                 lambda p: add(a, add(mul(side, p[0]), add(mul(u, p[1] + length / 2), mul(through, p[2])))))
+
     def transformed(self, fn):
         out = Mesh()
         for a, b, c, u0, u1, u2, col in self.tris:
             out.tris.append((fn(a), fn(b), fn(c), u0, u1, u2, col))
+        out.bones = list(self.bones)
         return out
 
     def extend(self, other):
         self.tris.extend(other.tris)
+        self.bones.extend(other.bones)
 
 
-def write_glb(path, mesh, name):
-    """One primitive; X is mirrored (and the winding with it) into glTF's axes."""
-    positions, normals, uvs, colors = [], [], [], []
-    for a, b, c, u0, u1, u2, col in mesh.tris:
+def write_glb(path, mesh, name, rig=None):
+    """One primitive; X is mirrored (and the winding with it) into glTF's axes. With `rig` (a
+    Rig) the primitive is skinned to its joints and the file carries its clips."""
+    positions, normals, uvs, colors, skin = [], [], [], [], []
+    for t, (a, b, c, u0, u1, u2, col) in enumerate(mesh.tris):
         n = norm(cross(sub(b, a), sub(c, a)))
         # mirrored X flips the handedness, so the second and third corners swap
         for p, uv in ((a, u0), (c, u2), (b, u1)):
@@ -148,6 +167,8 @@ def write_glb(path, mesh, name):
             normals.append((-n[0], n[1], n[2]))
             uvs.append(uv)
             colors.append(col)
+            if rig:
+                skin.append(rig.weights(p, mesh.bones[t]))
     count = len(positions)
     lo = [min(p[i] for p in positions) for i in range(3)]
     hi = [max(p[i] for p in positions) for i in range(3)]
@@ -169,24 +190,70 @@ def write_glb(path, mesh, name):
     tv = view(floats(uvs))
     cv = view(b"".join(struct.pack("<4B", *[max(0, min(255, int(round(x * 255)))) for x in c]) for c in colors))
     iv = view(struct.pack("<%dH" % count, *range(count)))
+    attributes = {"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2, "COLOR_0": 3}
+    accessors = [
+        {"bufferView": pv, "componentType": 5126, "count": count, "type": "VEC3",
+         "min": [round(x, 5) for x in lo], "max": [round(x, 5) for x in hi]},
+        {"bufferView": nv, "componentType": 5126, "count": count, "type": "VEC3"},
+        {"bufferView": tv, "componentType": 5126, "count": count, "type": "VEC2"},
+        {"bufferView": cv, "componentType": 5121, "normalized": True, "count": count, "type": "VEC4"},
+        {"bufferView": iv, "componentType": 5123, "count": count, "type": "SCALAR"},
+    ]
+    nodes = [{"name": name, "mesh": 0}]
+    scene_nodes = [0]
+    animations = []
+    skins = []
+    if rig:
+        jv = view(b"".join(struct.pack("<4B", *[j for j, _ in w]) for w in skin))
+        wv = view(floats([[x for _, x in w] for w in skin]))
+        attributes["JOINTS_0"], attributes["WEIGHTS_0"] = len(accessors), len(accessors) + 1
+        accessors.append({"bufferView": jv, "componentType": 5121, "count": count, "type": "VEC4"})
+        accessors.append({"bufferView": wv, "componentType": 5126, "count": count, "type": "VEC4"})
+        # joint j is node 1 + j; the bind pose has no rotations, so each inverse bind matrix
+        # only moves the joint's position back to the origin
+        first = len(nodes)
+        for j, (jname, parent, at) in enumerate(rig.joints):
+            local = at if parent < 0 else sub(at, rig.joints[parent][2])
+            node = {"name": jname, "translation": [round(x, 5) for x in (-local[0], local[1], local[2])]}
+            children = [first + k for k, (_, p, _) in enumerate(rig.joints) if p == j]
+            if children:
+                node["children"] = children
+            nodes.append(node)
+            if parent < 0:
+                scene_nodes.append(first + j)
+        ibm = [(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0], -at[1], -at[2], 1) for _, _, at in rig.joints]
+        accessors.append({"bufferView": view(floats(ibm)), "componentType": 5126, "count": len(ibm), "type": "MAT4"})
+        skins.append({"joints": [first + j for j in range(len(rig.joints))], "inverseBindMatrices": len(accessors) - 1})
+        nodes[0]["skin"] = 0
+        for clip_name, clip in rig.clips:
+            samplers, channels = [], []
+            for joint, target, times, values, interpolation in clip:
+                accessors.append({"bufferView": view(floats([[t] for t in times])), "componentType": 5126,
+                                  "count": len(times), "type": "SCALAR",
+                                  "min": [round(times[0], 5)], "max": [round(times[-1], 5)]})
+                if target == "rotation":  # mirrored X: (x, y, z, w) -> (x, -y, -z, w)
+                    rows = [(q[0], -q[1], -q[2], q[3]) for q in values]
+                else:
+                    rows = [(-v[0], v[1], v[2]) for v in values]
+                accessors.append({"bufferView": view(floats(rows)), "componentType": 5126, "count": len(rows),
+                                  "type": "VEC4" if target == "rotation" else "VEC3"})
+                samplers.append({"input": len(accessors) - 2, "output": len(accessors) - 1,
+                                 "interpolation": interpolation})
+                channels.append({"sampler": len(samplers) - 1, "target": {"node": first + joint, "path": target}})
+            animations.append({"name": clip_name, "samplers": samplers, "channels": channels})
     doc = {
         "asset": {"version": "2.0", "generator": "tools/gen_art"},
         "scene": 0,
-        "scenes": [{"nodes": [0]}],
-        "nodes": [{"name": name, "mesh": 0}],
-        "meshes": [{"name": name, "primitives": [{
-            "attributes": {"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2, "COLOR_0": 3}, "indices": 4, "mode": 4}]}],
-        "accessors": [
-            {"bufferView": pv, "componentType": 5126, "count": count, "type": "VEC3",
-             "min": [round(x, 5) for x in lo], "max": [round(x, 5) for x in hi]},
-            {"bufferView": nv, "componentType": 5126, "count": count, "type": "VEC3"},
-            {"bufferView": tv, "componentType": 5126, "count": count, "type": "VEC2"},
-            {"bufferView": cv, "componentType": 5121, "normalized": True, "count": count, "type": "VEC4"},
-            {"bufferView": iv, "componentType": 5123, "count": count, "type": "SCALAR"},
-        ],
+        "scenes": [{"nodes": scene_nodes}],
+        "nodes": nodes,
+        "meshes": [{"name": name, "primitives": [{"attributes": attributes, "indices": 4, "mode": 4}]}],
+        "accessors": accessors,
         "bufferViews": views,
         "buffers": [{"byteLength": len(blob)}],
     }
+    if rig:
+        doc["skins"] = skins
+        doc["animations"] = animations
     text = json.dumps(doc, separators=(",", ":"), sort_keys=True).encode()
     while len(text) % 4:
         text += b" "
@@ -209,65 +276,256 @@ def grey(v, a=1.0):
     return (v, v, v, a)
 
 
-# The chaser's hips and shoulders: each leg hangs from the hips (0.2 m to either side), each
-# arm from a shoulder (0.48 m to either side, a little forward), models of their own so that
-# they can swing as the chaser walks.
-CHASER_HIP_Y = 1.02
-CHASER_SHOULDER = (1.43, 0.16)  # height, forward
+# ---------------------------------------------------------------------------------------------
+# the chasers: skinned figures with knees and elbows, and their clips
+
+
+def q_axis(axis, deg):
+    h = math.radians(deg) / 2
+    return (axis[0] * math.sin(h), axis[1] * math.sin(h), axis[2] * math.sin(h), math.cos(h))
+
+
+def q_mul(a, b):
+    ax, ay, az, aw = a
+    bx, by, bz, bw = b
+    return (aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
+            aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz)
+
+
+def q_euler(x=0.0, y=0.0, z=0.0):
+    """Turn about Y, then X, then Z (degrees). About +X a positive turn lifts +Y towards +Z:
+    a hanging limb swings backwards, a lower leg bends at the knee; negative swings forward."""
+    return q_mul(q_mul(q_axis((0, 1, 0), y), q_axis((1, 0, 0), x)), q_axis((0, 0, 1), z))
+
+
+JOINTS = ["Hips", "Spine", "Head", "UpperArmL", "LowerArmL", "UpperArmR", "LowerArmR",
+          "UpperLegL", "LowerLegL", "FootL", "UpperLegR", "LowerLegR", "FootR"]
+J = {name: i for i, name in enumerate(JOINTS)}
+PARENTS = {"Hips": None, "Spine": "Hips", "Head": "Spine", "UpperArmL": "Spine", "LowerArmL": "UpperArmL",
+           "UpperArmR": "Spine", "LowerArmR": "UpperArmR", "UpperLegL": "Hips", "LowerLegL": "UpperLegL",
+           "FootL": "LowerLegL", "UpperLegR": "Hips", "LowerLegR": "UpperLegR", "FootR": "LowerLegR"}
+# Joints whose vertices near the joint share a little of their weight with the parent (and
+# the parent's near it with them), so a knee or an elbow bends instead of two boxes crossing.
+SOFT_JOINTS = {"UpperLegL", "LowerLegL", "FootL", "UpperLegR", "LowerLegR", "FootR", "LowerArmL", "LowerArmR",
+               "UpperArmL", "UpperArmR"}
+SOFT_RADIUS = 0.2
+
+
+class Rig:
+    """Joints (name, parent index, position in the model) and clips:
+    (name, [(joint, path, times, values, interpolation)])."""
+
+    def __init__(self, positions):
+        self.joints = [(n, -1 if PARENTS[n] is None else J[PARENTS[n]], positions[n]) for n in JOINTS]
+        self.clips = []
+
+    def at(self, name):
+        return self.joints[J[name]][2]
+
+    def weights(self, p, bone):
+        w = {bone: 1.0}
+
+        def dist(q):
+            d = sub(p, q)
+            return math.sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])
+        name, parent, at = self.joints[bone]
+        if name in SOFT_JOINTS and parent >= 0:
+            w[parent] = w.get(parent, 0.0) + 0.5 * max(0.0, 1.0 - dist(at) / SOFT_RADIUS)
+        for k, (child, p_index, child_at) in enumerate(self.joints):
+            if p_index == bone and child in SOFT_JOINTS:
+                w[k] = w.get(k, 0.0) + 0.5 * max(0.0, 1.0 - dist(child_at) / SOFT_RADIUS)
+        pairs = sorted(w.items(), key=lambda kv: (-kv[1], kv[0]))[:4]
+        total = sum(x for _, x in pairs)
+        pairs = [(j, x / total) for j, x in pairs]
+        while len(pairs) < 4:
+            pairs.append((0, 0.0))
+        return pairs
+
+    def cycle(self, name, seconds, keys, pose):
+        """A looping clip: `pose(phase)` (phase 0..1) gives {joint: (x, y, z) degrees} and
+        optionally "lift" (metres the hips rise); the last key repeats the first."""
+        self.keyed(name, [(seconds * k / keys, pose((k % keys) / keys)) for k in range(keys + 1)])
+
+    def keyed(self, name, keys, step=()):
+        """A clip from (time, pose) keys; joints in `step` jump from key to key."""
+        channels = []
+        times = [t for t, _ in keys]
+        used = sorted({j for _, pose in keys for j in pose if j != "lift"}, key=lambda n: J[n])
+        for jname in used:
+            values = [q_euler(*pose.get(jname, (0, 0, 0))) for _, pose in keys]
+            channels.append((J[jname], "rotation", times, values, "STEP" if jname in step else "LINEAR"))
+        hips = self.at("Hips")
+        lifts = [(hips[0], hips[1] + pose.get("lift", 0.0), hips[2]) for _, pose in keys]
+        channels.append((J["Hips"], "translation", times, lifts, "LINEAR"))
+        self.clips.append((name, channels))
+
+
+def chaser_clips(rig, reach, lean):
+    """Idle, Walk, Run, Stunned and Struck. `reach`: how far forward the arms hang (degrees);
+    `lean`: how far the spine bends forward."""
+    def arms(pose, swing, elbow, base=0.0):
+        pose["UpperArmL"] = (base + swing, 0, -4)
+        pose["UpperArmR"] = (base - swing, 0, 4)
+        pose["LowerArmL"] = pose["LowerArmR"] = (elbow, 0, 0)
+
+    def idle(ph):
+        a = 2 * math.pi * ph
+        pose = {"Spine": (lean + 3 * math.sin(a), 0, 0), "Head": (-lean * 0.6, 14 * math.sin(a), 0),
+                "UpperLegL": (-8, 0, 0), "UpperLegR": (-8, 0, 0), "LowerLegL": (14, 0, 0), "LowerLegR": (14, 0, 0),
+                "FootL": (-6, 0, 0), "FootR": (-6, 0, 0), "lift": -0.03 + 0.01 * math.sin(a)}
+        arms(pose, 3 * math.sin(a), -24 - 4 * math.sin(a), -reach)
+        return pose
+
+    def stride(ph, legs, knee, arm, elbow, bend, lift, roll):
+        a = 2 * math.pi * ph
+        s, c = math.sin(a), math.cos(a)
+        # a leg bends most at the knee while it swings forward (cos > 0 for the left one)
+        pose = {"UpperLegL": (-legs * s - bend, 0, 0), "UpperLegR": (legs * s - bend, 0, 0),
+                "LowerLegL": (10 + knee * max(0.0, c) + bend, 0, 0), "LowerLegR": (10 + knee * max(0.0, -c) + bend, 0, 0),
+                "FootL": (-8 - 0.3 * knee * max(0.0, c), 0, 0), "FootR": (-8 - 0.3 * knee * max(0.0, -c), 0, 0),
+                "Hips": (0, -6 * s, roll * s), "Spine": (lean + bend * 0.8, 9 * s, -roll * s),
+                "Head": (-lean * 0.6 - bend * 0.5, -5 * s, 0), "lift": lift * (abs(math.cos(a)) - 1.0) - bend * 0.004}
+        arms(pose, arm * s, -elbow, -reach)
+        return pose
+
+    rig.cycle("Idle", 2.4, 8, idle)
+    rig.cycle("Walk", 1.1, 12, lambda ph: stride(ph, 26, 42, 18, 26, 4, 0.05, 4))
+    rig.cycle("Run", 0.66, 12, lambda ph: stride(ph, 42, 78, 34, 72, 14, 0.08, 6))
+
+    def stunned(ph):
+        a = 2 * math.pi * ph
+        pose = {"Spine": (lean + 18, 0, 7 * math.sin(a)), "Head": (32, 0, 16 * math.sin(a + 0.6)),
+                "UpperLegL": (-22, 0, 0), "UpperLegR": (-22, 0, 0), "LowerLegL": (36, 0, 0), "LowerLegR": (36, 0, 0),
+                "FootL": (-12, 0, 0), "FootR": (-12, 0, 0), "Hips": (0, 0, 5 * math.sin(a)),
+                "lift": -0.1 + 0.015 * math.sin(2 * a)}
+        arms(pose, 0, -6, 4)
+        pose["UpperArmL"] = (4, 0, -8 * math.sin(a) - 6)
+        pose["UpperArmR"] = (4, 0, -8 * math.sin(a) + 6)
+        return pose
+    rig.cycle("Stunned", 1.8, 8, stunned)
+
+    # Struck: the bolt throws the arms up and the back straight, the head snaps back, then
+    # the knees give and it sinks to the ground, hunched (held there)
+    calm = idle(0.0)
+    jolt = {"Spine": (-28, 0, 0), "Head": (-40, 0, 0), "UpperArmL": (-160, 0, -25), "UpperArmR": (-150, 0, 30),
+            "LowerArmL": (-20, 0, 0), "LowerArmR": (-30, 0, 0), "UpperLegL": (4, 0, 0), "UpperLegR": (-6, 0, 0),
+            "LowerLegL": (6, 0, 0), "LowerLegR": (10, 0, 0), "FootL": (0, 0, 0), "FootR": (0, 0, 0), "lift": 0.06}
+    shake = dict(jolt, Spine=(-18, 0, 10), Head=(-25, 20, 0), UpperArmL=(-140, 0, -40), UpperArmR=(-165, 0, 15))
+    sink = {"Spine": (45, 0, 6), "Head": (40, 0, 10), "UpperArmL": (-30, 0, -10), "UpperArmR": (-20, 0, 12),
+            "LowerArmL": (-40, 0, 0), "LowerArmR": (-35, 0, 0), "UpperLegL": (-95, 0, -6), "UpperLegR": (-80, 0, 6),
+            "LowerLegL": (120, 0, 0), "LowerLegR": (110, 0, 0), "FootL": (-25, 0, 0), "FootR": (-30, 0, 0),
+            "lift": -0.5}
+    rig.keyed("Struck", [(0.0, calm), (0.08, jolt), (0.25, shake), (0.42, jolt), (0.8, sink), (1.2, sink)],
+              step=("Head",))
+
+
+def chaser_rig(hip_y, hip_x, knee, ankle_y, spine, head, shoulder, elbow, wrist):
+    """Joint positions from the figure's proportions (knee, shoulder, elbow, wrist: the left
+    side's (x, y, z); the right side mirrors it)."""
+    lr = {"L": -1, "R": 1}
+    pos = {"Hips": (0, hip_y, 0), "Spine": spine, "Head": head}
+    for side, k in lr.items():
+        pos["UpperLeg" + side] = (k * hip_x, hip_y, 0.0)
+        pos["LowerLeg" + side] = (k * knee[0], knee[1], knee[2])
+        pos["Foot" + side] = (k * knee[0], ankle_y, -0.02)
+        pos["UpperArm" + side] = (k * shoulder[0], shoulder[1], shoulder[2])
+        pos["LowerArm" + side] = (k * elbow[0], elbow[1], elbow[2])
+        pos["Wrist" + side] = (k * wrist[0], wrist[1], wrist[2])
+    return pos
+
+
+def limbs(m, rig, pos, thigh, shin, upper_arm, fore_arm, skin, dark, claw=0.14):
+    for side in ("L", "R"):
+        m.bone = J["UpperLeg" + side]
+        m.segment(rig.at("UpperLeg" + side), rig.at("LowerLeg" + side), thigh, thigh * 1.1, dark)
+        m.bone = J["LowerLeg" + side]
+        m.segment(rig.at("LowerLeg" + side), rig.at("Foot" + side), shin, shin * 1.1, skin)
+        m.bone = J["Foot" + side]
+        ax, ay, az = rig.at("Foot" + side)
+        m.box((ax, ay / 2, az + 0.08), (shin * 1.05, ay, 0.36), dark)
+        m.bone = J["UpperArm" + side]
+        m.segment(rig.at("UpperArm" + side), rig.at("LowerArm" + side), upper_arm, upper_arm, skin)
+        m.bone = J["LowerArm" + side]
+        wrist = pos["Wrist" + side]
+        m.segment(rig.at("LowerArm" + side), wrist, fore_arm, fore_arm, dark)
+        for k in (-1, 0, 1):  # three claws past the wrist
+            m.segment(add(wrist, (0.04 * k, 0.0, 0.0)), add(wrist, (0.05 * k, -claw, 0.05)), 0.03, 0.03, grey(0.3))
 
 
 def chaser():
-    """A hunched, long-armed figure about 1.9 m tall, leaning forward; feet at the origin; the
-    legs are ChaserLeg, hung at the hips, and the arms ChaserArm, hung at the shoulders. The material colour tints it per kind (vertex
-    colours are shades of white)."""
+    """The pack's chaser: a hunched, long-armed figure about 1.9 m tall, leaning forward, feet
+    at the origin, a low head pushed forward with a heavy brow and two short horns. Skinned to
+    13 joints (hips, spine, head, upper and lower arms and legs, feet). The material colour
+    tints it per kind (vertex colours are shades of white)."""
+    pos = chaser_rig(1.0, 0.2, (0.21, 0.55, 0.07), 0.1, (0, 1.2, 0.04), (0, 1.56, 0.34), (0.46, 1.46, 0.2),
+                     (0.52, 1.1, 0.34), (0.52, 0.74, 0.48))
+    rig = Rig(pos)
     m = Mesh()
     skin, dark = grey(0.95), grey(0.55)
-    # hips, a torso bent forward, the hump of the back
+    m.bone = J["Hips"]
     m.box((0, 1.02, 0.0), (0.56, 0.26, 0.3), dark)
-    m.prism(1.05, 1.6, 0.32, 0.4, 6, skin, offset=(0, 0, 0.1), twist=0)
-    m = m.transformed(lambda p: p)
+    m.bone = J["Spine"]
+    m.prism(1.12, 1.6, 0.32, 0.4, 6, skin, offset=(0, 0, 0.1))
     torso = Mesh()
+    torso.bone = J["Spine"]
     torso.ball((0, 1.55, 0.05), 0.36, skin, rings=4, sides=7, squash=(1.2, 0.8, 1.0))
     m.extend(torso.transformed(lambda p: add(rot_x(sub(p, (0, 1.1, 0)), 24), (0, 1.1, 0))))
-    # a low head pushed forward, a heavy brow, two horns
-    head = Mesh()
-    head.ball((0, 1.62, 0.5), 0.22, skin, rings=4, sides=6, squash=(1.0, 0.9, 1.15))
-    head.box((0, 1.7, 0.66), (0.36, 0.06, 0.1), dark)
-    head.box((0, 1.52, 0.68), (0.22, 0.08, 0.1), grey(0.4))
+    m.bone = J["Head"]
+    m.ball((0, 1.62, 0.5), 0.22, skin, rings=4, sides=6, squash=(1.0, 0.9, 1.15))
+    m.box((0, 1.7, 0.66), (0.36, 0.06, 0.1), dark)
+    m.box((0, 1.52, 0.68), (0.22, 0.08, 0.1), grey(0.4))
     for side in (-1, 1):
-        head.prism(0.0, 0.22, 0.05, 0.0, 4, grey(0.3), offset=(0.13 * side, 1.76, 0.42))
-    m.extend(head)
-    return m
+        m.prism(0.0, 0.22, 0.05, 0.0, 4, grey(0.3), offset=(0.13 * side, 1.76, 0.42))
+    limbs(m, rig, pos, 0.22, 0.2, 0.17, 0.14, skin, dark)
+    chaser_clips(rig, reach=22, lean=8)
+    return m, rig
 
 
-def chaser_leg():
-    """One of the chaser's legs, bent at the knee, hanging from the hip at the origin."""
+def late_chaser():
+    """The late kind: taller (about 2.15 m) and gaunt, upright, with thin limbs, arms that hang
+    to its knees, a row of spikes down its back and a long narrow head with two long horns
+    swept back: a different outline from the pack's hunched chaser, not only a colour."""
+    pos = chaser_rig(1.14, 0.15, (0.16, 0.62, 0.05), 0.1, (0, 1.38, 0.0), (0, 1.8, 0.16), (0.38, 1.7, 0.06),
+                     (0.44, 1.2, 0.12), (0.46, 0.66, 0.22))
+    rig = Rig(pos)
     m = Mesh()
-    skin, dark = grey(0.95), grey(0.55)
-    m.box((0, 0.28 - CHASER_HIP_Y, -0.05), (0.2, 0.56, 0.22), dark, lambda p: rot_x(p, -12))
-    m.box((0, 0.78 - CHASER_HIP_Y, 0.02), (0.22, 0.5, 0.24), skin, lambda p: rot_x(p, 18))
-    m.box((0, 0.05 - CHASER_HIP_Y, 0.06), (0.22, 0.1, 0.36), dark)
-    return m
-
-
-def chaser_arm():
-    """One of the chaser's long arms, hanging forward to the knees from the shoulder at the
-    origin, claws at the end."""
-    m = Mesh()
-    skin, dark = grey(0.95), grey(0.55)
-    y, z = CHASER_SHOULDER
-    m.box((0, 1.12 - y, 0.32 - z), (0.16, 0.7, 0.16), skin, lambda p: rot_x(p, -28))
-    m.box((0, 0.68 - y, 0.52 - z), (0.14, 0.42, 0.14), dark, lambda p: rot_x(p, -8))
-    for k in (-1, 0, 1):
-        m.box((0.04 * k, 0.42 - y, 0.56 - z), (0.03, 0.14, 0.03), grey(0.3), lambda p: rot_x(p, 20))
-    return m
+    skin, dark = grey(0.95), grey(0.5)
+    m.bone = J["Hips"]
+    m.box((0, 1.14, 0.0), (0.4, 0.22, 0.24), dark)
+    m.bone = J["Spine"]
+    m.prism(1.24, 1.78, 0.2, 0.3, 5, skin, offset=(0, 0, 0.0))
+    m.box((0, 1.74, 0.02), (0.74, 0.12, 0.22), dark)  # a bony yoke of shoulders
+    for k in range(4):  # the spikes down its back
+        y = 1.74 - 0.13 * k
+        m.prism(0.0, 0.24 - 0.03 * k, 0.05, 0.0, 4, grey(0.3), offset=(0, y, -0.2 + 0.01 * k))
+    m.bone = J["Head"]
+    m.prism(1.82, 2.02, 0.1, 0.13, 5, skin, offset=(0, 0, 0.22))
+    m.ball((0, 1.94, 0.3), 0.15, skin, rings=4, sides=6, squash=(0.8, 1.0, 1.5))
+    m.box((0, 1.86, 0.47), (0.14, 0.06, 0.08), grey(0.4))
+    for side in (-1, 1):
+        horn = Mesh()
+        horn.bone = J["Head"]
+        horn.prism(0.0, 0.42, 0.045, 0.0, 4, grey(0.3))
+        m.extend(horn.transformed(lambda p, s=side: add(rot_z(rot_x(p, -55), -20 * s), (0.08 * s, 2.02, 0.28))))
+    limbs(m, rig, pos, 0.15, 0.13, 0.12, 0.1, skin, dark, claw=0.2)
+    chaser_clips(rig, reach=10, lean=4)
+    return m, rig
 
 
 def chaser_eyes():
-    """The two slanted eyes of the chaser's head (drawn unlit and glowing)."""
+    """The two slanted eyes of the chaser's head (drawn unlit and glowing; they follow its head
+    joint)."""
     m = Mesh()
     for side in (-1, 1):
         m.box((0.085 * side, 1.64, 0.72), (0.09, 0.035, 0.04), W, lambda p, s=side: rot_z(p, -14 * s))
+    return m
+
+
+def late_chaser_eyes():
+    """The late kind's eyes: two narrow slits low on its long head."""
+    m = Mesh()
+    for side in (-1, 1):
+        m.box((0.06 * side, 1.9, 0.52), (0.07, 0.025, 0.04), W, lambda p, s=side: rot_z(p, 20 * s))
     return m
 
 
@@ -490,9 +748,9 @@ def gate():
 
 MODELS = {
     "Chaser": chaser,
-    "ChaserLeg": chaser_leg,
-    "ChaserArm": chaser_arm,
+    "LateChaser": late_chaser,
     "ChaserEyes": chaser_eyes,
+    "LateChaserEyes": late_chaser_eyes,
     "TeamMember": team_member,
     "TotemBody": totem_body,
     "TotemRunes": totem_runes,
@@ -794,7 +1052,9 @@ def main():
         os.makedirs(os.path.join(args.out, folder), exist_ok=True)
     for name, make in MODELS.items():
         path = os.path.join(args.out, "Models", name + ".glb")
-        write_glb(path, make(), name)
+        made = make()
+        mesh, rig = made if isinstance(made, tuple) else (made, None)
+        write_glb(path, mesh, name, rig)
         print(path)
     for name, make in TEXTURES.items():
         path = os.path.join(args.out, "Textures", name + ".png")

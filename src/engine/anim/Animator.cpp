@@ -17,6 +17,7 @@ ENGINE_REFLECT(engine::AnimTrack) {
 }
 ENGINE_REFLECT(engine::AnimTransition) {
     Field("parameter", &engine::AnimTransition::parameter);
+    Field("value", &engine::AnimTransition::value);
     Field("next", &engine::AnimTransition::next);
 }
 ENGINE_REFLECT(engine::AnimState) {
@@ -171,7 +172,7 @@ void Animator::Step(float dt) {
     m_time += dt;
     ApplyTracks(*s, m_time);
     for (const AnimTransition& t : s->transitions)
-        if (GetBool(t.parameter) && FindState(t.next)) {
+        if (GetBool(t.parameter) == t.value && t.next != m_current && FindState(t.next)) {
             Enter(t.next);
             return;
         }

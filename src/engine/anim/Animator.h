@@ -40,8 +40,9 @@ public:
 struct AnimTransition {
     ENGINE_RECORD(AnimTransition)
 public:
-    std::string parameter; // bool parameter that must be true
+    std::string parameter; // bool parameter that must have `value`
     std::string next;
+    bool value = true;     // false: "next unless parameter"
 };
 
 struct AnimState {

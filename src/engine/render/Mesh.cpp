@@ -31,6 +31,7 @@ Mesh::~Mesh() {
     if (m_vao) glDeleteVertexArrays(1, &m_vao);
     if (m_vbo) glDeleteBuffers(1, &m_vbo);
     if (m_ibo) glDeleteBuffers(1, &m_ibo);
+    if (m_skinVbo) glDeleteBuffers(1, &m_skinVbo);
 }
 
 void Mesh::Upload() {
@@ -39,6 +40,8 @@ void Mesh::Upload() {
         MeshData again = m_remake();
         m_data.vertices = std::move(again.vertices);
         m_data.indices = std::move(again.indices);
+        m_data.joints = std::move(again.joints);
+        m_data.weights = std::move(again.weights);
         m_indexCount = int(m_data.indices.size());
     }
     glGenVertexArrays(1, &m_vao);
@@ -60,6 +63,22 @@ void Mesh::Upload() {
     glEnableVertexAttribArray(9);
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    if (!m_data.joints.empty() && m_data.joints.size() == m_data.vertices.size() &&
+        m_data.weights.size() == m_data.vertices.size()) {
+        // A skinned part: its joints (four bytes, read as floats) and weights in a buffer of
+        // their own, attributes 10 and 11, which only the skinned programs read.
+        const size_t jointBytes = m_data.joints.size() * sizeof(glm::u8vec4);
+        const size_t weightBytes = m_data.weights.size() * sizeof(glm::vec4);
+        glGenBuffers(1, &m_skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m_skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(jointBytes + weightBytes), nullptr, GL_STATIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(jointBytes), m_data.joints.data());
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(jointBytes), GLsizeiptr(weightBytes), m_data.weights.data());
+        glEnableVertexAttribArray(10);
+        glVertexAttribPointer(10, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(glm::u8vec4), nullptr);
+        glEnableVertexAttribArray(11);
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), reinterpret_cast<void*>(jointBytes));
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_data.indices.size() * sizeof(uint32_t)), m_data.indices.data(),
                  GL_STATIC_DRAW);
@@ -67,12 +86,14 @@ void Mesh::Upload() {
         // The GL copy is the one that is drawn; a phone's GPU memory holds it, not ours.
         std::vector<MeshVertex>().swap(m_data.vertices);
         std::vector<uint32_t>().swap(m_data.indices);
+        std::vector<glm::u8vec4>().swap(m_data.joints);
+        std::vector<glm::vec4>().swap(m_data.weights);
     }
 }
 
 void Mesh::Bind(unsigned instanceBuffer) {
     if (m_context != detail::GLContextGeneration()) {
-        m_vao = m_vbo = m_ibo = m_boundInstances = 0;
+        m_vao = m_vbo = m_ibo = m_skinVbo = m_boundInstances = 0;
         m_context = detail::GLContextGeneration();
     }
     if (!m_vao) {

@@ -50,6 +50,7 @@ private:
     unsigned m_vao = 0;
     unsigned m_vbo = 0;
     unsigned m_ibo = 0;
+    unsigned m_skinVbo = 0; // joints and weights of a skinned part
     unsigned m_boundInstances = 0;
     uint64_t m_context = 0; // GL context generation of the names above
 };

@@ -4,8 +4,12 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <glm/gtc/type_precision.hpp>
+
+#include "engine/anim/Skin.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,13 @@ struct MeshData {
     glm::vec4 baseColor{1.0f};     // the colour a model file gave this part (white for shapes)
     glm::vec3 boundsMin{0.0f};
     glm::vec3 boundsMax{0.0f};
+    // A skinned part: per vertex up to four joints of `skin` and their weights (summing to 1),
+    // the vertices in the bind pose. Empty for everything else.
+    std::vector<glm::u8vec4> joints;
+    std::vector<glm::vec4> weights;
+    std::shared_ptr<const SkinData> skin; // the model's skeleton and clips (skinned parts only)
+
+    bool Skinned() const { return skin != nullptr; }
 
     // Recomputes boundsMin/boundsMax from the vertices.
     void ComputeBounds();

@@ -39,6 +39,9 @@ public:
     void SetMesh(const std::string& name);
     // Draws meshes made in code instead (a bolt, a generated shape); the mesh name is cleared.
     void SetMeshes(std::vector<std::shared_ptr<Mesh>> meshes);
+    // The joints' matrices a skinned model is drawn with (a SkinnedAnimation beside it fills
+    // them each frame); empty: the model stands in its bind pose.
+    std::vector<glm::mat4>& JointMatrices() { return m_joints; }
 
 private:
     void LoadMesh();
@@ -53,6 +56,7 @@ private:
 
     std::vector<std::shared_ptr<Mesh>> m_meshes;
     bool m_meshLoaded = false;
+    std::vector<glm::mat4> m_joints;
     std::shared_ptr<Material> m_shared;
     std::shared_ptr<Material> m_own;
 };

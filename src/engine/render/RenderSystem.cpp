@@ -343,7 +343,10 @@ void RenderSystem::DrawScene(glm::ivec2 size) {
             if (!(camera->CullingMask() & (1 << (go->Layer() & 31)))) continue;
             const glm::mat4 model = go->GetTransform()->LocalToWorld();
             const Material* material = renderer->CommonMaterial().get();
-            for (const auto& mesh : renderer->Meshes()) impl.draws.push_back({mesh.get(), material, model});
+            const std::vector<glm::mat4>& joints = renderer->JointMatrices();
+            for (const auto& mesh : renderer->Meshes())
+                impl.draws.push_back({mesh.get(), material, model, joints.empty() ? nullptr : joints.data(),
+                                      int(joints.size())});
         }
         const glm::vec3 eye = camera->GetTransform()->Position();
         m_renderer->DrawScene(camera->ViewMatrix(), camera->ProjectionMatrix(glm::vec2(size)), eye, lighting,

@@ -22,6 +22,7 @@
 #include <functional>
 #include <tuple>
 #include <cstdlib>
+#include <string>
 
 namespace engine {
 
@@ -44,6 +45,13 @@ layout(location = 6) in vec4 aM3;
 layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec2 aParams; // glow, tiling
 layout(location = 9) in vec4 aVertexColor;
+#ifdef SKINNED
+// A skinned part, drawn one object at a time: four joints a vertex and their weights, and
+// the joints' matrices of this object's pose.
+layout(location = 10) in vec4 aJoints;
+layout(location = 11) in vec4 aWeights;
+uniform mat4 uJoints[MAX_JOINTS];
+#endif
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform vec4 uPointPos[4];   // position, 1 / range
@@ -57,6 +65,10 @@ out vec3 vShadow;
 out vec3 vPoint;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
+#ifdef SKINNED
+    m = m * (uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
+             uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w);
+#endif
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
     // The normal matrix up to its scale (normalised anyway): the cofactors, three cross products
@@ -166,8 +178,18 @@ layout(location = 4) in vec4 aM1;
 layout(location = 5) in vec4 aM2;
 layout(location = 6) in vec4 aM3;
 uniform mat4 uLightViewProj;
+#ifdef SKINNED
+layout(location = 10) in vec4 aJoints;
+layout(location = 11) in vec4 aWeights;
+uniform mat4 uJoints[MAX_JOINTS];
+#endif
 void main() {
-    gl_Position = uLightViewProj * (mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0));
+    mat4 m = mat4(aM0, aM1, aM2, aM3);
+#ifdef SKINNED
+    m = m * (uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
+             uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w);
+#endif
+    gl_Position = uLightViewProj * (m * vec4(aPos, 1.0));
 }
 )";
 
@@ -281,10 +303,13 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* body, std::string& error) {
+// The skinned programs: the same shaders with SKINNED defined.
+const std::string kSkinnedDefines = "#define SKINNED\n#define MAX_JOINTS " + std::to_string(kMaxSkinJoints) + "\n";
+
+GLuint Compile(GLenum type, const char* body, std::string& error, const std::string& defines) {
     const GLuint shader = glCreateShader(type);
-    const char* parts[2] = {kHeader, body};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[3] = {kHeader, defines.c_str(), body};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -298,9 +323,9 @@ GLuint Compile(GLenum type, const char* body, std::string& error) {
     return shader;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-    const GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+GLuint Link(const char* vs, const char* fs, std::string& error, const std::string& defines = {}) {
+    const GLuint v = Compile(GL_VERTEX_SHADER, vs, error, defines);
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error, defines);
     if (!v || !f) return 0;
     const GLuint program = glCreateProgram();
     glAttachShader(program, v);
@@ -363,6 +388,7 @@ uint64_t CasterSignature(const Mesh* mesh, const glm::mat4& model) {
 
 struct Renderer::Impl {
     GLuint sceneProgram = 0, particleProgram = 0, uiProgram = 0, shadowProgram = 0, skyProgram = 0;
+    GLuint skinnedProgram = 0, skinnedShadowProgram = 0; // the scene and shadow programs with joints
     GLuint shadowFbo = 0, shadowTex = 0, skyVao = 0;
     int shadowSize = 0;
     // The still casters' part of the map, kept while the map's area, the light and the set of
@@ -391,8 +417,11 @@ struct Renderer::Impl {
         float depth;
         glm::vec3 centre; // bounding sphere in the world
         float radius;
+        const glm::mat4* joints = nullptr; // a skinned draw's joint matrices (drawn on its own)
+        int jointCount = 0;
     };
-    std::vector<Item> opaque, transparent, hidden, casters, moving;
+    std::vector<Item> opaque, transparent, hidden, casters, moving, skinned;
+    glm::mat4 lightViewProj{1.0f}; // of the shadow map being drawn
     struct Run {
         size_t first, last; // of opaque: one instanced draw
         float nearest;       // distance to its nearest member
@@ -487,6 +516,7 @@ struct Renderer::Impl {
         opaque.clear();
         transparent.clear();
         hidden.clear();
+        skinned.clear();
         const std::array<glm::vec4, 6> frustum = FrustumPlanes(viewProj);
         for (const MeshDraw& draw : meshes) {
             if (!draw.mesh || !draw.material || draw.mesh->IndexCount() == 0) continue;
@@ -505,12 +535,21 @@ struct Renderer::Impl {
                       glm::length(data.boundsMax - data.boundsMin) * 0.5f * scale};
             ++stats.meshes;
             const bool isOpaque = draw.material->Color().a >= 0.999f;
+            // A skinned part is posed by its joints when it brings as many as its skin has (else
+            // it stands in its bind pose with the others); a pose may reach a little outside the
+            // bind pose's bounds.
+            if (data.Skinned() && draw.joints && draw.jointCount >= int(data.skin->skeleton.joints.size()) &&
+                isOpaque) {
+                item.joints = draw.joints;
+                item.jointCount = std::min(draw.jointCount, kMaxSkinJoints);
+                item.radius *= 1.5f;
+            }
             if (!SphereInside(frustum, item.centre, item.radius)) {
                 ++stats.culled;
                 if (isOpaque) hidden.push_back(item);
                 continue;
             }
-            (isOpaque ? opaque : transparent).push_back(item);
+            (item.joints ? skinned : isOpaque ? opaque : transparent).push_back(item);
         }
         std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return BatchKey(a) < BatchKey(b); });
         std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
@@ -564,7 +603,7 @@ struct Renderer::Impl {
         moving.clear();
         thisCasters.clear();
         uint64_t stillHash = 0x9E3779B97F4A7C15ull;
-        for (const std::vector<Item>* list : {&opaque, &hidden})
+        for (const std::vector<Item>* list : {&opaque, &hidden, &skinned})
             for (const Item& item : *list) {
                 const Material& m = *item.material;
                 if (m.Unlit() || (m.HasFloat(Material::CAST_SHADOWS) && m.GetFloat(Material::CAST_SHADOWS) <= 0.0f))
@@ -575,8 +614,9 @@ struct Renderer::Impl {
                     std::abs(p.y - area.centre.y) > kShadowRadius + r || -p.z < area.zNear - r || -p.z > area.zFar + r)
                     continue;
                 const uint64_t signature = CasterSignature(item.mesh, *item.model);
-                thisCasters.push_back(signature);
-                if (std::binary_search(lastCasters.begin(), lastCasters.end(), signature)) {
+                // a posed part moves whenever its pose does: it is drawn every frame
+                if (!item.joints) thisCasters.push_back(signature);
+                if (!item.joints && std::binary_search(lastCasters.begin(), lastCasters.end(), signature)) {
                     casters.push_back(item);
                     // the set's hash does not depend on the order the casters come in
                     uint64_t x = signature + 0x9E3779B97F4A7C15ull;
@@ -599,11 +639,29 @@ struct Renderer::Impl {
     }
 
     // Draws casters depth only: the same mesh in one instanced draw, whatever its texture or colour.
+    // Posed parts come last, one at a time with the skinned shadow program.
     void DrawCasters(std::vector<Item>& items, RenderStats& stats) {
-        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return std::less<>()(a.mesh, b.mesh); });
-        for (size_t first = 0; first < items.size();) {
+        const auto posed = std::stable_partition(items.begin(), items.end(), [](const Item& i) { return !i.joints; });
+        const size_t plain = size_t(posed - items.begin());
+        std::sort(items.begin(), posed, [](const Item& a, const Item& b) { return std::less<>()(a.mesh, b.mesh); });
+        if (plain < items.size()) {
+            glUseProgram(skinnedShadowProgram);
+            glUniformMatrix4fv(Uniform(skinnedShadowProgram, "uLightViewProj"), 1, GL_FALSE,
+                               glm::value_ptr(lightViewProj));
+            const GLint joints = Uniform(skinnedShadowProgram, "uJoints");
+            for (size_t i = plain; i < items.size(); ++i) {
+                glUniformMatrix4fv(joints, items[i].jointCount, GL_FALSE, glm::value_ptr(items[i].joints[0]));
+                FillInstances(items, i, i + 1);
+                glDrawElementsInstanced(GL_TRIANGLES, items[i].mesh->IndexCount(), GL_UNSIGNED_INT, nullptr, 1);
+                ++stats.drawCalls;
+                ++stats.shadowDrawCalls;
+                ++stats.shadowCasters;
+            }
+            glUseProgram(shadowProgram);
+        }
+        for (size_t first = 0; first < plain;) {
             size_t last = first + 1;
-            while (last < items.size() && items[last].mesh == items[first].mesh) ++last;
+            while (last < plain && items[last].mesh == items[first].mesh) ++last;
             FillInstances(items, first, last);
             glDrawElementsInstanced(GL_TRIANGLES, items[first].mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
                                     GLsizei(last - first));
@@ -628,6 +686,7 @@ struct Renderer::Impl {
         glViewport(0, 0, area.mapSize, area.mapSize);
         glUseProgram(shadowProgram);
         glUniformMatrix4fv(Uniform(shadowProgram, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(area.lightViewProj));
+        lightViewProj = area.lightViewProj;
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
         if (redrawStill) {
@@ -651,9 +710,9 @@ struct Renderer::Impl {
     }
 
     // The lit scene program with this frame's camera, lights, fog and shadow map bound.
-    void UseSceneProgram(const glm::mat4& viewProj, const glm::vec3& cameraPosition, const SceneLighting& lighting,
-                         const glm::vec3& toLight, const glm::mat4& shadowMatrix, bool shadows, RenderStats& stats) {
-        const GLuint program = sceneProgram;
+    void UseSceneProgram(GLuint program, const glm::mat4& viewProj, const glm::vec3& cameraPosition,
+                         const SceneLighting& lighting, const glm::vec3& toLight, const glm::mat4& shadowMatrix,
+                         bool shadows, RenderStats& stats) {
         glUseProgram(program);
         glUniformMatrix4fv(Uniform(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniformMatrix4fv(Uniform(program, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
@@ -705,6 +764,18 @@ struct Renderer::Impl {
         glDrawElementsInstanced(GL_TRIANGLES, head.mesh->IndexCount(), GL_UNSIGNED_INT, nullptr, GLsizei(last - first));
         ++stats.drawCalls;
         stats.triangles += head.mesh->IndexCount() / 3 * int(last - first);
+    }
+
+    // Posed (skinned) parts, near to far, one draw each with its joints (the skinned program in use).
+    void DrawSkinned(RenderStats& stats) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        std::sort(skinned.begin(), skinned.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
+        const GLint joints = Uniform(skinnedProgram, "uJoints");
+        for (size_t i = 0; i < skinned.size(); ++i) {
+            glUniformMatrix4fv(joints, skinned[i].jointCount, GL_FALSE, glm::value_ptr(skinned[i].joints[0]));
+            DrawRun(skinned, i, i + 1, stats);
+        }
     }
 
     // Runs from the nearest to the farthest, each run's members near to far (by where they
@@ -799,7 +870,10 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
     impl.uiProgram = Link(kUIVS, kUIFS, log);
     impl.shadowProgram = Link(kShadowVS, kShadowFS, log);
     impl.skyProgram = Link(kSkyVS, kSkyFS, log);
-    if (!impl.sceneProgram || !impl.particleProgram || !impl.uiProgram || !impl.shadowProgram || !impl.skyProgram) {
+    impl.skinnedProgram = Link(kSceneVS, kSceneFS, log, kSkinnedDefines);
+    impl.skinnedShadowProgram = Link(kShadowVS, kShadowFS, log, kSkinnedDefines);
+    if (!impl.sceneProgram || !impl.particleProgram || !impl.uiProgram || !impl.shadowProgram || !impl.skyProgram ||
+        !impl.skinnedProgram || !impl.skinnedShadowProgram) {
         if (error) *error = "shaders do not build: " + log;
         return nullptr;
     }
@@ -847,6 +921,8 @@ Renderer::~Renderer() {
     glDeleteProgram(impl.uiProgram);
     glDeleteProgram(impl.shadowProgram);
     glDeleteProgram(impl.skyProgram);
+    glDeleteProgram(impl.skinnedProgram);
+    glDeleteProgram(impl.skinnedShadowProgram);
     if (impl.shadowTex) {
         glDeleteFramebuffers(1, &impl.shadowFbo);
         glDeleteTextures(1, &impl.shadowTex);
@@ -916,7 +992,13 @@ void Renderer::DrawScene(const glm::mat4& view, const glm::mat4& projection, con
     glDepthFunc(GL_LEQUAL);
     if (shadows) DrawShadowMap(view, cameraPosition, toLight, lighting.shadowMapSize, shadowMatrix);
 
-    impl.UseSceneProgram(viewProj, cameraPosition, lighting, toLight, shadowMatrix, shadows, m_stats);
+    // the characters first: they stand nearest and hide what is behind them
+    if (!impl.skinned.empty()) {
+        impl.UseSceneProgram(impl.skinnedProgram, viewProj, cameraPosition, lighting, toLight, shadowMatrix, shadows,
+                             m_stats);
+        impl.DrawSkinned(m_stats);
+    }
+    impl.UseSceneProgram(impl.sceneProgram, viewProj, cameraPosition, lighting, toLight, shadowMatrix, shadows, m_stats);
     impl.DrawOpaque(m_stats);
     if (lighting.sky) impl.DrawSky(viewProj, toLight, lighting, m_stats);
     impl.DrawTransparent(m_stats);

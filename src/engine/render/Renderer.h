@@ -51,6 +51,10 @@ struct MeshDraw {
     Mesh* mesh = nullptr;
     const Material* material = nullptr;
     glm::mat4 model{1.0f};
+    // A skinned mesh's pose: its joints' matrices (at least as many as its skin has, at most
+    // kMaxSkinJoints are used); without them it is drawn in its bind pose, batched like the rest.
+    const glm::mat4* joints = nullptr;
+    int jointCount = 0;
 };
 
 // Counters of the last frame.

@@ -82,7 +82,8 @@ TEST_P(GeneratedModels, LoadRightSideOutWhereTheTemplatesPutThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, GeneratedModels,
-                         ::testing::Values(ModelCase{"Chaser", 1.8f, 2.0f, false}, // stands on its legs
+                         ::testing::Values(ModelCase{"Chaser", 1.8f, 2.0f, true}, // skinned: see SkinnedModelTests
+                                           ModelCase{"LateChaser", 2.05f, 2.4f, true},
                                            ModelCase{"TeamMember", 1.5f, 1.7f, true},
                                            ModelCase{"Crate", 0.5f, 0.56f, false}, ModelCase{"Tree", 3.5f, 4.5f, true},
                                            // the totem's parts live in the unit box of its scaled template
@@ -99,27 +100,6 @@ TEST(GeneratedArt, ChaserFacesForwardWithItsHeadAndEyesInFront) {
     // two eyes, one each side of the middle
     EXPECT_LT(eyes[0]->Data().boundsMin.x, -0.05f);
     EXPECT_GT(eyes[0]->Data().boundsMax.x, 0.05f);
-}
-
-TEST(GeneratedArt, AChaserHungOnItsLegsStandsOnTheGround) {
-    // The template hangs each leg at the hips; the leg's foot must reach the ground from there
-    // and the body must start where the legs end, or the chaser floats or sinks.
-    std::string error;
-    const auto leg = engine::Mesh::LoadGltf((kResources / "Models/ChaserLeg.glb").string(), &error);
-    const auto body = engine::Mesh::LoadGltf((kResources / "Models/Chaser.glb").string(), &error);
-    ASSERT_EQ(leg.size(), 1u) << error;
-    ASSERT_EQ(body.size(), 1u) << error;
-    std::ifstream in(kResources / "Gameplay/Chaser.json");
-    const auto chaser = nlohmann::json::parse(in);
-    int legs = 0;
-    for (const auto& part : chaser["objects"][0]["children"][0]["children"]) {
-        if (part["components"][0].value("mesh", "") != "Models/ChaserLeg") continue;
-        ++legs;
-        const float hip = part["transform"]["position"][1].get<float>();
-        EXPECT_NEAR(hip + leg[0]->Data().boundsMin.y, 0.0f, 0.02f) << part["name"] << "'s foot is off the ground";
-        EXPECT_GE(hip + leg[0]->Data().boundsMax.y, body[0]->Data().boundsMin.y) << "a gap between leg and body";
-    }
-    EXPECT_EQ(legs, 2);
 }
 
 TEST(GeneratedArt, TexturesTileAndIconsAreWhiteShapesOnTransparency) {

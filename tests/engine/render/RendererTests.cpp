@@ -368,3 +368,42 @@ TEST_F(RendererTest, ScreenshotPngHoldsTheFrameTopRowFirst) {
 }
 
 } // namespace
+
+// A skinned mesh is posed by its joints' matrices in the vertex shader, each object with its
+// own: the same box drawn twice, moved 1.5 units either way by its joint, shows on both sides
+// and not in the middle; without a pose it stands where its vertices are (the middle).
+TEST_F(RendererTest, SkinnedMeshesArePosedOnTheGpuEachByItsOwnJoints) {
+    engine::MeshData box = engine::MeshData::Primitive(engine::PrimitiveShape::Box);
+    auto skin = std::make_shared<engine::SkinData>();
+    skin->skeleton.joints.resize(2);
+    skin->skeleton.joints[1].parent = 0;
+    skin->skeleton.order = {0, 1};
+    box.skin = skin;
+    box.joints.assign(box.vertices.size(), glm::u8vec4(1, 0, 0, 0));
+    box.weights.assign(box.vertices.size(), glm::vec4(1, 0, 0, 0));
+    const auto mesh = engine::Mesh::Create(box);
+    engine::Material green({0.0f, 1.0f, 0.0f, 1.0f});
+    green.SetUnlit(true);
+    engine::SceneLighting light;
+    light.shadows = false;
+    auto draw = [&](const glm::mat4* joints) {
+        engine::MeshDraw d;
+        d.mesh = mesh.get();
+        d.material = &green;
+        d.model = glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, 0));
+        d.joints = joints;
+        d.jointCount = joints ? 2 : 0;
+        return d;
+    };
+    const glm::mat4 left[2] = {glm::mat4(1.0f), glm::translate(glm::mat4(1.0f), glm::vec3(-1.5f, 0, 0))};
+    const glm::mat4 right[2] = {glm::mat4(1.0f), glm::translate(glm::mat4(1.0f), glm::vec3(1.5f, 0, 0))};
+    const int side = 62; // pixels from the middle for 1.5 units at 5 units away
+    Frame({draw(left), draw(right)}, light);
+    EXPECT_EQ(At(kW / 2, kH / 2), glm::ivec3(0, 0, 0)) << "posed away from the middle";
+    EXPECT_EQ(At(kW / 2 - side, kH / 2), glm::ivec3(0, 255, 0));
+    EXPECT_EQ(At(kW / 2 + side, kH / 2), glm::ivec3(0, 255, 0)) << "the second object keeps its own pose";
+    EXPECT_EQ(renderer->Stats().drawCalls, 2) << "one draw each (and nothing else drawn)";
+    Frame({draw(nullptr)}, light);
+    EXPECT_EQ(At(kW / 2, kH / 2), glm::ivec3(0, 255, 0)) << "without a pose: the bind pose";
+    EXPECT_EQ(At(kW / 2 + side, kH / 2), glm::ivec3(0, 0, 0));
+}
