@@ -731,23 +731,27 @@ void NavCrowd::Impl::FindNeighbours(WorkerPool& pool) {
                 ag->boundary.update(ag->corridor.getFirstPoly(), ag->npos, range, q, filter);
 
             // The nearest neighbours within range; the search ends as soon as no closer one can
-            // be left in the cells further out.
+            // be left in the cells further out. (Kept in locals while searching: the agent's
+            // record is written only at the end, so its fields need not be read again per item.)
+            const float px = ag->npos[0], py = ag->npos[1], pz = ag->npos[2];
+            const float height = ag->params.height, rangeSqr = dtSqr(range);
+            dtCrowdNeighbour neis[DT_CROWDAGENT_MAX_NEIGHBOURS];
             int nneis = 0;
             grid.Query(
-                ag->npos[0], ag->npos[2], range,
+                px, pz, range,
                 [&](int j, int at) {
                     if (j == i) return;
-                    const float dy = ag->npos[1] - grid.Y(at);
-                    if (std::fabs(dy) >= (ag->params.height + grid.Height(at)) * 0.5f) return;
-                    const float dx = ag->npos[0] - grid.X(at);
-                    const float dz = ag->npos[2] - grid.Z(at);
+                    if (std::fabs(py - grid.Y(at)) >= (height + grid.Height(at)) * 0.5f) return;
+                    const float dx = px - grid.X(at);
+                    const float dz = pz - grid.Z(at);
                     const float distSqr = dx * dx + dz * dz;
-                    if (distSqr > dtSqr(range)) return;
-                    nneis = AddNeighbour(j, distSqr, ag->neis, nneis, DT_CROWDAGENT_MAX_NEIGHBOURS);
+                    if (distSqr > rangeSqr) return;
+                    nneis = AddNeighbour(j, distSqr, neis, nneis, DT_CROWDAGENT_MAX_NEIGHBOURS);
                 },
                 [&](float reach) {
-                    return nneis == DT_CROWDAGENT_MAX_NEIGHBOURS && dtSqr(reach) > ag->neis[nneis - 1].dist;
+                    return nneis == DT_CROWDAGENT_MAX_NEIGHBOURS && dtSqr(reach) > neis[nneis - 1].dist;
                 });
+            std::copy(neis, neis + nneis, ag->neis);
             ag->nneis = nneis;
         }
     });
