@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -281,6 +282,8 @@ struct NavCrowd::Impl {
     float maxRadius = 1.0f;
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
+    std::vector<int> freeIndices; // crowd indices freed since the crowd was made, a min-heap
+    int nextIndex = 0;            // crowd indices from here on were never taken
     std::deque<uint32_t> pathQueue;
     std::deque<uint32_t> refreshQueue; // served after pathQueue
     std::vector<uint32_t> searching;   // this Update's searches
@@ -401,6 +404,8 @@ struct NavCrowd::Impl {
         dtFreeCrowd(crowd);
         crowd = next;
         capacity = cap;
+        freeIndices.clear();
+        nextIndex = 0;
         return true;
     }
 
@@ -432,14 +437,60 @@ struct NavCrowd::Impl {
         return p;
     }
 
+    // DetourCrowd's addAgent without its search for a free place from the first one on, which
+    // made adding N agents take N^2 / 2 looks: the lowest free index (the same one) comes from
+    // our own list. The agent starts as addAgent starts it.
+    int AddToCrowd(const float* pos, const dtCrowdAgentParams& p) {
+        int idx = -1;
+        if (!freeIndices.empty()) {
+            std::pop_heap(freeIndices.begin(), freeIndices.end(), std::greater<int>());
+            idx = freeIndices.back();
+            freeIndices.pop_back();
+        } else if (nextIndex < crowd->getAgentCount()) {
+            idx = nextIndex++;
+        } else {
+            return -1;
+        }
+        crowd->updateAgentParameters(idx, &p);
+        dtCrowdAgent* ag = crowd->getEditableAgent(idx);
+        float nearest[3];
+        dtVcopy(nearest, pos);
+        dtPolyRef ref = 0;
+        if (dtStatusFailed(crowd->getNavMeshQuery()->findNearestPoly(
+                pos, crowd->getQueryHalfExtents(), crowd->getFilter(p.queryFilterType), &ref, nearest))) {
+            dtVcopy(nearest, pos);
+            ref = 0;
+        }
+        ag->corridor.reset(ref, nearest);
+        ag->boundary.reset();
+        ag->partial = false;
+        ag->topologyOptTime = 0;
+        ag->targetReplanTime = 0;
+        ag->nneis = 0;
+        dtVset(ag->dvel, 0, 0, 0);
+        dtVset(ag->nvel, 0, 0, 0);
+        dtVset(ag->vel, 0, 0, 0);
+        dtVcopy(ag->npos, nearest);
+        ag->desiredSpeed = 0;
+        ag->state = ref ? DT_CROWDAGENT_STATE_WALKING : DT_CROWDAGENT_STATE_INVALID;
+        ag->targetState = DT_CROWDAGENT_TARGET_NONE;
+        ag->active = true;
+        return idx;
+    }
+    void RemoveFromCrowd(int idx) {
+        crowd->removeAgent(idx);
+        freeIndices.push_back(idx);
+        std::push_heap(freeIndices.begin(), freeIndices.end(), std::greater<int>());
+    }
+
     // Places a slot's agent into the crowd; grows the crowd when it is full.
     bool Place(uint32_t slotIndex, const float* pos) {
         Slot& s = slots[slotIndex];
         const dtCrowdAgentParams p = ToDetour(s.params);
-        int idx = crowd->addAgent(pos, &p);
+        int idx = AddToCrowd(pos, p);
         if (idx < 0) {
             if (!Grow()) return false;
-            idx = crowd->addAgent(pos, &p);
+            idx = AddToCrowd(pos, p);
             if (idx < 0) return false;
         }
         s.crowdIndex = idx;
@@ -1001,7 +1052,7 @@ void NavCrowd::RemoveAgent(NavAgentId id) {
     Impl& d = *m_impl;
     Impl::Slot* s = d.Get(id);
     if (!s) return;
-    d.crowd->removeAgent(s->crowdIndex);
+    d.RemoveFromCrowd(s->crowdIndex);
     s->alive = false;
     s->queued = false;
     s->follow = false;
@@ -1150,7 +1201,7 @@ bool NavCrowd::Impl::WarpTo(NavAgentId id, glm::vec3 position) {
     float nearest[3];
     if (!nav.Nearest(&position.x, SNAP_EXTENTS, nearest)) return false;
     // DetourCrowd has no teleport: the agent is re-created at the new place.
-    crowd->removeAgent(s->crowdIndex);
+    RemoveFromCrowd(s->crowdIndex);
     s->crowdIndex = -1;
     s->queued = false;
     s->holding = false;
