@@ -19,8 +19,10 @@
 // own stages (NavStepTimes) and the chase quality: the mean distance from chaser to target
 // over the measured frames (lower is better), with crowd avoidance on and off; how many chasers
 // stand more than half inside another (sampled each second: a crowd that lets its bodies
-// overlap packs closer to the target); and a digest of
-// where the chasers ended, the same for any thread count.
+// overlap packs closer to the target); the chase distance as solid bodies (each second, every
+// chaser counted no nearer than PackedDistance allows); how long building the chasers took
+// (ours: object, capsule, agent and script, the script starting the chase as it wakes); and a
+// digest of where the chasers ended, the same for any thread count.
 // The peer (--peer dtcrowd): the library's stock crowd (dtCrowd of the system's Detour) on the
 // same surface, spawn cells and target: maxAgents = N, agents of the same radius, height,
 // speed and acceleration, every update flag on, the default obstacle-avoidance parameters
@@ -489,11 +491,13 @@ void Print(const Result& r, bool avoidance) {
 void PrintGrowth(const std::vector<Result>& results, bool avoidance) {
     for (size_t i = 1; i < results.size(); ++i) {
         const double grow = static_cast<double>(results[i].chasers) / results[i - 1].chasers;
-        std::printf("  %-7s avoidance %-3s N %5d -> %5d (x%.1f): mean ms x%.2f, per chaser x%.2f; building, per "
-                    "chaser x%.2f\n",
+        std::printf("  %-7s avoidance %-3s N %5d -> %5d (x%.1f): mean ms x%.2f, per chaser x%.2f",
                     Name(results[i].crowd), avoidance ? "on" : "off", results[i - 1].chasers, results[i].chasers, grow,
-                    results[i].mean / results[i - 1].mean, results[i].mean / results[i - 1].mean / grow,
-                    results[i].build / results[i - 1].build / grow);
+                    results[i].mean / results[i - 1].mean, results[i].mean / results[i - 1].mean / grow);
+        // Ours only: the stock crowd's agents are added after its capsules are built.
+        if (results[i].crowd == Crowd::Ours)
+            std::printf("; building, per chaser x%.2f", results[i].build / results[i - 1].build / grow);
+        std::printf("\n");
     }
 }
 
