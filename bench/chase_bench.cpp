@@ -19,8 +19,10 @@
 // own stages (NavStepTimes) and the chase quality: the mean distance from chaser to target
 // over the measured frames (lower is better), with crowd avoidance on and off; how many chasers
 // stand more than half inside another (sampled each second: a crowd that lets its bodies
-// overlap packs closer to the target); and a digest of
-// where the chasers ended, the same for any thread count.
+// overlap packs closer to the target); the chase distance as solid bodies (each second, every
+// chaser counted no nearer than PackedDistance allows); how long building the chasers took
+// (ours: object, capsule, agent and script, the script starting the chase as it wakes); and a
+// digest of where the chasers ended, the same for any thread count.
 // The peer (--peer dtcrowd): the library's stock crowd (dtCrowd of the system's Detour) on the
 // same surface, spawn cells and target: maxAgents = N, agents of the same radius, height,
 // speed and acceleration, every update flag on, the default obstacle-avoidance parameters
@@ -164,11 +166,8 @@ engine::CapsuleMover* Chaser(engine::World& world, int i, glm::vec3 at, bool avo
     agent->SetObstacleAvoidance(avoidance ? engine::NavAvoidance::Medium : engine::NavAvoidance::None);
     auto* enemy = go->AddComponent<EnemyController>();
     enemy->minDistanceToPlayer = 0.0f;
-    // Started by hand: on its own it would look through the whole scene for a loading window
-    // as it wakes, which makes building a big crowd quadratic.
-    enemy->startChasingOnAwake = false;
+    // It starts chasing as it wakes (no loading window is up, no start delay).
     world.Attach(go, nullptr);
-    enemy->StartChasing();
     return cap;
 }
 
@@ -236,8 +235,12 @@ struct Result {
     double mean = 0, p95 = 0, max = 0;
     double nav = 0, physics = 0, rest = 0; // mean ms per frame
     engine::NavStepTimes stages;           // ours: mean ms per frame of each stage
+    double build = 0;                      // ms to create the chasers (objects, agents, scripts)
     double distance = 0;                   // mean chaser-target distance, m
     double overlap = 0;                    // mean share of chasers deep inside another, %
+    double sampled = 0;                    // the chase distance at the one-second samples, m
+    double packed = 0;                     // the least it could be as solid bodies (PackedDistance), m
+    double charged = 0;                    // share of chasers standing closer than that allows, %
     uint64_t digest = 0;                   // of the chasers' final positions
     bool ok = false;
 };
@@ -294,6 +297,49 @@ double OverlapShare(const std::vector<engine::Transform*>& chasers) {
     return 100.0 * static_cast<double>(close) / static_cast<double>(std::max<size_t>(1, chasers.size()));
 }
 
+// The least mean distance to `at` the chasers could have as solid bodies (radius 0.4, no two
+// overlapping): bodies packed as tightly as discs go (hexagonally, 2 sqrt(3) r^2 of floor
+// each) fill the floor outward from the target, so the k-th nearest stands at least where the
+// floor its centre may take (0.4 clear of the edge and the boxes, on 0.25 m cells) reaches
+// k bodies' room. Each chaser counts at its own distance or that bound, whichever is larger: a
+// crowd that stands inside itself near the target is charged for the room its bodies would
+// need; one that keeps them apart is not. `charged` gets the share of chasers the bound moved, %.
+double PackedDistance(const std::vector<engine::Transform*>& chasers, glm::vec3 at, double& charged) {
+    constexpr double RADIUS = 0.4, CELL = 0.25;
+    constexpr int CELLS = 400; // 100 m of floor
+    const double room = 2.0 * std::sqrt(3.0) * RADIUS * RADIUS / (CELL * CELL); // cells a body needs
+    std::vector<float> floor;
+    floor.reserve(CELLS * CELLS);
+    for (int i = 0; i < CELLS; ++i)
+        for (int j = 0; j < CELLS; ++j) {
+            const float x = -50.0f + static_cast<float>(CELL * (i + 0.5)), z = -50.0f + static_cast<float>(CELL * (j + 0.5));
+            if (std::abs(x) > 50.0f - RADIUS || std::abs(z) > 50.0f - RADIUS) continue;
+            bool clear = true;
+            for (const Box& b : BOXES)
+                clear = clear && (std::abs(x - b.x) >= BOX_HALF + RADIUS || std::abs(z - b.z) >= BOX_HALF + RADIUS);
+            if (clear) floor.push_back(std::sqrt((x - at.x) * (x - at.x) + (z - at.z) * (z - at.z)));
+        }
+    std::sort(floor.begin(), floor.end());
+    std::vector<double> d;
+    d.reserve(chasers.size());
+    for (engine::Transform* t : chasers) {
+        const glm::vec3 p = t->Position();
+        d.push_back(std::sqrt((p.x - at.x) * (p.x - at.x) + (p.z - at.z) * (p.z - at.z)));
+    }
+    std::sort(d.begin(), d.end());
+    double sum = 0;
+    size_t moved = 0;
+    for (size_t k = 0; k < d.size(); ++k) {
+        const size_t cell = std::min(floor.size() - 1, static_cast<size_t>(static_cast<double>(k) * room));
+        const double least = floor[cell];
+        moved += d[k] < least;
+        sum += std::max(d[k], least);
+    }
+    const double n = static_cast<double>(std::max<size_t>(1, d.size()));
+    charged = 100.0 * static_cast<double>(moved) / n;
+    return sum / n;
+}
+
 // FNV-1a over the bits of the positions, in chaser order.
 uint64_t Digest(const std::vector<engine::Transform*>& chasers) {
     uint64_t h = 1469598103934665603ull;
@@ -335,7 +381,9 @@ Result Run(int count, bool avoidance, Crowd crowd) {
     }
     std::vector<engine::Transform*> chasers;
     std::vector<engine::CapsuleMover*> movers;
+    const auto built = Clock::now();
     for (int i = 0; i < count; ++i) movers.push_back(Chaser(world, i, spawn[static_cast<size_t>(i)], avoidance, crowd));
+    r.build = Ms(Clock::now() - built);
     for (engine::CapsuleMover* m : movers) chasers.push_back(m->GetTransform());
 
     engine::NavSystem* nav = engine::NavSystem::Get();
@@ -348,6 +396,7 @@ Result Run(int count, bool avoidance, Crowd crowd) {
     std::vector<double> frames;
     frames.reserve(MEASURED_FRAMES);
     double navSum = 0, physicsSum = 0, distanceSum = 0, overlapSum = 0;
+    double sampledSum = 0, packedSum = 0, chargedSum = 0;
     int overlapSamples = 0;
     for (int f = 0; f < WARMUP_FRAMES + MEASURED_FRAMES; ++f) {
         // The frame about to run ends at game time (f + 1) / 60.
@@ -378,6 +427,10 @@ Result Run(int count, bool avoidance, Crowd crowd) {
         distanceSum += d / static_cast<double>(std::max<size_t>(1, chasers.size()));
         if ((f - WARMUP_FRAMES) % 60 == 59) {
             overlapSum += OverlapShare(chasers);
+            sampledSum += d / static_cast<double>(std::max<size_t>(1, chasers.size()));
+            double charged = 0;
+            packedSum += PackedDistance(chasers, at, charged);
+            chargedSum += charged;
             ++overlapSamples;
         }
     }
@@ -402,6 +455,9 @@ Result Run(int count, bool avoidance, Crowd crowd) {
     r.rest = r.mean - r.nav - r.physics;
     r.distance = distanceSum / n;
     r.overlap = overlapSamples ? overlapSum / overlapSamples : 0.0;
+    r.sampled = overlapSamples ? sampledSum / overlapSamples : 0.0;
+    r.packed = overlapSamples ? packedSum / overlapSamples : 0.0;
+    r.charged = overlapSamples ? chargedSum / overlapSamples : 0.0;
     Scale(r.stages, 1.0 / n);
     r.digest = Digest(chasers);
     r.ok = true;
@@ -416,6 +472,9 @@ void Print(const Result& r, bool avoidance) {
         "%7.3f | chase distance %6.2f m | overlapping %5.1f %% | digest %016llx\n",
         Name(r.crowd), r.chasers, avoidance ? "on" : "off", r.mean, r.p95, r.max, r.nav, r.physics, r.rest, r.distance,
         r.overlap, static_cast<unsigned long long>(r.digest));
+    std::printf("        as solid bodies (each second): chase distance %.2f m, at least %.2f m if no two could "
+                "overlap (%.1f %% of the chasers nearer than that allows)\n",
+                r.sampled, r.packed, r.charged);
     if (r.crowd == Crowd::Ours) {
         const engine::NavStepTimes& t = r.stages;
         std::printf("        nav stages ms: follow %.3f  paths %.3f  gather %.3f  corridors %.3f  neighbours %.3f  "
@@ -423,6 +482,8 @@ void Print(const Result& r, bool avoidance) {
                     "%.3f)\n",
                     t.follow, t.paths, t.gather, t.corridors, t.neighbours, t.steering, t.avoidance, t.integration,
                     t.collisions, t.surface, r.nav - t.Total());
+        std::printf("        built in %.1f ms (%.2f us a chaser: object, capsule, agent, script)\n", r.build,
+                    1000.0 * r.build / r.chasers);
     }
     std::fflush(stdout);
 }
@@ -430,9 +491,13 @@ void Print(const Result& r, bool avoidance) {
 void PrintGrowth(const std::vector<Result>& results, bool avoidance) {
     for (size_t i = 1; i < results.size(); ++i) {
         const double grow = static_cast<double>(results[i].chasers) / results[i - 1].chasers;
-        std::printf("  %-7s avoidance %-3s N %5d -> %5d (x%.1f): mean ms x%.2f, per chaser x%.2f\n",
+        std::printf("  %-7s avoidance %-3s N %5d -> %5d (x%.1f): mean ms x%.2f, per chaser x%.2f",
                     Name(results[i].crowd), avoidance ? "on" : "off", results[i - 1].chasers, results[i].chasers, grow,
                     results[i].mean / results[i - 1].mean, results[i].mean / results[i - 1].mean / grow);
+        // Ours only: the stock crowd's agents are added after its capsules are built.
+        if (results[i].crowd == Crowd::Ours)
+            std::printf("; building, per chaser x%.2f", results[i].build / results[i - 1].build / grow);
+        std::printf("\n");
     }
 }
 
@@ -515,9 +580,11 @@ int main(int argc, char** argv) {
         for (const std::vector<Result>& curve : results) PrintGrowth(curve, avoidance);
         if (peer && !peerOnly)
             for (size_t i = 0; i < counts.size(); ++i)
-                std::printf("  N=%-6d avoidance %-3s: ours %.1fx faster than dtCrowd; chase distance %.2f m vs %.2f m\n",
+                std::printf("  N=%-6d avoidance %-3s: ours %.1fx faster than dtCrowd; chase distance %.2f m vs %.2f m "
+                            "(overlapping %.1f %% vs %.1f %%); as solid bodies %.2f m vs %.2f m\n",
                             counts[i], avoidance ? "on" : "off", results[1][i].mean / results[0][i].mean,
-                            results[0][i].distance, results[1][i].distance);
+                            results[0][i].distance, results[1][i].distance, results[0][i].overlap,
+                            results[1][i].overlap, results[0][i].packed, results[1][i].packed);
     }
     return 0;
 }

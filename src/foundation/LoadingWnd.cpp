@@ -4,9 +4,44 @@
 #include "foundation/ScenarioMgr.h"
 #include "foundation/ScenarioEnum.h"
 
+#include <algorithm>
+
 ENGINE_REFLECT(LoadingWnd) {
     Field("progressBar", &LoadingWnd::progressBar);
     Field("levelLabel", &LoadingWnd::levelLabel);
+}
+
+std::vector<LoadingWnd*>& LoadingWnd::Live() {
+    static std::vector<LoadingWnd*> live; // main thread only
+    return live;
+}
+
+LoadingWnd::~LoadingWnd() { Unlist(); }
+
+void LoadingWnd::OnEnable() {
+    if (!listed) {
+        Live().push_back(this);
+        listed = true;
+    }
+    UIWindowEntity::OnEnable();
+}
+
+void LoadingWnd::OnDisable() {
+    Unlist();
+    UIWindowEntity::OnDisable();
+}
+
+void LoadingWnd::Unlist() {
+    if (!listed) return;
+    auto& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    listed = false;
+}
+
+bool LoadingWnd::AnyUp() {
+    for (const LoadingWnd* w : Live())
+        if (!w->IsDestroying() && w->Visible()) return true;
+    return false;
 }
 
 void LoadingWnd::ShowTarget(int scene) {

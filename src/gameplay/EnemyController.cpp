@@ -61,10 +61,8 @@ void EnemyController::JitterSpawn() {
     }
 }
 
-bool EnemyController::LoadingWindowUp() {
-    const LoadingWnd* wnd = engine::World::Current().FindFirstComponent<LoadingWnd>();
-    return wnd && wnd->Visible();
-}
+// The live windows' list, not a search of the scene: every chaser asks as it wakes.
+bool EnemyController::LoadingWindowUp() { return LoadingWnd::AnyUp(); }
 
 void EnemyController::WaitForStart() {
     if (LoadingWindowUp()) {

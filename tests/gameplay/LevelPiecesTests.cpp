@@ -10,6 +10,7 @@
 #include "engine/content/Resources.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "foundation/LoadingWnd.h"
 #include "gameplay/FinishText.h"
 #include "gameplay/HudSpace.h"
 #include "gameplay/RotateMono.h"
@@ -138,6 +139,40 @@ TEST_F(GameplayTest, ChaserHoldsStillInContactRangeAndRevivesAtItsStart) {
     e->Revive();
     EXPECT_TRUE(e->IsChasing());
     EXPECT_LT(glm::distance(e->GetTransform()->Position(), start), 0.3f);
+}
+
+// Chasers ask the list of live loading windows as they wake, not the scene: a window that
+// was hidden, or destroyed while up, must leave that list.
+TEST_F(GameplayTest, ChasersWaitOutALoadingWindowOnlyWhileOneIsUp) {
+    engine::GameObject* dummy = world.CreateGameObject("Dummy");
+    dummy->SetTag("Player");
+    dummy->GetTransform()->SetPosition({0, 0, 8});
+    auto window = [&](bool active) {
+        engine::GameObject* go = world.CreateUnattached("LoadingWnd", nullptr);
+        go->SetActive(active);
+        auto* w = go->AddComponent<LoadingWnd>();
+        world.Attach(go, nullptr);
+        return w;
+    };
+    window(false); // the template as loaded: an inactive object
+    EXPECT_TRUE(Chaser("Early", {-4, 0, -8})->IsChasing()) << "a window never shown holds no one";
+
+    LoadingWnd* up = window(true);
+    ASSERT_TRUE(up->Visible());
+    EnemyController* waiting = Chaser("Waiting", {0, 0, -8});
+    EXPECT_TRUE(waiting->WaitingForStart());
+    Frames(3);
+    EXPECT_FALSE(waiting->IsChasing()) << "still up";
+    up->OnHide(); // no animator: hidden at once
+    Frames(2);
+    EXPECT_TRUE(waiting->IsChasing());
+    EXPECT_TRUE(Chaser("AfterHide", {4, 0, -8})->IsChasing());
+
+    LoadingWnd* gone = window(true);
+    EXPECT_TRUE(Chaser("WhileUp", {8, 0, -8})->WaitingForStart());
+    world.Destroy(gone->GetGameObject());
+    Frames(1);
+    EXPECT_TRUE(Chaser("AfterDestroy", {-8, 0, -8})->IsChasing()) << "a destroyed window leaves the list";
 }
 
 TEST_F(GameplayTest, TeamMemberAlternatesBetweenPlayerAndItsPoint) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -50,6 +51,9 @@ constexpr int CHECK_LOOKAHEAD = 10;         // polygons
 constexpr float TOPOLOGY_OPT_TIME = 0.5f;   // seconds between topology optimisations of an agent
 constexpr float COLLISION_RESOLVE_FACTOR = 0.7f;
 constexpr int COLLISION_ITERATIONS = 4;
+// Bodies closer than this share of the sum of their radii get the whole push instead of the
+// softer share above: a packed crowd may squeeze together, not through each other.
+constexpr float COLLISION_CORE = 0.6f;
 constexpr int QUERY_NODES = 512;       // search nodes of each worker's surface query
 constexpr int PATH_QUERY_NODES = 4096; // and of its path search
 // A destination followed by sliding the path's end gets a new full search, in turn with the
@@ -61,8 +65,16 @@ constexpr float REFRESH_SLIDE = 2.0f;
 // made to their desired velocity. Near the goal, where the crowd packs, every step samples.
 constexpr float FAR_AVOIDANCE_DISTANCE = 12.0f;
 constexpr int FAR_AVOIDANCE_INTERVAL = 6;
-constexpr float AVOID_TOI_WEIGHT = 1.0f;
-constexpr float AVOID_HORIZON = 1.5f; // seconds
+// The sampled velocity weighs keeping to the desired one twice DetourCrowd's default, and a
+// collision ahead little and only within a short horizon: the collision stage keeps bodies
+// apart, avoidance only has to turn an agent away from the ones it would meet.
+constexpr float AVOID_DESIRED_WEIGHT = 4.0f;
+constexpr float AVOID_TOI_WEIGHT = 0.3f;
+constexpr float AVOID_HORIZON = 0.8f; // seconds
+// Neighbours whose desired heading is within about 45 degrees of the agent's own (cosine above
+// this) are not avoided: a crowd chasing one goal then flows behind its front instead of
+// spreading sideways around it, which only takes it further from the goal.
+constexpr float SAME_HEADING_COS = 0.7f;
 // How hard agents push off their neighbours while steering; the collision stage still
 // keeps them from overlapping.
 constexpr float SEPARATION_WEIGHT = 0.5f;
@@ -270,6 +282,8 @@ struct NavCrowd::Impl {
     float maxRadius = 1.0f;
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
+    std::vector<int> freeIndices; // crowd indices freed since the crowd was made, a min-heap
+    int nextIndex = 0;            // crowd indices from here on were never taken
     std::deque<uint32_t> pathQueue;
     std::deque<uint32_t> refreshQueue; // served after pathQueue
     std::vector<uint32_t> searching;   // this Update's searches
@@ -379,6 +393,7 @@ struct NavCrowd::Impl {
         for (int i = 0; i < 4; ++i) {
             dtObstacleAvoidanceParams p = base;
             p.velBias = 0.5f;
+            p.weightDesVel = AVOID_DESIRED_WEIGHT;
             p.weightToi = AVOID_TOI_WEIGHT;
             p.horizTime = AVOID_HORIZON;
             p.adaptiveDivs = presets[i].divs;
@@ -389,6 +404,8 @@ struct NavCrowd::Impl {
         dtFreeCrowd(crowd);
         crowd = next;
         capacity = cap;
+        freeIndices.clear();
+        nextIndex = 0;
         return true;
     }
 
@@ -420,14 +437,60 @@ struct NavCrowd::Impl {
         return p;
     }
 
+    // DetourCrowd's addAgent without its search for a free place from the first one on, which
+    // made adding N agents take N^2 / 2 looks: the lowest free index (the same one) comes from
+    // our own list. The agent starts as addAgent starts it.
+    int AddToCrowd(const float* pos, const dtCrowdAgentParams& p) {
+        int idx = -1;
+        if (!freeIndices.empty()) {
+            std::pop_heap(freeIndices.begin(), freeIndices.end(), std::greater<int>());
+            idx = freeIndices.back();
+            freeIndices.pop_back();
+        } else if (nextIndex < crowd->getAgentCount()) {
+            idx = nextIndex++;
+        } else {
+            return -1;
+        }
+        crowd->updateAgentParameters(idx, &p);
+        dtCrowdAgent* ag = crowd->getEditableAgent(idx);
+        float nearest[3];
+        dtVcopy(nearest, pos);
+        dtPolyRef ref = 0;
+        if (dtStatusFailed(crowd->getNavMeshQuery()->findNearestPoly(
+                pos, crowd->getQueryHalfExtents(), crowd->getFilter(p.queryFilterType), &ref, nearest))) {
+            dtVcopy(nearest, pos);
+            ref = 0;
+        }
+        ag->corridor.reset(ref, nearest);
+        ag->boundary.reset();
+        ag->partial = false;
+        ag->topologyOptTime = 0;
+        ag->targetReplanTime = 0;
+        ag->nneis = 0;
+        dtVset(ag->dvel, 0, 0, 0);
+        dtVset(ag->nvel, 0, 0, 0);
+        dtVset(ag->vel, 0, 0, 0);
+        dtVcopy(ag->npos, nearest);
+        ag->desiredSpeed = 0;
+        ag->state = ref ? DT_CROWDAGENT_STATE_WALKING : DT_CROWDAGENT_STATE_INVALID;
+        ag->targetState = DT_CROWDAGENT_TARGET_NONE;
+        ag->active = true;
+        return idx;
+    }
+    void RemoveFromCrowd(int idx) {
+        crowd->removeAgent(idx);
+        freeIndices.push_back(idx);
+        std::push_heap(freeIndices.begin(), freeIndices.end(), std::greater<int>());
+    }
+
     // Places a slot's agent into the crowd; grows the crowd when it is full.
     bool Place(uint32_t slotIndex, const float* pos) {
         Slot& s = slots[slotIndex];
         const dtCrowdAgentParams p = ToDetour(s.params);
-        int idx = crowd->addAgent(pos, &p);
+        int idx = AddToCrowd(pos, p);
         if (idx < 0) {
             if (!Grow()) return false;
-            idx = crowd->addAgent(pos, &p);
+            idx = AddToCrowd(pos, p);
             if (idx < 0) return false;
         }
         s.crowdIndex = idx;
@@ -684,15 +747,22 @@ void NavCrowd::Impl::KeepCorridors(float dt) {
 void NavCrowd::Impl::FindNeighbours(WorkerPool& pool) {
     const dtQueryFilter* filter = &nav.filter;
     float maxRange = 0.0f, widest = 0.0f;
+    float minX = stepConst[0]->npos[0], maxX = minX, minZ = stepConst[0]->npos[2], maxZ = minZ;
     for (const dtCrowdAgent* ag : stepConst) {
         maxRange = std::max(maxRange, ag->params.collisionQueryRange);
         widest = std::max(widest, ag->params.radius);
+        minX = std::min(minX, ag->npos[0]);
+        maxX = std::max(maxX, ag->npos[0]);
+        minZ = std::min(minZ, ag->npos[2]);
+        maxZ = std::max(maxZ, ag->npos[2]);
     }
-    // Cells two radii wide: in a dense crowd the nearest few are found within the first two
-    // rings, and a lone agent looks through only a few rings up to its range. (The cell size
-    // changes the cost, never the neighbours found.)
-    grid.Build(stepConst, std::clamp(widest * 2.0f, 0.25f, std::max(0.25f, maxRange)));
     const int n = static_cast<int>(stepAgents.size());
+    // Cells two radii wide: in a dense crowd the nearest few are found within the first two
+    // rings. A sparse crowd gets cells of about one agent each on average, so a query up to its
+    // range looks through a few cells instead of many empty ones. (The cell size changes the
+    // cost, never the neighbours found.)
+    const float spread = std::sqrt(std::max((maxX - minX) * (maxZ - minZ), 1.0f) / static_cast<float>(n));
+    grid.Build(stepConst, std::clamp(std::max(widest * 2.0f, spread), 0.25f, std::max(0.25f, maxRange)));
     // Positions and radii side by side for the stages that read the neighbours'.
     stepX.resize(static_cast<size_t>(n));
     stepZ.resize(static_cast<size_t>(n));
@@ -712,23 +782,27 @@ void NavCrowd::Impl::FindNeighbours(WorkerPool& pool) {
                 ag->boundary.update(ag->corridor.getFirstPoly(), ag->npos, range, q, filter);
 
             // The nearest neighbours within range; the search ends as soon as no closer one can
-            // be left in the cells further out.
+            // be left in the cells further out. (Kept in locals while searching: the agent's
+            // record is written only at the end, so its fields need not be read again per item.)
+            const float px = ag->npos[0], py = ag->npos[1], pz = ag->npos[2];
+            const float height = ag->params.height, rangeSqr = dtSqr(range);
+            dtCrowdNeighbour neis[DT_CROWDAGENT_MAX_NEIGHBOURS];
             int nneis = 0;
             grid.Query(
-                ag->npos[0], ag->npos[2], range,
+                px, pz, range,
                 [&](int j, int at) {
                     if (j == i) return;
-                    const float dy = ag->npos[1] - grid.Y(at);
-                    if (std::fabs(dy) >= (ag->params.height + grid.Height(at)) * 0.5f) return;
-                    const float dx = ag->npos[0] - grid.X(at);
-                    const float dz = ag->npos[2] - grid.Z(at);
+                    if (std::fabs(py - grid.Y(at)) >= (height + grid.Height(at)) * 0.5f) return;
+                    const float dx = px - grid.X(at);
+                    const float dz = pz - grid.Z(at);
                     const float distSqr = dx * dx + dz * dz;
-                    if (distSqr > dtSqr(range)) return;
-                    nneis = AddNeighbour(j, distSqr, ag->neis, nneis, DT_CROWDAGENT_MAX_NEIGHBOURS);
+                    if (distSqr > rangeSqr) return;
+                    nneis = AddNeighbour(j, distSqr, neis, nneis, DT_CROWDAGENT_MAX_NEIGHBOURS);
                 },
                 [&](float reach) {
-                    return nneis == DT_CROWDAGENT_MAX_NEIGHBOURS && dtSqr(reach) > ag->neis[nneis - 1].dist;
+                    return nneis == DT_CROWDAGENT_MAX_NEIGHBOURS && dtSqr(reach) > neis[nneis - 1].dist;
                 });
+            std::copy(neis, neis + nneis, ag->neis);
             ag->nneis = nneis;
         }
     });
@@ -797,8 +871,8 @@ void NavCrowd::Impl::Separate(const dtCrowdAgent* ag, float* dvel) const {
     }
 }
 
-// Avoidance: a safe velocity sampled around the desired one, from the neighbours' current
-// and desired velocities and the nearby walls.
+// Avoidance: a safe velocity sampled around the desired one, from the current and desired
+// velocities of the neighbours heading another way and the nearby walls.
 void NavCrowd::Impl::Avoid(WorkerPool& pool) {
     const int n = static_cast<int>(stepAgents.size());
     pool.ParallelFor(n, STEP_GRAIN, [&](int begin, int end, int worker) {
@@ -810,8 +884,11 @@ void NavCrowd::Impl::Avoid(WorkerPool& pool) {
                 continue;
             }
             avoid->reset();
+            const float speed = dtVlen(ag->dvel);
             for (int j = 0; j < ag->nneis; ++j) {
                 const dtCrowdAgent* nei = stepConst[static_cast<size_t>(ag->neis[j].idx)];
+                const float both = dtVlen(nei->dvel) * speed;
+                if (both > 1.0e-4f && dtVdot2D(nei->dvel, ag->dvel) > SAME_HEADING_COS * both) continue;
                 avoid->addCircle(nei->npos, nei->params.radius, nei->vel, nei->dvel);
             }
             for (int j = 0; j < ag->boundary.getSegmentCount(); ++j) {
@@ -896,7 +973,8 @@ void NavCrowd::Impl::ResolveCollisions(WorkerPool& pool) {
                             dtVset(diff, ag->dvel[2], 0, -ag->dvel[0]);
                         pen = 0.01f;
                     } else {
-                        pen = (1.0f / dist) * (pen * 0.5f) * COLLISION_RESOLVE_FACTOR;
+                        const float share = dist < reach * COLLISION_CORE ? 1.0f : COLLISION_RESOLVE_FACTOR;
+                        pen = (1.0f / dist) * (pen * 0.5f) * share;
                     }
                     dtVmad(d, d, diff, pen);
                     w += 1.0f;
@@ -974,7 +1052,7 @@ void NavCrowd::RemoveAgent(NavAgentId id) {
     Impl& d = *m_impl;
     Impl::Slot* s = d.Get(id);
     if (!s) return;
-    d.crowd->removeAgent(s->crowdIndex);
+    d.RemoveFromCrowd(s->crowdIndex);
     s->alive = false;
     s->queued = false;
     s->follow = false;
@@ -1123,7 +1201,7 @@ bool NavCrowd::Impl::WarpTo(NavAgentId id, glm::vec3 position) {
     float nearest[3];
     if (!nav.Nearest(&position.x, SNAP_EXTENTS, nearest)) return false;
     // DetourCrowd has no teleport: the agent is re-created at the new place.
-    crowd->removeAgent(s->crowdIndex);
+    RemoveFromCrowd(s->crowdIndex);
     s->crowdIndex = -1;
     s->queued = false;
     s->holding = false;

@@ -256,6 +256,34 @@ TEST(NavCrowd, RemovedAgentsReadDeadAndTheirHandlesStayDead) {
     EXPECT_LT(glm::distance(crowd.Position(b), glm::vec3(5, 0, -5)), 0.2f) << "a stale handle moves nothing";
 }
 
+TEST(NavCrowd, AgentsAddedAfterRemovalsTakeFreePlacesOnlyAndSurviveGrowth) {
+    // Places freed in the middle are taken again, and never one still in use (also after the
+    // crowd is remade): a live agent handed out twice would be moved by the newcomer.
+    NavCrowd crowd(Surface(), 8);
+    std::vector<NavAgentId> ids;
+    std::vector<glm::vec3> at;
+    for (int i = 0; i < 8; ++i) {
+        at.push_back({-14.0f + 4.0f * static_cast<float>(i), 0, -8});
+        ids.push_back(crowd.AddAgent(at.back()));
+        ASSERT_TRUE(crowd.IsAlive(ids.back()));
+    }
+    for (int gone : {6, 1, 4}) crowd.RemoveAgent(ids[static_cast<size_t>(gone)]);
+    // The first newcomer is wider than any so far, which remakes the crowd while places are
+    // free; then three fill places and three more grow it again.
+    for (int i = 0; i < 7; ++i) {
+        NavAgentParams p;
+        if (i == 0) p.radius = 1.2f;
+        at.push_back({-14.0f + 4.0f * static_cast<float>(i), 0, -4});
+        ids.push_back(crowd.AddAgent(at.back(), p));
+        ASSERT_TRUE(crowd.IsAlive(ids.back()));
+    }
+    EXPECT_EQ(crowd.AgentCount(), 12);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i == 1 || i == 4 || i == 6) continue;
+        EXPECT_LT(glm::distance(crowd.Position(ids[i]), at[i]), 0.2f) << "agent " << i;
+    }
+}
+
 TEST(NavCrowd, TwoRunsOfAThreadedCrowdEndInTheSamePlaces) {
     // 300 agents, spread over both halves, chase a goal that circles the block; the crowd step
     // spreads its per-agent work over the worker threads, which must not change the outcome.
