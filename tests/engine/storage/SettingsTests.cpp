@@ -291,7 +291,9 @@ TEST_F(SettingsTest, AGroupedWriteReachesTheFileInOneCommit) {
         EXPECT_EQ(engine::Settings::GetInt("level"), 3) << "a grouped set is read at once";
         EXPECT_EQ(engine::Settings::GetInt("coins"), 1200) << "an inner group's too";
         EXPECT_EQ(engine::Settings::All().at("coins"), engine::Settings::Value(int64_t{1200}));
-        EXPECT_EQ(engine::Settings::PendingWrites(), 4u) << "level=2 from before the group, and the group's three";
+        // The group's three, and level=2 from before it unless the writer has taken that already.
+        const std::size_t pending = engine::Settings::PendingWrites();
+        EXPECT_TRUE(pending == 3u || pending == 4u) << pending;
         EXPECT_TRUE(engine::Settings::Save()) << "what came before the group";
         OtherConnection before(db);
         EXPECT_EQ(before.StoredInt("level"), 2) << "the group is held back until it ends";
