@@ -87,7 +87,7 @@ void BM_LevelFrame(benchmark::State& state) {
     const int level = int(state.range(0));
     auto world = DrawingWorld();
     engine::Config::Set("render.shadows", state.range(1) ? "1" : "0");
-    if (!engine::SceneManager::LoadScene(level + 1)) {
+    if (engine::SceneManager::LoadScene(level + 1).HasError()) {
         state.SkipWithError("the level did not load");
         return;
     }

@@ -78,10 +78,9 @@ std::string DamagedFont(const std::vector<uint8_t>& b, int face) {
 
 #ifndef __EMSCRIPTEN__
 std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& path, int faceIndex, std::string* error) {
-    std::string why;
-    auto text = ReadFileText(path, kMaxFontBytes, why);
-    if (!text) {
-        if (error) *error = "cannot open font " + why;
+    auto text = ReadFileText(path, kMaxFontBytes);
+    if (text.HasError()) {
+        if (error) *error = "cannot open font " + text.Error();
         return nullptr;
     }
     auto self = OpenMemory(std::vector<uint8_t>(text->begin(), text->end()), faceIndex, error, path);
@@ -291,9 +290,9 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& path, int faceIn
     self->m_face = faceIndex;
     auto font = std::make_unique<StbFont>();
     std::string why;
-    auto text = ReadFileText(path, kMaxFontBytes, why);
-    if (!text) {
-        if (error) *error = "cannot open font " + why;
+    auto text = ReadFileText(path, kMaxFontBytes);
+    if (text.HasError()) {
+        if (error) *error = "cannot open font " + text.Error();
         return nullptr;
     }
     font->bytes.assign(text->begin(), text->end());

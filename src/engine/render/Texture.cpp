@@ -84,10 +84,9 @@ bool DecodeBytes(const uint8_t* bytes, size_t size, const std::string& name, int
 }
 
 bool Decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& pixels, std::string* error, bool say) {
-    std::string why;
-    auto bytes = ReadFileText(path, kMaxImageFileBytes, why);
-    if (!bytes) {
-        if (error) *error = why;
+    auto bytes = ReadFileText(path, kMaxImageFileBytes);
+    if (bytes.HasError()) {
+        if (error) *error = bytes.Error();
         return false;
     }
     return DecodeBytes(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), path, Texture::MaxSize(), w, h,
