@@ -98,22 +98,23 @@ void BM_PipeLongLine(benchmark::State& state) {
     engine::PipeLimits limits;
     limits.maxLineBytes = size_t{1} << 30;
     auto opened = engine::PipeHost::Connect(peer.Path(), 1, 0, limits);
-    if (!opened.host || !peer.WaitForConnection(5)) {
+    if (opened.HasError() || !peer.WaitForConnection(5)) {
         state.SkipWithError("no pipe");
         return;
     }
+    std::shared_ptr<engine::PipeHost> host = std::move(opened).Get();
     const long mib = state.range(0);
     const std::string line = engine::hostproto::DeliverLine("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper",
                                                             std::string(static_cast<size_t>(mib) << 20, 'x'));
     for (auto _ : state) {
-        const uint64_t seen = opened.host->LinesReceived();
+        const uint64_t seen = host->LinesReceived();
         peer.Send(line);
-        while (opened.host->LinesReceived() == seen) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        while (host->LinesReceived() == seen) std::this_thread::sleep_for(std::chrono::microseconds(50));
         engine::HostQueue::Clear();
     }
     state.counters["MiB_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations() * mib), benchmark::Counter::kIsRate);
-    opened.host.reset();
+    host.reset();
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PipeLongLine)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();

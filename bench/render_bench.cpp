@@ -87,7 +87,7 @@ void BM_LevelFrame(benchmark::State& state) {
     const int level = int(state.range(0));
     auto world = DrawingWorld();
     engine::Config::Set("render.shadows", state.range(1) ? "1" : "0");
-    if (!engine::SceneManager::LoadScene(level + 1)) {
+    if (engine::SceneManager::LoadScene(level + 1).HasError()) {
         state.SkipWithError("the level did not load");
         return;
     }
@@ -207,12 +207,12 @@ const std::string& ChineseLabel() {
 }
 
 void BM_TextLayout200(benchmark::State& state) {
-    std::string error;
-    auto atlas = engine::GlyphAtlas::Open(engine::DEFAULT_FONT_PATH, 0, &error);
-    if (!atlas) {
-        state.SkipWithError(error.c_str());
+    auto opened = engine::GlyphAtlas::Open(engine::DEFAULT_FONT_PATH, 0);
+    if (opened.HasError()) {
+        state.SkipWithError(opened.Error().c_str());
         return;
     }
+    auto atlas = std::move(opened).Get();
     const bool cached = state.range(0) != 0;
     engine::TextStyle style;
     style.pixelSize = 32;

@@ -133,18 +133,18 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cmd) {
 int ApplySettings(CommandLine& cmd) {
     if (!cmd.logFile.empty()) engine::Log::SetFile(cmd.logFile);
     if (!cmd.configFile.empty())
-        if (std::string err = engine::Config::LoadFile(cmd.configFile); !err.empty()) return Refuse(err);
+        if (auto loaded = engine::Config::LoadFile(cmd.configFile); loaded.HasError()) return Refuse(loaded.Error());
     for (const std::string& s : cmd.sets)
         if (!engine::Config::SetPair(s)) return Refuse("--set expects key=value, got '" + s + "'");
     // Unknown keys, values of the wrong kind or out of range: refused before anything starts.
-    if (std::string why = engine::Config::Validate(); !why.empty()) return Refuse(why);
+    if (auto valid = engine::Config::Validate(); valid.HasError()) return Refuse(valid.Error());
     if (cmd.autoplay) engine::Config::Set("autoplay", "1");
     if (!cmd.headless && !HasDisplay()) {
         engine::Log::Info("no display found: running headless");
         cmd.headless = true;
     }
-    if (std::string clockError; !engine::Clock::ApplySetting(clockError)) {
-        std::cerr << clockError << "\n";
+    if (auto clock = engine::Clock::ApplySetting(); clock.HasError()) {
+        std::cerr << clock.Error() << "\n";
         return 2;
     }
     engine::Application::SetHeadless(cmd.headless);
@@ -173,9 +173,9 @@ int OpenServices(const CommandLine& cmd) {
     if (engine::Settings::Open(store) == engine::SettingsOpen::Failed)
         return Refuse("cannot open the settings store " + store + " (see the log above)");
     engine::Random::Seed(static_cast<uint64_t>(engine::Config::GetInt("random.seed", 20261223)));
-    if (std::string hostError = engine::Host::OpenFromSettings(); !hostError.empty()) {
+    if (auto host = engine::Host::OpenFromSettings(); host.HasError()) {
         engine::Settings::Close();
-        return Refuse(hostError);
+        return Refuse(host.Error());
     }
     return 0;
 }
@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
     ScenarioMgr::SetStartScene(cmd.scene);
     // A start scene that cannot be read ends the start (the engine logged file, line and
     // column); so does a window that cannot open (the render system asks to quit).
-    if (!engine::SceneManager::LoadScene(0)) {
+    if (engine::SceneManager::LoadScene(0).HasError()) {
         delete run;
         engine::Settings::Close();
         return 2;

@@ -168,9 +168,8 @@ private:
 
     // Taps a screen element; false while it cannot be tapped (not up yet, covered).
     bool Tap(const std::string& target) {
-        std::string why;
-        auto at = ScriptedFingers::ElementCentre(target, why);
-        if (!at) return false;
+        auto at = ScriptedFingers::ElementCentre(target);
+        if (at.HasError()) return false;
         ScriptedFingers::Press(TAP, *at);
         tapHeld = true;
         return true;
@@ -386,9 +385,8 @@ engine::StepStatus PilotStep(engine::StepContext& ctx) {
         pilot->Release();
         return engine::StepStatus::Failed;
     }
-    std::string mismatch;
     if (state == LevelPilot::State::Won ||
-        (ctx.step.contains("until") && engine::ScenarioConditions::Check(ctx.step["until"], mismatch))) {
+        (ctx.step.contains("until") && engine::ScenarioConditions::Check(ctx.step["until"]).Ok())) {
         pilot->Release();
         return engine::StepStatus::Done;
     }
@@ -406,18 +404,17 @@ engine::StepStatus PilotStep(engine::StepContext& ctx) {
 
 } // namespace
 
-ENGINE_SCENARIO_STEP("pilot", PilotStep, [](const engine::Json& arg, const engine::Json& step) -> std::string {
+ENGINE_SCENARIO_STEP("pilot", PilotStep, [](const engine::Json& arg, const engine::Json& step) -> engine::Result<void> {
     if (!arg.is_string() || arg.get<std::string>() != "win")
-        return "\"pilot\" takes \"win\" (play the level until the win window opens)";
+        return engine::Failure("\"pilot\" takes \"win\" (play the level until the win window opens)");
     if (step.contains("until") && (!step["until"].is_object() || step["until"].empty()))
-        return "\"until\" takes a condition: an object of key: expected value";
+        return engine::Failure("\"until\" takes a condition: an object of key: expected value");
     return engine::StepChecks::Number(step, "timeout", 0);
 });
 
 static const bool s_loadingCondition = [] {
-    engine::ScenarioConditions::Register("loading",
-                                         [](const std::string&, std::string&) -> std::optional<engine::OrderedJson> {
-                                             return engine::OrderedJson(LoadingUp());
-                                         });
+    engine::ScenarioConditions::Register("loading", [](const std::string&) -> engine::Result<engine::OrderedJson> {
+        return engine::OrderedJson(LoadingUp());
+    });
     return true;
 }();

@@ -166,8 +166,7 @@ bool LevelPilot::Tick(State& state, std::string& error) {
         }
     }
     if (!pilot::DriveTo(c, *target, pilot::SWITCH_WALK_DISTANCE, threats)) return true;
-    std::string why;
-    if (auto at = ScriptedFingers::ElementCentre(INTERACT_BUTTON, why)) {
+    if (auto at = ScriptedFingers::ElementCentre(INTERACT_BUTTON); at.Ok()) {
         ScriptedFingers::Press(TAP_FINGER, *at);
         tapFrames = 1;
     }

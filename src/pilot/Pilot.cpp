@@ -91,7 +91,14 @@ StepStatus Face(StepContext& ctx) {
 
 engine::GameObject* Pilot::ResolveTarget(const std::string& target, std::string& error) {
     const size_t hash = target.find('#');
-    if (hash == std::string::npos || target.find('/') != std::string::npos) return engine::ResolveTarget(target, error);
+    if (hash == std::string::npos || target.find('/') != std::string::npos) {
+        auto resolved = engine::ResolveTarget(target);
+        if (resolved.HasError()) {
+            error = resolved.Error();
+            return nullptr;
+        }
+        return *resolved;
+    }
     const std::string cls = target.substr(0, hash);
     char* end = nullptr;
     const long n = std::strtol(target.c_str() + hash + 1, &end, 10);
@@ -121,10 +128,10 @@ engine::GameObject* Pilot::ResolveTarget(const std::string& target, std::string&
 
 // A target, and a time-out (and for walk_to a reach) in numbers, checked when the script loads.
 engine::StepCheck TargetAndLimits(const char* step) {
-    return [step](const engine::Json& arg, const engine::Json& s) {
-        std::string why = engine::StepChecks::Text(step)(arg, s);
-        if (why.empty()) why = engine::StepChecks::Number(s, "timeout", 0);
-        return why.empty() ? engine::StepChecks::Number(s, "reach", 0) : why;
+    return [step](const engine::Json& arg, const engine::Json& s) -> engine::Result<void> {
+        if (auto text = engine::StepChecks::Text(step)(arg, s); text.HasError()) return text;
+        if (auto timeout = engine::StepChecks::Number(s, "timeout", 0); timeout.HasError()) return timeout;
+        return engine::StepChecks::Number(s, "reach", 0);
     };
 }
 

@@ -13,10 +13,9 @@ const char* CloudConfig::KeyFor(int32_t channel) {
 }
 
 std::optional<bool> CloudConfig::SwitchFor(std::string_view body, int32_t channel, std::string* why) {
-    std::string error;
-    const std::optional<engine::Json> parsed = engine::ParseJson(body, "cloud config", error);
-    if (!parsed || !parsed->is_object()) {
-        if (why) *why = parsed ? "not a JSON object" : "not a JSON object (" + error + ")";
+    const engine::Result<engine::Json> parsed = engine::ParseJson(body, "cloud config");
+    if (parsed.HasError() || !parsed->is_object()) {
+        if (why) *why = parsed.Ok() ? "not a JSON object" : "not a JSON object (" + parsed.Error() + ")";
         return std::nullopt;
     }
     const engine::Json& j = *parsed;

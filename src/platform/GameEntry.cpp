@@ -126,10 +126,9 @@ void GameEntry::GetPlatformInfoSave() {
         if (hasHost) failed("no answer to getInfo");
         return;
     }
-    std::string error;
-    const std::optional<engine::Json> parsed = engine::ParseJson(info, "the host's channel information", error);
-    if (!parsed || !parsed->is_object()) {
-        failed("not a JSON object: " + (parsed ? info.substr(0, 200) : error));
+    const engine::Result<engine::Json> parsed = engine::ParseJson(info, "the host's channel information");
+    if (parsed.HasError() || !parsed->is_object()) {
+        failed("not a JSON object: " + (parsed.Ok() ? info.substr(0, 200) : parsed.Error()));
         return;
     }
     const engine::Json& j = *parsed;

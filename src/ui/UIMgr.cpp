@@ -114,15 +114,11 @@ engine::Transform* UIMgr::RootCanvas() {
 
 // What scenarios and dumps see of the window manager.
 static const bool s_scenarioHooks = [] {
-    engine::ScenarioConditions::Register(
-        "window:", [](const std::string& key, std::string& error) -> std::optional<engine::OrderedJson> {
-            UIWindowEntity* w = UIMgr::FindWindow(key.substr(7));
-            if (!w) {
-                error = "no registered window " + key.substr(7);
-                return std::nullopt;
-            }
-            return engine::OrderedJson(w->Visible());
-        });
+    engine::ScenarioConditions::Register("window:", [](const std::string& key) -> engine::Result<engine::OrderedJson> {
+        UIWindowEntity* w = UIMgr::FindWindow(key.substr(7));
+        if (!w) return engine::Failure("no registered window " + key.substr(7));
+        return engine::OrderedJson(w->Visible());
+    });
     engine::ScenarioDump::AddSection("openedGroups", [] {
         engine::OrderedJson a = engine::OrderedJson::array();
         for (const auto& r : UIMgr::GetOpenedGroups())

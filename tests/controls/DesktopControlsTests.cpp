@@ -35,7 +35,7 @@ protected:
         UIMgr::Clear();
         engine::Settings::Close();
         Input::Reset();
-        ASSERT_TRUE(engine::SceneManager::LoadScene(1));
+        ASSERT_TRUE(engine::SceneManager::LoadScene(1).Ok());
         t.Frames(2);
         MoveStick::OnMoveInputChanged += onMove;
         LookDelta::OnLookDeltaChanged += onLook;

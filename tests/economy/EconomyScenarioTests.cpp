@@ -34,9 +34,9 @@ TEST(EconomyScenarioTest, WonLevelPaysItsCoinsThroughTheFlightAndThePlusButtonGr
     // The script checked the balances on the way (1500, 1700 mid-flight in the store, the bar
     // at 1700, 2700 after the video, 2700 on the menu); the shot shows coins in the air below
     // the coin bar, between the death zone and the bar.
-    std::string error;
-    auto shot = engine::Texture::LoadFile(dir + "/shots/economy-coins-mid-flight.png", &error);
-    ASSERT_TRUE(shot) << error;
+    auto loaded = engine::Texture::LoadFile(dir + "/shots/economy-coins-mid-flight.png");
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+    auto shot = *loaded;
     EXPECT_GT(GoldPixels(*shot, 0.3f, 0.15f, 0.8f, 0.9f), 200) << "coins in flight";
     nlohmann::json d = nlohmann::json::parse(std::ifstream(dir + "/economy-win.json"));
     EXPECT_EQ(d["scene"], 1);

@@ -231,7 +231,7 @@ TEST_F(AudioManagerTest, EveryButtonClickTicksAndTheMusicFollowsTheScene) {
     button->Click();
     EXPECT_EQ(PlayingClips().size(), 1u) << "a refused click is silent";
 
-    ASSERT_TRUE(engine::SceneManager::LoadScene(1));
+    ASSERT_TRUE(engine::SceneManager::LoadScene(1).Ok());
     ASSERT_TRUE(t.RunUntil([&] { return manager->MusicSource()->Clip() != nullptr; }, 3.0f));
     EXPECT_EQ(manager->MusicSource()->Clip()->Name(), "Audio/音乐_菜单");
     EXPECT_TRUE(manager->MusicSource()->IsPlaying());
@@ -259,7 +259,7 @@ TEST_F(AudioManagerTest, MusicDucksUnderAFullScreenAdAndComesBackAfterIt) {
     const auto before = engine::Host::Current();
     auto host = std::make_shared<CoveringHost>();
     engine::Host::SetCurrent(host);
-    ASSERT_TRUE(engine::SceneManager::LoadScene(1));
+    ASSERT_TRUE(engine::SceneManager::LoadScene(1).Ok());
     ASSERT_TRUE(t.RunUntil([&] { return manager->MusicSource()->Clip() != nullptr; }, 3.0f));
     t.Frames(150); // the fade-in is over
     manager->SetMusicVolume(0.8f);

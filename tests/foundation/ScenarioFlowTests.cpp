@@ -58,7 +58,7 @@ protected:
         engine::Settings::Close();
         // Past the privacy agreement: the start screen goes on to the menu after its 3 s.
         engine::Config::Set("startup.consent", "1");
-        ASSERT_TRUE(engine::SceneManager::LoadScene(0));
+        ASSERT_TRUE(engine::SceneManager::LoadScene(0).Ok());
     }
     void TearDown() override { UIMgr::Clear(); }
 
@@ -146,7 +146,7 @@ TEST_F(ScenarioFlowTest, NextScenarioWrapsToTheFirstLevel) {
     };
     // From the last level (9) the next index is not a scene: back to Level1.
     for (Case c : {Case{1, 2}, Case{9, 2}, Case{4, 5}}) {
-        ASSERT_TRUE(engine::SceneManager::LoadScene(c.from));
+        ASSERT_TRUE(engine::SceneManager::LoadScene(c.from).Ok());
         ScenarioMgr::Instance()->LoadNextScenario();
         ASSERT_TRUE(t.RunUntil([&] { return engine::SceneManager::ActiveSceneIndex() != c.from; }, 15.0f));
         EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), c.expected) << "from " << c.from;

@@ -11,12 +11,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Config::Clear();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::string error = engine::Config::LoadText(text, "fuzz.cfg");
-    if (!error.empty() && error.find("fuzz.cfg") == std::string::npos) std::abort();
+    const auto loaded = engine::Config::LoadText(text, "fuzz.cfg");
+    if (loaded.HasError() && loaded.Error().find("fuzz.cfg") == std::string::npos) std::abort();
     for (const auto& [key, value] : engine::Config::All()) {
-        const std::string why = engine::Config::Check(key, value);
+        const auto checked = engine::Config::Check(key, value);
         // A refused unknown key names the nearest known one.
-        if (!engine::Config::FindKey(key) && why.find("nearest known") == std::string::npos) std::abort();
+        if (!engine::Config::FindKey(key) &&
+            (checked.Ok() || checked.Error().find("nearest known") == std::string::npos))
+            std::abort();
         (void)engine::Config::GetInt(key, 0);
         (void)engine::Config::GetFloat(key, 0.0f);
         (void)engine::Config::GetBool(key, false);

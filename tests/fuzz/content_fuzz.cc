@@ -18,11 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return new engine::World(false); // no systems: only objects and components
     }();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    auto j = engine::ParseJson(text, "fuzz.json", error);
-    if (!j) {
+    auto j = engine::ParseJson(text, "fuzz.json");
+    if (j.HasError()) {
         // "fuzz.json:LINE:COLUMN: what", or the size limit.
-        if (error.rfind("fuzz.json:", 0) != 0) std::abort();
+        if (j.Error().rfind("fuzz.json:", 0) != 0) std::abort();
         return 0;
     }
     if (!j->is_object()) return 0;

@@ -10,12 +10,12 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string error;
-    auto atlas = engine::GlyphAtlas::OpenMemory(std::vector<uint8_t>(data, data + size), 0, &error);
-    if (!atlas) {
-        if (error.empty()) std::abort();
+    auto opened = engine::GlyphAtlas::OpenMemory(std::vector<uint8_t>(data, data + size), 0);
+    if (opened.HasError()) {
+        if (opened.Error().empty()) std::abort();
         return 0;
     }
+    auto atlas = std::move(opened).Get();
     for (int pixelSize : {12, 48}) {
         (void)atlas->Metrics(pixelSize);
         for (char32_t c : {U'0', U'7', U'A', U'g', U' ', U'\u4E00', U'\u91D1'}) {

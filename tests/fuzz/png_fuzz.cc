@@ -17,12 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     constexpr int kMaxSide = 64;
-    std::string error;
-    auto texture = engine::Texture::FromEncoded(data, size, "fuzz.png", kMaxSide, &error);
-    if (!texture) {
-        if (error.find("fuzz.png") == std::string::npos) std::abort();
+    auto decoded = engine::Texture::FromEncoded(data, size, "fuzz.png", kMaxSide);
+    if (decoded.HasError()) {
+        if (decoded.Error().find("fuzz.png") == std::string::npos) std::abort();
         return 0;
     }
+    auto texture = *decoded;
     const int w = texture->Width(), h = texture->Height();
     if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) std::abort();
     if (texture->Pixels().size() != size_t(w) * size_t(h) * 4) std::abort();

@@ -10,10 +10,9 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string error;
-    auto sound = engine::AudioBuffer::Decode(data, size, "fuzz.wav", &error);
-    if (!sound) {
-        if (error.find("fuzz.wav") == std::string::npos) std::abort();
+    auto sound = engine::AudioBuffer::Decode(data, size, "fuzz.wav");
+    if (sound.HasError()) {
+        if (sound.Error().find("fuzz.wav") == std::string::npos) std::abort();
         return 0;
     }
     if (sound->channels != 1 && sound->channels != 2) std::abort();

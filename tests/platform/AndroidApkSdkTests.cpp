@@ -274,9 +274,10 @@ TEST(AdRecords, DefaultsIdentifyAndErrors) {
     EXPECT_EQ(HWWASM::CustomNativeAdCallbackResult{}._callbackType, HWWASM::CustomNativeAdCallbackType::FAIL);
 
     LoginSignal read;
-    ASSERT_TRUE(engine::FromJson(
-        engine::Json::parse(R"({"code":"","openID":"o-1","authorizedScopes":["a","b"],"needBinding":true})"), read,
-        nullptr));
+    ASSERT_TRUE(
+        engine::FromJson(
+            engine::Json::parse(R"({"code":"","openID":"o-1","authorizedScopes":["a","b"],"needBinding":true})"), read)
+            .Ok());
     EXPECT_EQ(read.openID, "o-1");
     EXPECT_EQ(read.authorizedScopes, (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(read.needBinding);

@@ -47,7 +47,7 @@ struct ConsentTest : platformtest::PlatformWorld {
         engine::Settings::DeleteAll();
         engine::Config::Set("ads.paramIndex", "3");
         peer->SetInfo(hosttool::PipePeer::InfoFor(3));
-        ASSERT_TRUE(engine::SceneManager::LoadScene(0));
+        ASSERT_TRUE(engine::SceneManager::LoadScene(0).Ok());
     }
     // Game seconds, one frame each 1/60 s, every host answer in.
     void Seconds(float s) { Step(static_cast<int>(s * 60.0f)); }

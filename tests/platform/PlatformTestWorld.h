@@ -44,8 +44,8 @@ protected:
         peer = std::make_unique<hosttool::PipePeer>(dir + "/host.sock");
         ASSERT_TRUE(peer->Listening());
         auto opened = engine::PipeHost::Connect(peer->Path(), 2.0f);
-        ASSERT_TRUE(opened.host) << opened.error;
-        pipe = opened.host;
+        ASSERT_TRUE(opened.Ok()) << opened.Error();
+        pipe = *opened;
         engine::Host::SetCurrent(pipe);
         ASSERT_TRUE(peer->WaitForConnection(5));
     }

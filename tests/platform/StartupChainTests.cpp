@@ -18,7 +18,7 @@ struct StartupChainTest : platformtest::PlatformWorld {
         // A player who agreed before: the start screen keeps the store (a first start empties it).
         engine::Config::Set("startup.consent", "1");
         peer->SetInfo(hosttool::PipePeer::InfoFor(channel, serverType));
-        ASSERT_TRUE(engine::SceneManager::LoadScene(0));
+        ASSERT_TRUE(engine::SceneManager::LoadScene(0).Ok());
         Step(30); // half a second: every immediate answer has gone round
     }
     std::vector<int> Chain() const {

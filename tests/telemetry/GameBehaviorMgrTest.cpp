@@ -326,7 +326,7 @@ TEST(ReportAddressTest, UserIdsAreSixteenCharactersOfTheAlphabetAndDiffer) {
 TEST_F(ReporterTest, AWonLevelIsCountedThroughTheLevelCompletionPath) {
     Agree();
     GameBehaviorMgr* reporter = PaidBuild();
-    ASSERT_TRUE(engine::SceneManager::LoadScene(4)); // level 3
+    ASSERT_TRUE(engine::SceneManager::LoadScene(4).Ok()); // level 3
     LevelProgress::RecordWin();
     LevelProgress::RecordWin(); // the same visit of the level counts once
     EXPECT_EQ(reporter->behaviorData.level_num, 1);

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         UIMgr::Clear();
         engine::Settings::Close();
-        ASSERT_TRUE(engine::SceneManager::LoadScene(1));
+        ASSERT_TRUE(engine::SceneManager::LoadScene(1).Ok());
         t.Frames(2);
     }
     void TearDown() override { UIMgr::Clear(); }
@@ -50,7 +50,7 @@ TEST_F(FlowWindowsTest, PauseShowsTwiceStopsTimeAndAnyCloseRestartsIt) {
 // Replay from the win window loads the level being played again; "继续" goes on to the next
 // level, and after the last level to the menu.
 TEST_F(FlowWindowsTest, ReplayLoadsTheLevelBeingPlayedAndContinueGoesOn) {
-    ASSERT_TRUE(engine::SceneManager::LoadScene(4)); // playing the third level
+    ASSERT_TRUE(engine::SceneManager::LoadScene(4).Ok()); // playing the third level
     UIMgr::OpenWnd<WinWnd>();
     UIMgr::GetWindow<WinWnd>()->ContinueGame();
     EXPECT_TRUE(SceneBecomes(5)) << "continue starts the fourth level";
@@ -61,14 +61,14 @@ TEST_F(FlowWindowsTest, ReplayLoadsTheLevelBeingPlayedAndContinueGoesOn) {
     EXPECT_TRUE(t.RunUntil([&] { return t.world->ActiveSceneHandle() != before; }, 10.0f));
     EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), 5) << "replay loads the level being played";
     t.RunUntil([] { return !ScenarioMgr::Instance()->Switching(); }, 15.0f);
-    ASSERT_TRUE(engine::SceneManager::LoadScene(9));
+    ASSERT_TRUE(engine::SceneManager::LoadScene(9).Ok());
     UIMgr::OpenWnd<WinWnd>();
     UIMgr::GetWindow<WinWnd>()->ContinueGame();
     EXPECT_TRUE(SceneBecomes(1)) << "after the last level continue leads to the menu";
 }
 
 TEST_F(FlowWindowsTest, RetryReloadsTheSceneBeingPlayed) {
-    ASSERT_TRUE(engine::SceneManager::LoadScene(4));
+    ASSERT_TRUE(engine::SceneManager::LoadScene(4).Ok());
     const int before = t.world->ActiveSceneHandle();
     UIMgr::OpenWnd<FailWnd>();
     UIMgr::GetWindow<FailWnd>()->OnBtnRetryClick();
@@ -136,7 +136,7 @@ TEST_F(FlowWindowsTest, AWinStoresTheNextLevelOncePerVisit) {
         int scene, stored, level;
     };
     for (Case c : {Case{2, 3, 1}, Case{5, 6, 4}, Case{9, 2, 8}}) {
-        ASSERT_TRUE(engine::SceneManager::LoadScene(c.scene));
+        ASSERT_TRUE(engine::SceneManager::LoadScene(c.scene).Ok());
         t.log.Clear();
         UIMgr::OpenWnd<WinWnd>();
         UIMgr::CloseWnd<WinWnd>();
@@ -152,7 +152,7 @@ TEST_F(FlowWindowsTest, AWinStoresTheNextLevelOncePerVisit) {
     }
     int reported = 0;
     LevelHooks::SetLevelCompleteHook([&](int level) { reported = level; });
-    ASSERT_TRUE(engine::SceneManager::LoadScene(3));
+    ASSERT_TRUE(engine::SceneManager::LoadScene(3).Ok());
     UIMgr::OpenWnd<WinWnd>();
     EXPECT_EQ(engine::Settings::GetInt("CurrentLevel"), 4);
     EXPECT_EQ(reported, 2) << "the behaviour reporter hears the level number";
@@ -179,7 +179,7 @@ TEST_F(FlowWindowsTest, StartButtonStartsTheStoredLevelOrTheFirstOne) {
 // its start button offered.
 TEST_F(FlowWindowsTest, WinsUnlockLevelsThatStayOpen) {
     auto win = [&](int scene) {
-        ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
+        ASSERT_TRUE(engine::SceneManager::LoadScene(scene).Ok());
         UIMgr::OpenWnd<WinWnd>();
         UIMgr::CloseWnd<WinWnd>();
         t.Frames(30);

@@ -25,9 +25,9 @@ namespace {
 class WindowsFitTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        atlas = engine::GlyphAtlas::Open(engine::DEFAULT_FONT_PATH, 0, &error).release();
-        ASSERT_NE(atlas, nullptr) << error;
+        auto opened = engine::GlyphAtlas::Open(engine::DEFAULT_FONT_PATH, 0);
+        ASSERT_TRUE(opened.Ok()) << opened.Error();
+        atlas = std::move(opened).Get().release();
     }
     static void TearDownTestSuite() {
         delete atlas;

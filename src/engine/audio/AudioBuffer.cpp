@@ -19,10 +19,6 @@
 namespace engine {
 
 namespace {
-std::shared_ptr<AudioBuffer> Fail(std::string* error, const std::string& why) {
-    if (error) *error = why;
-    return nullptr;
-}
 int16_t ToPcm16(float sample) {
     if (std::isnan(sample)) return 0;
     return int16_t(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
@@ -30,12 +26,12 @@ int16_t ToPcm16(float sample) {
 } // namespace
 
 // 16-bit PCM is the one format every OpenAL (and GLES-era phone) takes.
-std::shared_ptr<AudioBuffer> AudioBuffer::FromPcm16(const int16_t* pcm, int frames, int channels, int sampleRate,
-                                                    std::string* error) {
-    if (!AudioDevice::Current()) return Fail(error, "no audio device is open");
+Result<std::shared_ptr<AudioBuffer>> AudioBuffer::FromPcm16(const int16_t* pcm, int frames, int channels,
+                                                            int sampleRate) {
+    if (!AudioDevice::Current()) return Failure("no audio device is open");
     if (channels != 1 && channels != 2)
-        return Fail(error, "only mono and stereo sounds are supported, got " + std::to_string(channels) + " channels");
-    if (frames <= 0 || sampleRate <= 0) return Fail(error, "the sound is empty");
+        return Failure("only mono and stereo sounds are supported, got " + std::to_string(channels) + " channels");
+    if (frames <= 0 || sampleRate <= 0) return Failure("the sound is empty");
 
     std::shared_ptr<AudioBuffer> self(new AudioBuffer());
     alGetError();
@@ -43,18 +39,18 @@ std::shared_ptr<AudioBuffer> AudioBuffer::FromPcm16(const int16_t* pcm, int fram
     self->m_device = AudioDevice::CurrentSerial();
     alBufferData(self->m_buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm,
                  ALsizei(size_t(frames) * size_t(channels) * sizeof(int16_t)), sampleRate);
-    if (alGetError() != AL_NO_ERROR) return Fail(error, "OpenAL refused the sound data");
+    if (alGetError() != AL_NO_ERROR) return Failure("OpenAL refused the sound data");
     self->m_frames = frames;
     self->m_channels = channels;
     self->m_sampleRate = sampleRate;
     return self;
 }
 
-std::shared_ptr<AudioBuffer> AudioBuffer::FromSamples(const float* samples, int frames, int channels, int sampleRate,
-                                                      std::string* error) {
+Result<std::shared_ptr<AudioBuffer>> AudioBuffer::FromSamples(const float* samples, int frames, int channels,
+                                                              int sampleRate) {
     std::vector<int16_t> pcm(size_t(std::max(0, frames)) * size_t(std::max(0, channels)));
     for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = ToPcm16(samples[i]);
-    return FromPcm16(pcm.data(), frames, channels, sampleRate, error);
+    return FromPcm16(pcm.data(), frames, channels, sampleRate);
 }
 
 #ifndef __EMSCRIPTEN__
@@ -86,12 +82,8 @@ sf_count_t MemWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t MemTell(void* f) { return static_cast<MemoryFile*>(f)->at; }
 } // namespace
 
-std::optional<DecodedSound> AudioBuffer::Decode(const uint8_t* bytes, size_t size, const std::string& name,
-                                                std::string* error) {
-    auto fail = [&](const std::string& why) -> std::optional<DecodedSound> {
-        if (error) *error = why + ": " + name;
-        return std::nullopt;
-    };
+Result<DecodedSound> AudioBuffer::Decode(const uint8_t* bytes, size_t size, const std::string& name) {
+    auto fail = [&](const std::string& why) { return Failure(why + ": " + name); };
     if (size == 0 || size > kMaxFileBytes) return fail(size == 0 ? "empty sound file" : "sound file too large");
     MemoryFile mem{bytes, sf_count_t(size)};
     SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
@@ -134,22 +126,24 @@ std::optional<DecodedSound> AudioBuffer::Decode(const uint8_t* bytes, size_t siz
 
 #endif
 
-std::shared_ptr<AudioBuffer> AudioBuffer::LoadFile(const std::string& path, std::string* error) {
+Result<std::shared_ptr<AudioBuffer>> AudioBuffer::LoadFile(const std::string& path) {
 #ifdef __EMSCRIPTEN__
     // The web build has no libsndfile: the content's sounds are WAV files.
-    WavInfo wav;
     std::vector<int16_t> samples;
-    std::string why;
-    if (!ReadWav(path, wav, &samples, why)) return Fail(error, why);
-    return FromPcm16(samples.data(), int(wav.frames), wav.channels, wav.sampleRate, error);
+    auto wav = ReadWav(path, &samples);
+    if (wav.HasError()) return Failure(wav.Error());
+    return FromPcm16(samples.data(), int(wav->frames), wav->channels, wav->sampleRate);
 #else
-    std::string why;
-    auto bytes = ReadFileText(path, kMaxFileBytes, why);
-    if (!bytes) return Fail(error, why);
-    auto sound = Decode(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), path, error);
-    if (!sound) return nullptr;
+    std::optional<std::string> bytes;
+    {
+        auto read = ReadFileText(path, kMaxFileBytes);
+        if (read.HasError()) return Failure(read.Error());
+        bytes = std::move(read).Get();
+    }
+    auto sound = Decode(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), path);
+    if (sound.HasError()) return Failure(sound.Error());
     bytes.reset();
-    return FromPcm16(sound->pcm.data(), sound->frames, sound->channels, sound->sampleRate, error);
+    return FromPcm16(sound->pcm.data(), sound->frames, sound->channels, sound->sampleRate);
 #endif
 }
 

@@ -30,16 +30,15 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourcePath) {
         const std::string file = Resources::Locate("Resources/" + resourcePath + ext);
         if (file.empty()) continue;
 #ifdef __EMSCRIPTEN__
-        WavInfo wav;
-        std::string why;
-        if (!ReadWav(file, wav, nullptr, why)) {
-            Log::Warning("unreadable sound file " + file + ": " + why);
+        const auto wav = ReadWav(file, nullptr);
+        if (wav.HasError()) {
+            Log::Warning("unreadable sound file " + file + ": " + wav.Error());
             return nullptr;
         }
         struct {
             int channels, samplerate;
             int64_t frames;
-        } info{wav.channels, wav.sampleRate, wav.frames};
+        } info{wav->channels, wav->sampleRate, wav->frames};
 #else
         SF_INFO info{};
         SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
@@ -78,12 +77,13 @@ std::shared_ptr<AudioBuffer> AudioClip::Buffer() {
     if (!device) return nullptr;
     // A buffer belongs to the device it was made on; tests open one device per world.
     if (m_buffer && m_bufferDevice == AudioDevice::CurrentSerial()) return m_buffer;
-    std::string error;
-    m_buffer = m_file.empty() ? AudioBuffer::FromSamples(m_samples.data(), int(m_samples.size() / size_t(m_channels)),
-                                                         m_channels, m_sampleRate, &error)
-                              : AudioBuffer::LoadFile(m_file, &error);
+    auto buffer = m_file.empty()
+                      ? AudioBuffer::FromSamples(m_samples.data(), int(m_samples.size() / size_t(m_channels)),
+                                                 m_channels, m_sampleRate)
+                      : AudioBuffer::LoadFile(m_file);
     m_bufferDevice = AudioDevice::CurrentSerial();
-    if (!m_buffer) Log::Warning("cannot decode sound " + m_name + ": " + error);
+    m_buffer = buffer.ValueOr(nullptr);
+    if (buffer.HasError()) Log::Warning("cannot decode sound " + m_name + ": " + buffer.Error());
     return m_buffer;
 }
 

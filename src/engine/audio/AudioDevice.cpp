@@ -94,11 +94,8 @@ AudioDevice* AudioDevice::Current() { return g_current; }
 
 uint64_t AudioDevice::CurrentSerial() { return g_current ? g_serial : 0; }
 
-std::unique_ptr<AudioDevice> AudioDevice::Open(const AudioDeviceSettings& settings, std::string* error) {
-    auto fail = [&](const std::string& why) -> std::unique_ptr<AudioDevice> {
-        if (error) *error = why;
-        return nullptr;
-    };
+Result<std::unique_ptr<AudioDevice>> AudioDevice::Open(const AudioDeviceSettings& settings) {
+    auto fail = [](const std::string& why) { return Failure(why); };
     if (g_current) return fail("an audio device is already open");
     if (settings.backend == AudioBackend::Wave && settings.waveFile.empty())
         return fail("the wave backend needs an output file");

@@ -1,6 +1,8 @@
 #pragma once
 // The one OpenAL Soft device and context of the process, and the listener.
 // Main thread only. Open it before any AudioBuffer or AudioVoice is made, close it after.
+#include "engine/core/Result.h"
+
 #include <glm/vec3.hpp>
 
 #include <cstdint>
@@ -31,8 +33,8 @@ bool ParseAudioBackend(const std::string& text, AudioBackend& out);
 
 class AudioDevice {
 public:
-    // Opens the device and makes its context current; nullptr with *error set on failure.
-    static std::unique_ptr<AudioDevice> Open(const AudioDeviceSettings& settings, std::string* error);
+    // Opens the device and makes its context current; an error saying why it cannot.
+    static Result<std::unique_ptr<AudioDevice>> Open(const AudioDeviceSettings& settings);
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;

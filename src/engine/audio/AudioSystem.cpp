@@ -28,12 +28,13 @@ AudioSystem::AudioSystem() {
     if (!name.empty() && !ParseAudioBackend(name, settings.backend))
         Log::Warning("audio.backend \"" + name + "\" is not one of device, loopback, null, wave; using the default");
     settings.waveFile = Config::GetString("audio.waveFile", "");
-    std::string error;
-    m_device = AudioDevice::Open(settings, &error);
-    if (!m_device)
-        Log::Warning("no sound: " + error);
-    else
+    auto device = AudioDevice::Open(settings);
+    if (device.HasError()) {
+        Log::Warning("no sound: " + device.Error());
+    } else {
+        m_device = std::move(device).Get();
         m_device->SetListenerGain(AudioListener::Volume());
+    }
 }
 
 AudioSystem::~AudioSystem() = default;

@@ -13,16 +13,12 @@ uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | u
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 } // namespace
 
-bool ReadWav(const std::string& path, WavInfo& info, std::vector<int16_t>* pcm, std::string& error) {
+Result<WavInfo> ReadWav(const std::string& path, std::vector<int16_t>* pcm) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
+    if (!in) return Failure("cannot open " + path);
     const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0) {
-        error = path + " is not a WAVE file";
-        return false;
+        return Failure(path + " is not a WAVE file");
     }
     int format = 0, bits = 0, channels = 0, rate = 0;
     const uint8_t* samples = nullptr;
@@ -45,15 +41,14 @@ bool ReadWav(const std::string& path, WavInfo& info, std::vector<int16_t>* pcm, 
     }
     const bool readable = (format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
                           (format == 3 && bits == 32);
-    if (!samples || channels <= 0 || rate <= 0 || !readable) {
-        error = path + ": not a WAVE coding this reader knows (PCM 8-32 bit or 32-bit float)";
-        return false;
-    }
+    if (!samples || channels <= 0 || rate <= 0 || !readable)
+        return Failure(path + ": not a WAVE coding this reader knows (PCM 8-32 bit or 32-bit float)");
     const size_t bytes = size_t(bits / 8);
+    WavInfo info;
     info.channels = channels;
     info.sampleRate = rate;
     info.frames = int64_t(sampleBytes / (bytes * size_t(channels)));
-    if (!pcm) return true;
+    if (!pcm) return info;
     const size_t count = size_t(info.frames) * size_t(channels);
     pcm->resize(count);
     for (size_t i = 0; i < count; ++i) {
@@ -70,7 +65,7 @@ bool ReadWav(const std::string& path, WavInfo& info, std::vector<int16_t>* pcm, 
         }
         (*pcm)[i] = v;
     }
-    return true;
+    return info;
 }
 
 } // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // A reader of RIFF WAVE files (PCM 8, 16, 24 and 32 bit, and 32-bit float), the content's
 // sound format. The web build reads sounds with it; the desktop reads them through libsndfile.
+#include "engine/core/Result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,8 +15,8 @@ struct WavInfo {
     int64_t frames = 0;
 };
 
-// Reads the header (and, with pcm, every sample as interleaved 16-bit PCM); false with error
-// set when the file is missing, not a WAVE file, cut short or in a coding it does not read.
-bool ReadWav(const std::string& path, WavInfo& info, std::vector<int16_t>* pcm, std::string& error);
+// Reads the header (and, with pcm, every sample as interleaved 16-bit PCM); an error when the
+// file is missing, not a WAVE file, cut short or in a coding it does not read.
+Result<WavInfo> ReadWav(const std::string& path, std::vector<int16_t>* pcm);
 
 } // namespace engine

@@ -213,13 +213,10 @@ std::shared_ptr<Asset> ObjectLoader::LoadAsset(const std::string& path, const Ty
     return a;
 }
 
-Object* ObjectLoader::Lookup(const Json& ref, std::string& error) const {
+Result<Object*> ObjectLoader::Lookup(const Json& ref) const {
     if (ref.is_object() && ref.contains("ref")) {
         auto it = m_ids.find(IdKey(ref["ref"]));
-        if (it == m_ids.end()) {
-            error = "reference to missing object '" + IdKey(ref["ref"]) + "'";
-            return nullptr;
-        }
+        if (it == m_ids.end()) return Failure("reference to missing object '" + IdKey(ref["ref"]) + "'");
         return it->second;
     }
     if (ref.is_object() && ref.contains("path") && ref["path"].is_string()) {
@@ -231,34 +228,29 @@ Object* ObjectLoader::Lookup(const Json& ref, std::string& error) const {
             if (slash == std::string::npos) return r;
             if (Transform* t = r->GetTransform()->Find(path.substr(slash + 1))) return t->GetGameObject();
         }
-        error = "reference to missing object at path '" + path + "'";
-        return nullptr;
+        return Failure("reference to missing object at path '" + path + "'");
     }
     if (ref.is_object() && ref.contains("live")) {
         const Json& live = ref["live"];
-        if (!live.is_array() || live.size() != 2 || !IsUint32(live[0]) || !IsUint32(live[1])) {
-            error = "a live reference is [slot, serial], two whole numbers; found " + live.dump();
-            return nullptr;
-        }
+        if (!live.is_array() || live.size() != 2 || !IsUint32(live[0]) || !IsUint32(live[1]))
+            return Failure("a live reference is [slot, serial], two whole numbers; found " + live.dump());
         Object* o = ResolveSlot(live[0].get<uint32_t>(), live[1].get<uint32_t>());
-        if (!o) error = "reference to an object that no longer exists";
+        if (!o) return Failure("reference to an object that no longer exists");
         return o;
     }
-    error = "unrecognised reference " + ref.dump() + " (use {\"ref\": id} or {\"path\": \"Root/Child\"})";
-    return nullptr;
+    return Failure("unrecognised reference " + ref.dump() + " (use {\"ref\": id} or {\"path\": \"Root/Child\"})");
 }
 
 void ObjectLoader::Resolve() {
     std::vector<Pending> pending = std::move(m_pending);
     m_pending.clear();
     for (Pending& p : pending) {
-        std::string error;
-        Object* target = Lookup(p.ref, error);
-        Object* converted = target ? p.convert(target) : nullptr;
-        if (target && !converted) error = "referenced object has no part of the field's type";
-        if (!error.empty()) {
+        const Result<Object*> target = Lookup(p.ref);
+        Object* converted = target.Ok() ? p.convert(*target) : nullptr;
+        if (target.HasError() || !converted) {
             ++m_problems;
-            Log::Error(p.where + ": " + error);
+            Log::Error(p.where + ": " +
+                       (target.HasError() ? target.Error() : "referenced object has no part of the field's type"));
         }
         p.assign(converted);
     }

@@ -16,6 +16,7 @@
 // objects (default 100,000): the object that would go past it is logged once, naming the
 // template chain it was in, and it and every object after it are skipped.
 #include "engine/core/Reflect.h"
+#include "engine/core/Result.h"
 #include "engine/core/World.h"
 
 #include <map>
@@ -62,7 +63,7 @@ private:
     bool OverBudget(); // true (said once) when the load has made its limit of objects
     void LoadComponent(GameObject* go, const Json& cdesc);
     void ApplyTransform(GameObject* go, const Json& t);
-    Object* Lookup(const Json& ref, std::string& error) const;
+    Result<Object*> Lookup(const Json& ref) const;
     std::string Where() const;
 
     std::string m_file;

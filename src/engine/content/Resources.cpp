@@ -24,20 +24,16 @@ ResourceState& State() {
     return s;
 }
 
-std::optional<Json> ReadContentJson(const std::string& relative, std::string& foundAt, std::string* why = nullptr) {
-    std::string readError;
-    auto text = Resources::ReadText(relative, &foundAt, &readError);
-    if (!text) {
-        if (!readError.empty()) Log::Error(readError);
-        if (why) *why = readError.empty() ? relative + ": not found in the content folder" : readError;
-        return std::nullopt;
+// A content JSON file; a file that is missing fails quietly, one that cannot be read or parsed
+// is logged too.
+Result<Json> ReadContentJson(const std::string& relative, std::string& foundAt) {
+    auto text = Resources::ReadText(relative, &foundAt);
+    if (text.HasError()) {
+        if (!foundAt.empty()) Log::Error(text.Error());
+        return Failure(text.Error());
     }
-    std::string error;
-    auto j = ParseJson(*text, foundAt, error);
-    if (!j) {
-        Log::Error(error);
-        if (why) *why = error;
-    }
+    auto j = ParseJson(*text, foundAt);
+    if (j.HasError()) Log::Error(j.Error());
     return j;
 }
 
@@ -115,22 +111,17 @@ std::string Resources::Locate(const std::string& relative) {
     return {};
 }
 
-std::optional<std::string> Resources::ReadText(const std::string& relative, std::string* foundAt,
-                                               std::string* error) {
+Result<std::string> Resources::ReadText(const std::string& relative, std::string* foundAt) {
     const std::string full = Locate(relative);
-    if (full.empty()) return std::nullopt;
+    if (full.empty()) return Failure(relative + ": not found in the content folder");
     if (foundAt) *foundAt = full;
-    std::string why;
-    auto text = ReadFileText(full, kMaxTextBytes, why);
-    if (!text && error) *error = why;
-    return text;
+    return ReadFileText(full, kMaxTextBytes);
 }
 
-std::shared_ptr<const Prefab> Resources::LoadObjectFile(const std::string& relative, const std::string& label,
-                                                        std::string* error) {
+Result<std::shared_ptr<const Prefab>> Resources::LoadObjectFile(const std::string& relative, const std::string& label) {
     std::string file;
-    auto j = ReadContentJson(relative, file, error);
-    if (!j) return nullptr;
+    auto j = ReadContentJson(relative, file);
+    if (j.HasError()) return Failure(j.Error());
     auto prefab = std::make_shared<Prefab>();
     prefab->path = label;
     prefab->file = file;
@@ -141,18 +132,18 @@ std::shared_ptr<const Prefab> Resources::LoadObjectFile(const std::string& relat
     else {
         const std::string why = file + ": expected {\"objects\": [...]} or {\"object\": {...}}";
         Log::Error(why);
-        if (error) *error = why;
-        return nullptr;
+        return Failure(why);
     }
-    return prefab;
+    return std::shared_ptr<const Prefab>(std::move(prefab));
 }
 
 std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
     ResourceState& s = State();
     if (auto it = s.prefabs.find(path); it != s.prefabs.end()) return it->second;
     auto prefab = LoadObjectFile("Resources/" + path + ".json", path);
-    if (prefab) s.prefabs[path] = prefab;
-    return prefab;
+    if (prefab.HasError()) return nullptr;
+    s.prefabs[path] = *prefab;
+    return *prefab;
 }
 
 std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const TypeInfo& type) {
@@ -161,7 +152,7 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const TypeI
         return it->second->GetType().IsA(type) ? it->second : nullptr;
     std::string file;
     auto j = ReadContentJson("Resources/" + path + ".json", file);
-    if (!j) return nullptr;
+    if (j.HasError()) return nullptr;
     auto asset = BuildAsset(path, file, *j, type);
     if (asset) s.assets[path] = asset;
     return asset;
@@ -185,16 +176,14 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllAssets(const std::string& 
         const std::string path = folder.empty() ? n : folder + "/" + n;
         std::string file;
         // Peek at the type first so files of other types are skipped quietly.
-        std::string readError;
-        auto text = ReadText("Resources/" + path + ".json", &file, &readError);
-        if (!text) {
-            if (!readError.empty()) Log::Error(readError);
+        auto text = ReadText("Resources/" + path + ".json", &file);
+        if (text.HasError()) {
+            if (!file.empty()) Log::Error(text.Error()); // found but unreadable; a missing file is quiet
             continue;
         }
-        std::string error;
-        auto j = ParseJson(*text, file, error);
-        if (!j) {
-            Log::Error(error);
+        auto j = ParseJson(*text, file);
+        if (j.HasError()) {
+            Log::Error(j.Error());
             continue;
         }
         if (!j->is_object() || !j->contains("type") || !(*j)["type"].is_string()) continue;

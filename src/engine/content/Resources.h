@@ -4,6 +4,7 @@
 // A content overlay folder, when set, is searched first with the same relative paths.
 // Loaded templates and data assets are cached: loading a path twice gives the same object.
 #include "engine/core/Asset.h"
+#include "engine/core/Result.h"
 #include "engine/core/TypeInfo.h"
 
 #include <memory>
@@ -42,17 +43,16 @@ public:
     static std::string Locate(const std::string& relative);
     // Largest content text file read (8 MiB); a larger one is refused before it is read.
     static constexpr std::size_t kMaxTextBytes = 8u << 20;
-    // Reads a content-relative file as text; nullopt when missing, or (with *error set) over
-    // kMaxTextBytes or unreadable.
-    static std::optional<std::string> ReadText(const std::string& relative, std::string* foundAt = nullptr,
-                                               std::string* error = nullptr);
+    // Reads a content-relative file as text; an error when it is missing ("path: not found in
+    // the content folder"), over kMaxTextBytes or unreadable. *foundAt gets the full path
+    // whenever the file is found (so it stays empty when the file is missing).
+    static Result<std::string> ReadText(const std::string& relative, std::string* foundAt = nullptr);
 
     // Template by resource path; nullptr when missing or unreadable (malformed files are logged).
     static std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);
-    // Parses a content-relative JSON file holding objects (scenes); nullptr when missing or
-    // malformed, with the reason logged and in *error ("file:line:column: what").
-    static std::shared_ptr<const Prefab> LoadObjectFile(const std::string& relative, const std::string& label,
-                                                        std::string* error = nullptr);
+    // Parses a content-relative JSON file holding objects (scenes); an error when it is missing
+    // or malformed ("file:line:column: what"), logged too unless the file is missing.
+    static Result<std::shared_ptr<const Prefab>> LoadObjectFile(const std::string& relative, const std::string& label);
 
     // Data asset by resource path, when its type is T (or derives from it); else nullptr.
     template <class T>

@@ -61,14 +61,13 @@ const std::vector<SceneFile>& BuildList() {
     s.listLoaded = true;
     std::string file;
     auto text = Resources::ReadText("Scenes/BuildList.json", &file);
-    if (!text) {
+    if (text.HasError()) {
         Log::Error("Scenes/BuildList.json not found in " + Resources::ContentDir());
         return s.list;
     }
-    std::string error;
-    auto j = ParseJson(*text, file, error);
-    if (!j || !j->is_array()) {
-        Log::Error(j ? file + ": malformed build list (expected an array of scene names)" : error);
+    auto j = ParseJson(*text, file);
+    if (j.HasError() || !j->is_array()) {
+        Log::Error(j.Ok() ? file + ": malformed build list (expected an array of scene names)" : j.Error());
         return s.list;
     }
     for (const Json& e : *j)
@@ -109,8 +108,11 @@ ParsedScene ReadAndParse(std::string name, std::string file) {
         out.error = "scene '" + out.name + "': file not found";
         return out;
     }
-    auto j = ReadJsonFile(out.file, out.error);
-    if (!j) return out;
+    auto j = ReadJsonFile(out.file);
+    if (j.HasError()) {
+        out.error = j.Error();
+        return out;
+    }
     if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array())
         out.error = out.file + ": expected {\"objects\": [...]}";
     else
@@ -188,27 +190,25 @@ std::string SceneManager::SceneName(int buildIndex) {
 
 int SceneManager::ActiveSceneIndex() { return State().activeIndex; }
 
-bool SceneManager::LoadScene(int buildIndex, std::string* error) {
+Result<void> SceneManager::LoadScene(int buildIndex) {
     const auto& l = BuildList();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(l.size())) {
         const std::string why = "scene index " + std::to_string(buildIndex) + " is not in the build list (0-" +
                                 std::to_string(static_cast<int>(l.size()) - 1) + ")";
         Log::Error(why);
-        if (error) *error = why;
-        return false;
+        return Failure(why);
     }
-    std::string why;
     const SceneFile& f = l[static_cast<size_t>(buildIndex)];
-    auto prefab = Resources::LoadObjectFile(f.file, f.name, &why);
-    if (!prefab) {
-        RefuseScene(f.name, why);
-        if (error) *error = why;
-        return false;
+    auto loaded = Resources::LoadObjectFile(f.file, f.name);
+    if (loaded.HasError()) {
+        RefuseScene(f.name, loaded.Error());
+        return Failure(loaded.Error());
     }
+    std::shared_ptr<const Prefab> prefab = std::move(loaded).Get();
     Replace(buildIndex, prefab);
     prefab.reset();
     ReturnFreedMemory();
-    return true;
+    return {};
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex) {

@@ -5,6 +5,7 @@
 // replace the scene in frame step 8, never in the frame in which they were asked for; with
 // "sim.deterministic" set they always complete on the next frame (headless runs).
 #include "engine/core/AsyncOperation.h"
+#include "engine/core/Result.h"
 
 #include <memory>
 #include <string>
@@ -27,9 +28,9 @@ public:
     static std::string SceneName(int buildIndex);
     // Build index of the active scene (-1 before any load).
     static int ActiveSceneIndex();
-    // Loads at once, inside this call (start-up). False when the index or file is bad, with
-    // the reason logged and in *error; the active scene then stays as it was.
-    static bool LoadScene(int buildIndex, std::string* error = nullptr);
+    // Loads at once, inside this call (start-up). An error when the index or file is bad, the
+    // reason logged too; the active scene then stays as it was.
+    static Result<void> LoadScene(int buildIndex);
     // Starts an asynchronous load; nullptr when the index is not in the build list.
     static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(int buildIndex);
     // Re-reads the build list (after the content folder changed).

@@ -126,16 +126,13 @@ std::optional<LocalTime> Clock::Parse(const std::string& text) {
     return Make(y, mo, d, h, mi, s);
 }
 
-bool Clock::ApplySetting(std::string& error) {
+Result<void> Clock::ApplySetting() {
     const std::string text = Config::GetString("clock.now", "");
-    if (text.empty()) return true;
+    if (text.empty()) return {};
     const std::optional<LocalTime> t = Parse(text);
-    if (!t) {
-        error = "clock.now expects a local date-time \"YYYY-MM-DD HH:MM:SS\", got '" + text + "'";
-        return false;
-    }
+    if (!t) return Failure("clock.now expects a local date-time \"YYYY-MM-DD HH:MM:SS\", got '" + text + "'");
     StartAt(*t);
-    return true;
+    return {};
 }
 
 LocalTime Clock::Make(int year, int month, int day, int hour, int minute, int second) {

@@ -6,6 +6,8 @@
 // unscaled time (StartAt, the setting "clock.now"). Shift moves any of them by whole
 // seconds, either way, as a player changing the device clock would. An injected clock has
 // no time zone: its local time is its UTC time. Main thread.
+#include "engine/core/Result.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -42,9 +44,9 @@ public:
     static void Shift(int64_t seconds);
     // Back to the real clock.
     static void UseSystem();
-    // Reads the setting "clock.now" and starts the clock there when it is set; false with a
-    // reason in error when its value is not a date-time.
-    static bool ApplySetting(std::string& error);
+    // Reads the setting "clock.now" and starts the clock there when it is set; an error when
+    // its value is not a date-time.
+    static Result<void> ApplySetting();
     // "YYYY-MM-DD HH:MM[:SS]" (or with a 'T' between date and time); nullopt when malformed.
     static std::optional<LocalTime> Parse(const std::string& text);
     // Builds a LocalTime (weekday computed) from a date and time of day.

@@ -77,26 +77,24 @@ bool Config::SetPair(const std::string& pair) {
     return true;
 }
 
-std::string Config::LoadFile(const std::string& path) {
+Result<void> Config::LoadFile(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return "cannot open config file " + path;
-    std::string error;
-    auto text = ReadFileText(path, kMaxConfigBytes, error);
-    if (!text) return "config file " + error;
+    if (!std::filesystem::exists(path, ec)) return Failure("cannot open config file " + path);
+    auto text = ReadFileText(path, kMaxConfigBytes);
+    if (text.HasError()) return Failure("config file " + text.Error());
     return LoadText(*text, path);
 }
 
-std::string Config::LoadText(const std::string& withMark, const std::string& path) {
+Result<void> Config::LoadText(const std::string& withMark, const std::string& path) {
     // Editors on some systems start UTF-8 files with a byte-order mark: it is not part of the text.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     const std::string text =
         withMark.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? withMark.substr(kByteOrderMark.size()) : withMark;
     const std::string trimmed = Trim(text);
     if (!trimmed.empty() && trimmed.front() == '{') {
-        std::string error;
-        auto j = ParseJson(text, path, error, JsonLimits{kMaxConfigBytes, 16});
-        if (!j) return "config file " + error;
-        if (!j->is_object()) return "config file " + path + " is not a JSON object";
+        auto j = ParseJson(text, path, JsonLimits{kMaxConfigBytes, 16});
+        if (j.HasError()) return Failure("config file " + j.Error());
+        if (!j->is_object()) return Failure("config file " + path + " is not a JSON object");
         for (auto it = j->begin(); it != j->end(); ++it) {
             if (it.value().is_string())
                 Set(it.key(), it.value().get<std::string>());
@@ -106,7 +104,7 @@ std::string Config::LoadText(const std::string& withMark, const std::string& pat
         return {};
     }
     if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
-        return "config file " + path + ":" + TextPosition(text, nul) + ": a NUL byte inside the text";
+        return Failure("config file " + path + ":" + TextPosition(text, nul) + ": a NUL byte inside the text");
     std::istringstream lines(text);
     std::string line;
     int n = 0;
@@ -114,7 +112,7 @@ std::string Config::LoadText(const std::string& withMark, const std::string& pat
         ++n;
         line = Trim(line);
         if (line.empty() || line[0] == '#') continue;
-        if (!SetPair(line)) return "config file " + path + ":" + std::to_string(n) + ": expected key=value";
+        if (!SetPair(line)) return Failure("config file " + path + ":" + std::to_string(n) + ": expected key=value");
     }
     return {};
 }
@@ -168,11 +166,12 @@ std::string Config::NearestKey(const std::string& name) {
     return best;
 }
 
-std::string Config::Check(const std::string& name, const std::string& value) {
+Result<void> Config::Check(const std::string& name, const std::string& value) {
     const ConfigKey* key = FindKey(name);
     if (!key) {
         const std::string nearest = NearestKey(name);
-        return "unknown setting '" + name + "'" + (nearest.empty() ? "" : " (nearest known: '" + nearest + "')");
+        return Failure("unknown setting '" + name + "'" +
+                       (nearest.empty() ? "" : " (nearest known: '" + nearest + "')"));
     }
     auto range = [&] {
         std::ostringstream r;
@@ -185,25 +184,25 @@ std::string Config::Check(const std::string& name, const std::string& value) {
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
             if (ec != std::errc() || end != value.data() + value.size() || v < std::numeric_limits<int>::min() ||
                 v > std::numeric_limits<int>::max())
-                return "setting " + name + " must be a whole number, got '" + value + "'";
+                return Failure("setting " + name + " must be a whole number, got '" + value + "'");
             if (static_cast<double>(v) < key->min || static_cast<double>(v) > key->max)
-                return "setting " + name + "=" + value + " is out of range (" + range() + ")";
+                return Failure("setting " + name + "=" + value + " is out of range (" + range() + ")");
             return {};
         }
         case ConfigKind::Float: {
             char* end = nullptr;
             const double v = value.empty() ? 0.0 : std::strtod(value.c_str(), &end);
             if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(v))
-                return "setting " + name + " must be a number, got '" + value + "'";
+                return Failure("setting " + name + " must be a number, got '" + value + "'");
             if (v < key->min || v > key->max)
-                return "setting " + name + "=" + value + " is out of range (" + range() + ")";
+                return Failure("setting " + name + "=" + value + " is out of range (" + range() + ")");
             return {};
         }
         case ConfigKind::Bool: {
             static const char* const words[] = {"1", "0", "true", "false", "yes", "no", "on", "off"};
             for (const char* w : words)
                 if (value == w) return {};
-            return "setting " + name + " must be true or false (1/0, yes/no, on/off), got '" + value + "'";
+            return Failure("setting " + name + " must be true or false (1/0, yes/no, on/off), got '" + value + "'");
         }
         case ConfigKind::String:
             if (key->choices.empty() ||
@@ -211,14 +210,14 @@ std::string Config::Check(const std::string& name, const std::string& value) {
                 return {};
             std::string list;
             for (const std::string& c : key->choices) list += (list.empty() ? "" : ", ") + c;
-            return "setting " + name + " must be one of " + list + ", got '" + value + "'";
+            return Failure("setting " + name + " must be one of " + list + ", got '" + value + "'");
     }
     return {};
 }
 
-std::string Config::Validate() {
+Result<void> Config::Validate() {
     for (const auto& [name, value] : Values())
-        if (std::string why = Check(name, value); !why.empty()) return why;
+        if (auto checked = Check(name, value); checked.HasError()) return checked;
     return {};
 }
 

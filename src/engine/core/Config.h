@@ -14,6 +14,8 @@
 //
 // Config::Validate() then refuses, before the first frame, a value set for an unknown key
 // (naming the nearest known one), of the wrong kind or out of range.
+#include "engine/core/Result.h"
+
 #include <limits>
 #include <map>
 #include <optional>
@@ -45,10 +47,10 @@ public:
     // "key=value"; false when there is no '='.
     static bool SetPair(const std::string& pair);
     // Reads a config file (a regular file of at most 1 MiB; a leading byte-order mark is
-    // skipped, a NUL byte refused); returns an error text, empty on success.
-    static std::string LoadFile(const std::string& path);
+    // skipped, a NUL byte refused); an error when it cannot be read or a line is malformed.
+    static Result<void> LoadFile(const std::string& path);
     // The same for text already read; path names it in messages.
-    static std::string LoadText(const std::string& text, const std::string& path);
+    static Result<void> LoadText(const std::string& text, const std::string& path);
     static void Clear();
     static const std::map<std::string, std::string>& All();
 
@@ -56,12 +58,11 @@ public:
     static bool Declare(ConfigKey key);
     // The declaration covering name (itself or its family), or nullptr.
     static const ConfigKey* FindKey(const std::string& name);
-    // Checks one value against the declarations: "" when it may be set, else one line saying
-    // why not ("unknown setting 'window.widht' (nearest known: 'window.width')").
-    static std::string Check(const std::string& name, const std::string& value);
-    // Check() of every value set so far, in key order: "" when all are fine, else the first
-    // refusal.
-    static std::string Validate();
+    // Checks one value against the declarations: an error when it may not be set, one line
+    // saying why not ("unknown setting 'window.widht' (nearest known: 'window.width')").
+    static Result<void> Check(const std::string& name, const std::string& value);
+    // Check() of every value set so far, in key order: the first refusal, if any.
+    static Result<void> Validate();
     // The declared key nearest to name by edit distance ("" when none is declared).
     static std::string NearestKey(const std::string& name);
 };

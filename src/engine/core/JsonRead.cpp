@@ -148,21 +148,17 @@ std::string TextPosition(std::string_view text, std::size_t offset) {
     return std::to_string(line) + ":" + std::to_string(offset - lineStart + 1);
 }
 
-std::optional<Json> ParseJson(std::string_view text, const std::string& source, std::string& error,
-                              const JsonLimits& limits) {
+Result<Json> ParseJson(std::string_view text, const std::string& source, const JsonLimits& limits) {
     if (text.size() > limits.maxBytes) {
-        error = source + ": " + std::to_string(text.size()) + " bytes, more than the limit of " +
-                std::to_string(limits.maxBytes);
-        return std::nullopt;
+        return Failure(source + ": " + std::to_string(text.size()) + " bytes, more than the limit of " +
+                       std::to_string(limits.maxBytes));
     }
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-        error = source + ":" + TextPosition(text, nul) + ": a NUL byte inside the text";
-        return std::nullopt;
+        return Failure(source + ":" + TextPosition(text, nul) + ": a NUL byte inside the text");
     }
     if (const std::size_t at = TooDeepAt(text, limits.maxDepth); at != std::string_view::npos) {
-        error = source + ":" + TextPosition(text, at) + ": nested deeper than " + std::to_string(limits.maxDepth) +
-                " levels";
-        return std::nullopt;
+        return Failure(source + ":" + TextPosition(text, at) + ": nested deeper than " +
+                       std::to_string(limits.maxDepth) + " levels");
     }
     try {
         return Json::parse(text);
@@ -180,20 +176,18 @@ std::optional<Json> ParseJson(std::string_view text, const std::string& source, 
         if (badWord && at > 0 && (at == text.size() || !inWord(at)) && inWord(at - 1)) --at;
         if (at < text.size() && inWord(at))
             while (at > 0 && inWord(at - 1)) --at;
-        error = source + ":" + TextPosition(text, at) + ": " + WhatWentWrong(e.what());
+        return Failure(source + ":" + TextPosition(text, at) + ": " + WhatWentWrong(e.what()));
     } catch (const std::exception& e) {
-        error = source + ": " + WhatWentWrong(e.what());
+        return Failure(source + ": " + WhatWentWrong(e.what()));
     }
-    return std::nullopt;
 }
 
-std::optional<std::string> ReadFileText(const std::string& path, std::size_t maxBytes, std::string& error) {
+Result<std::string> ReadFileText(const std::string& path, std::size_t maxBytes) {
     // Opened without blocking, so a FIFO with no writer cannot hang the start; what it is comes
     // from the open descriptor, so the file checked is the file read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = path + ": cannot read (" + std::strerror(errno) + ")";
-        return std::nullopt;
+        return Failure(path + ": cannot read (" + std::strerror(errno) + ")");
     }
     struct FdCloser {
         int fd;
@@ -201,16 +195,15 @@ std::optional<std::string> ReadFileText(const std::string& path, std::size_t max
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        error = path + ": cannot read (" + std::strerror(errno) + ")";
-        return std::nullopt;
+        return Failure(path + ": cannot read (" + std::strerror(errno) + ")");
     }
     if (!S_ISREG(st.st_mode)) {
-        error = path + ": not a regular file (" + (S_ISDIR(st.st_mode) ? "a folder" : "a device, pipe or socket") + ")";
-        return std::nullopt;
+        return Failure(path + ": not a regular file (" +
+                       (S_ISDIR(st.st_mode) ? "a folder" : "a device, pipe or socket") + ")");
     }
     const auto tooBig = [&](std::size_t bytes) {
-        error = path + ": " + std::to_string(bytes) + " bytes, more than the limit of " + std::to_string(maxBytes);
-        return std::nullopt;
+        return Failure(path + ": " + std::to_string(bytes) + " bytes, more than the limit of " +
+                       std::to_string(maxBytes));
     };
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return tooBig(static_cast<std::size_t>(st.st_size));
     std::string text(static_cast<std::size_t>(st.st_size), '\0');
@@ -224,8 +217,7 @@ std::optional<std::string> ReadFileText(const std::string& path, std::size_t max
         const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = path + ": cannot read (" + std::strerror(errno) + ")";
-            return std::nullopt;
+            return Failure(path + ": cannot read (" + std::strerror(errno) + ")");
         }
         if (n == 0) break;
         used += static_cast<std::size_t>(n);
@@ -235,10 +227,10 @@ std::optional<std::string> ReadFileText(const std::string& path, std::size_t max
     return text;
 }
 
-std::optional<Json> ReadJsonFile(const std::string& path, std::string& error, const JsonLimits& limits) {
-    auto text = ReadFileText(path, limits.maxBytes, error);
-    if (!text) return std::nullopt;
-    return ParseJson(*text, path, error, limits);
+Result<Json> ReadJsonFile(const std::string& path, const JsonLimits& limits) {
+    auto text = ReadFileText(path, limits.maxBytes);
+    if (text.HasError()) return Failure(text.Error());
+    return ParseJson(*text, path, limits);
 }
 
 std::optional<std::vector<std::optional<int32_t>>> ReadObjectInt32s(std::string_view text,

@@ -7,6 +7,7 @@
 //   content/Scenes/2_Level1.json:12:7: syntax error while parsing object - unexpected ']'
 //
 // Lines and columns count from 1; columns count bytes.
+#include "engine/core/Result.h"
 #include "engine/core/TypeInfo.h"
 
 #include <cstddef>
@@ -24,20 +25,19 @@ struct JsonLimits {
     int maxDepth = 64;               // objects and arrays inside each other
 };
 
-// Parses text; nullopt with error ("source:line:column: what") when it is not valid JSON or
+// Parses text; an error ("source:line:column: what") when it is not valid JSON or
 // exceeds a limit. A UTF-8 byte-order mark at the start is skipped; a NUL byte anywhere is
 // refused at its position (the parser would take it for the end of the text). source names the text in messages (a file path, "data-centre answer").
-std::optional<Json> ParseJson(std::string_view text, const std::string& source, std::string& error,
-                              const JsonLimits& limits = {});
+Result<Json> ParseJson(std::string_view text, const std::string& source, const JsonLimits& limits = {});
 
 // Reads and parses a file, refusing files over the size limit before reading them (and, as
 // ReadFileText, anything that is not a regular file).
-std::optional<Json> ReadJsonFile(const std::string& path, std::string& error, const JsonLimits& limits = {});
+Result<Json> ReadJsonFile(const std::string& path, const JsonLimits& limits = {});
 
 // Reads a whole regular file of at most maxBytes. A folder, a device, a pipe or a socket is
 // refused, and so is a file over the limit, before anything is read (and a file that grows past
-// the limit while it is read); nullopt with error ("path: what") then, or when it cannot be read.
-std::optional<std::string> ReadFileText(const std::string& path, std::size_t maxBytes, std::string& error);
+// the limit while it is read); an error ("path: what") then, or when it cannot be read.
+Result<std::string> ReadFileText(const std::string& path, std::size_t maxBytes);
 
 // The named top-level members of one JSON object text as 32-bit integers, in the order of
 // `keys`, read without building the document (memory stays flat whatever the text holds;

@@ -29,11 +29,11 @@ OrderedJson ToJson(const T& record) {
 }
 
 template <class T>
-bool FromJson(const Json& j, T& record, std::string* error) {
+Result<void> FromJson(const Json& j, T& record) {
     detail::PlainLoadContext ctx;
     FieldCodec<T>::Load(record, j, ctx);
-    if (error) *error = ctx.error;
-    return ctx.error.empty();
+    if (!ctx.error.empty()) return Failure(ctx.error);
+    return {};
 }
 
 } // namespace engine

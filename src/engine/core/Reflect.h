@@ -14,6 +14,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Result.h"
 #include "engine/core/TypeInfo.h"
 
 #include <glm/glm.hpp>
@@ -426,11 +427,12 @@ struct AutoRegister {
 };
 } // namespace detail
 
-// ToJson / FromJson of plain records: keys in declaration order, enums as integers.
+// ToJson / FromJson of plain records: keys in declaration order, enums as integers. FromJson
+// fills what it can and fails naming the first field it could not read.
 template <class T>
 OrderedJson ToJson(const T& record);
 template <class T>
-bool FromJson(const Json& j, T& record, std::string* error = nullptr);
+Result<void> FromJson(const Json& j, T& record);
 
 } // namespace engine
 

@@ -25,15 +25,15 @@ std::shared_ptr<Host> Host::Current() { return g_current; }
 
 void Host::SetCurrent(std::shared_ptr<Host> host) { g_current = std::move(host); }
 
-std::string Host::OpenFromSettings() {
+Result<void> Host::OpenFromSettings() {
     const std::string kind = Config::GetString("host.kind", "none");
     if (kind == "none" || kind.empty()) {
         g_current = nullptr;
-        return "";
+        return {};
     }
     if (kind == "substitute") {
         g_current = std::make_shared<SubstituteHost>(SubstituteHost::SettingsFromConfig());
-        return "";
+        return {};
     }
     if (kind == "pipe") {
         const std::string path = Config::GetString("host.socket", "");
@@ -44,25 +44,26 @@ std::string Host::OpenFromSettings() {
             static_cast<size_t>(Config::GetInt("host.maxLineBytes", static_cast<int>(limits.maxLineBytes)));
         auto opened = PipeHost::Connect(path, Config::GetFloat("host.timeoutSeconds", 5.0f),
                                         Config::GetInt("host.settleMs", 0), limits);
-        if (!opened.host) return opened.error;
-        g_current = std::move(opened.host);
-        return "";
+        if (opened.HasError()) return Failure(opened.Error());
+        g_current = std::move(opened).Get();
+        return {};
     }
     if (kind == "web") {
 #ifdef __EMSCRIPTEN__
         g_current = std::make_shared<WebHost>();
-        return "";
+        return {};
 #else
-        return "host.kind=web: the web host exists only in the browser build (./dev web)";
+        return Failure("host.kind=web: the web host exists only in the browser build (./dev web)");
 #endif
     }
     if (kind == "jni") {
         // Installed by the library's JNI entry point before the game starts.
-        if (g_current && g_current->Kind() == "jni") return "";
-        return "host.kind=jni: the JNI host exists only when the game runs as a library inside a JVM "
-               "(tools/host/jni); this executable cannot use it";
+        if (g_current && g_current->Kind() == "jni") return {};
+        return Failure(
+            "host.kind=jni: the JNI host exists only when the game runs as a library inside a JVM "
+            "(tools/host/jni); this executable cannot use it");
     }
-    return "host.kind: unknown kind '" + kind + "' (none, substitute, pipe, jni, web)";
+    return Failure("host.kind: unknown kind '" + kind + "' (none, substitute, pipe, jni, web)");
 }
 
 void Host::Deliver(std::string_view object, std::string_view method, std::string_view arg) {

@@ -9,6 +9,8 @@
 // Which host a run has is the setting host.kind: "none" (default: no host at all), "substitute"
 // (in-process stand-in with its own ad screens), "pipe" (JSON Lines over a Unix socket) or
 // "jni" (a JVM that loaded the game as a library).
+#include "engine/core/Result.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,9 +43,9 @@ public:
     static std::shared_ptr<Host> Current();
     // Replaces the host of this run (nullptr: none). Main thread; tests install their own.
     static void SetCurrent(std::shared_ptr<Host> host);
-    // Creates the host named by the setting host.kind and makes it current. Returns an error
-    // text ("" on success) when it cannot: an unknown kind, or a pipe with nothing listening.
-    [[nodiscard]] static std::string OpenFromSettings();
+    // Creates the host named by the setting host.kind and makes it current; an error when it
+    // cannot: an unknown kind, or a pipe with nothing listening.
+    static Result<void> OpenFromSettings();
 
     // Queues a host message for the operation `method` (one string argument) of a component of
     // the active scene object named `object`. Safe from any thread. Delivered in frame step 1;

@@ -25,22 +25,23 @@ void LogAnyThread(LogLevel level, const std::string& text) { Host::LogFromAnyThr
 
 } // namespace
 
-PipeHost::Opened PipeHost::Connect(const std::string& path, float timeoutSeconds, int settleMs, Limits limits) {
-    if (path.empty()) return {nullptr, "host.kind=pipe needs host.socket, the path of the host's Unix socket"};
+Result<std::shared_ptr<PipeHost>> PipeHost::Connect(const std::string& path, float timeoutSeconds, int settleMs,
+                                                    Limits limits) {
+    if (path.empty()) return Failure("host.kind=pipe needs host.socket, the path of the host's Unix socket");
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (path.size() >= sizeof addr.sun_path)
-        return {nullptr,
-                "host.socket is too long for a Unix socket path (" + std::to_string(path.size()) + " bytes): " + path};
+        return Failure("host.socket is too long for a Unix socket path (" + std::to_string(path.size()) +
+                       " bytes): " + path);
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return {nullptr, std::string("host.kind=pipe: cannot make a socket: ") + std::strerror(errno)};
+    if (fd < 0) return Failure(std::string("host.kind=pipe: cannot make a socket: ") + std::strerror(errno));
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
         const int err = errno;
         ::close(fd);
-        return {nullptr, "host.kind=pipe: no host listens on " + path + " (" + std::strerror(err) + ")"};
+        return Failure("host.kind=pipe: no host listens on " + path + " (" + std::strerror(err) + ")");
     }
-    return {std::shared_ptr<PipeHost>(new PipeHost(fd, timeoutSeconds, settleMs, limits)), ""};
+    return std::shared_ptr<PipeHost>(new PipeHost(fd, timeoutSeconds, settleMs, limits));
 }
 
 PipeHost::PipeHost(int fd, float timeoutSeconds, int settleMs, Limits limits)

@@ -37,18 +37,14 @@ struct PipeLimits {
 
 class PipeHost : public Host {
 public:
-    struct Opened {
-        std::shared_ptr<PipeHost> host; // empty on failure
-        std::string error;
-    };
-    // Connects to the socket at path. On failure the error says what and where.
+    // Connects to the socket at path; an error saying what and where when it cannot.
     // settleMs: after a frame that sent requests the host answers (host.awaitedEvents), the
     // next frame waits up to this many milliseconds of real time for as many host messages
     // (host.settleMs; 0 = never waits), so a headless run, whose frames take no real time,
     // sees a host's answers "at once" whatever the machine's load.
     using Limits = PipeLimits;
-    [[nodiscard]] static Opened Connect(const std::string& path, float timeoutSeconds, int settleMs = 0,
-                                        Limits limits = PipeLimits());
+    static Result<std::shared_ptr<PipeHost>> Connect(const std::string& path, float timeoutSeconds, int settleMs = 0,
+                                                     Limits limits = PipeLimits());
     ~PipeHost() override;
 
     std::string_view Kind() const override { return "pipe"; }

@@ -58,18 +58,6 @@ size_t KeepStatusLine(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-bool HasWebScheme(const std::string& url) {
-    auto startsWith = [&](const char* prefix) {
-        const std::size_t n = std::char_traits<char>::length(prefix);
-        if (url.size() < n) return false;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        }
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
 } // namespace
 
 WebClient::WebClient(WebSettings settings) : m_settings(std::move(settings)) {
@@ -90,23 +78,10 @@ WebClient::~WebClient() {
     if (multi) curl_multi_cleanup(multi);
 }
 
-WebClient& WebClient::Default() {
-    static WebClient client;
-    return client;
-}
-
 std::shared_ptr<WebRequest> WebClient::Get(const std::string& url) {
     std::shared_ptr<WebRequest> request(new WebRequest(url));
-    auto fail = [&](std::string why) {
-        request->m_result = WebRequestResult::ConnectionError;
-        request->m_error = std::move(why);
-        request->Complete();
-        return request;
-    };
-    if (url.empty()) return fail("no address: the service host is not configured");
-    // Addresses often come from settings or remote config; only web schemes are fetched so
-    // such text can never read local files or speak other protocols.
-    if (!HasWebScheme(url)) return fail("unsupported address (only http and https): " + url);
+    auto fail = [&](std::string why) { return EndAtOnce(request, std::move(why)); };
+    if (auto address = CheckAddress(url); address.HasError()) return fail(address.Error());
     if (!m_multi) return fail("web client could not start");
 
     auto transfer = std::make_unique<Transfer>();

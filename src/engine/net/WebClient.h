@@ -3,6 +3,7 @@
 // work that is ready and returns, and is meant to be called once per frame. Every request
 // ends (the time-out setting bounds it), so nothing waiting on one waits forever.
 // Main thread only; not thread-safe.
+#include "engine/core/Result.h"
 #include "engine/net/WebRequest.h"
 
 #include <cstddef>
@@ -52,8 +53,14 @@ public:
     // The client used by WebRequest::Get; polled by the engine every frame.
     static WebClient& Default();
 
+    // Why url cannot be fetched at all: it is empty (an unset service host) or its scheme is
+    // not http or https. Get ends such a request at once with this text.
+    static Result<void> CheckAddress(const std::string& url);
+
 private:
     struct Transfer;
+    // Ends request at once as a connection error saying why; returns it.
+    static std::shared_ptr<WebRequest> EndAtOnce(std::shared_ptr<WebRequest> request, std::string why);
     void Finish(Transfer& transfer, int curlCode);
 
     WebSettings m_settings;

@@ -34,17 +34,6 @@ struct WebClient::Transfer {
 
 namespace {
 
-bool HasWebScheme(const std::string& url) {
-    auto startsWith = [&](const char* prefix) {
-        const std::size_t n = std::char_traits<char>::length(prefix);
-        if (url.size() < n) return false;
-        for (std::size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
 void Answered(emscripten_fetch_t* fetch) {
     auto* t = static_cast<FetchState*>(fetch->userData);
     if (!t || t->finished) return;
@@ -81,21 +70,10 @@ WebClient::~WebClient() {
         }
 }
 
-WebClient& WebClient::Default() {
-    static WebClient client;
-    return client;
-}
-
 std::shared_ptr<WebRequest> WebClient::Get(const std::string& url) {
     std::shared_ptr<WebRequest> request(new WebRequest(url));
-    auto fail = [&](std::string why) {
-        request->m_result = WebRequestResult::ConnectionError;
-        request->m_error = std::move(why);
-        request->Complete();
-        return request;
-    };
-    if (url.empty()) return fail("no address: the service host is not configured");
-    if (!HasWebScheme(url)) return fail("unsupported address (only http and https): " + url);
+    auto fail = [&](std::string why) { return EndAtOnce(request, std::move(why)); };
+    if (auto address = CheckAddress(url); address.HasError()) return fail(address.Error());
 
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;

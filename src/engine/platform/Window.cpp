@@ -32,11 +32,8 @@ bool Window::DisplayAvailable() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
-std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string* error) {
-    auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
-        if (error) *error = why + ": " + SDL_GetError();
-        return nullptr;
-    };
+Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
+    auto fail = [](const std::string& why) { return Failure(why + ": " + SDL_GetError()); };
     // SDL's dummy driver cannot make GL windows; offscreen can (EGL surfaceless).
     if (!DisplayAvailable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -3,6 +3,8 @@
 // GLES 3 shares), WebGL 2 on the web (the page's canvas, sized to the page). One per process,
 // main thread only. Without a display it opens on SDL's offscreen driver (EGL, no X server), so
 // screenshots work in CI too.
+#include "engine/core/Result.h"
+
 #include <glm/vec2.hpp>
 
 #include <functional>
@@ -26,8 +28,9 @@ struct WindowSettings {
 
 class Window {
 public:
-    // Opens the window and makes its GL context current; nullptr with *error set on failure.
-    static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string* error);
+    // Opens the window and makes its GL context current; an error (with SDL's reason) when it
+    // cannot.
+    static Result<std::unique_ptr<Window>> Open(const WindowSettings& settings);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

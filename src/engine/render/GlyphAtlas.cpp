@@ -77,23 +77,15 @@ std::string DamagedFont(const std::vector<uint8_t>& b, int face) {
 } // namespace
 
 #ifndef __EMSCRIPTEN__
-std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& path, int faceIndex, std::string* error) {
-    std::string why;
-    auto text = ReadFileText(path, kMaxFontBytes, why);
-    if (!text) {
-        if (error) *error = "cannot open font " + why;
-        return nullptr;
-    }
-    auto self = OpenMemory(std::vector<uint8_t>(text->begin(), text->end()), faceIndex, error, path);
-    return self;
+Result<std::unique_ptr<GlyphAtlas>> GlyphAtlas::Open(const std::string& path, int faceIndex) {
+    auto text = ReadFileText(path, kMaxFontBytes);
+    if (text.HasError()) return Failure("cannot open font " + text.Error());
+    return OpenMemory(std::vector<uint8_t>(text->begin(), text->end()), faceIndex, path);
 }
 
-std::unique_ptr<GlyphAtlas> GlyphAtlas::OpenMemory(std::vector<uint8_t> bytes, int faceIndex, std::string* error,
-                                                   const std::string& name) {
-    if (g_ttfUsers == 0 && TTF_Init() != 0) {
-        if (error) *error = std::string("SDL_ttf could not start: ") + TTF_GetError();
-        return nullptr;
-    }
+Result<std::unique_ptr<GlyphAtlas>> GlyphAtlas::OpenMemory(std::vector<uint8_t> bytes, int faceIndex,
+                                                           const std::string& name) {
+    if (g_ttfUsers == 0 && TTF_Init() != 0) return Failure(std::string("SDL_ttf could not start: ") + TTF_GetError());
     ++g_ttfUsers;
     std::unique_ptr<GlyphAtlas> self(new GlyphAtlas());
     self->m_path = name;
@@ -101,15 +93,13 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::OpenMemory(std::vector<uint8_t> bytes, i
     self->m_face = faceIndex;
     std::string why = DamagedFont(self->m_bytes, faceIndex);
     if (why.empty() && !self->FontAt(24)) why = TTF_GetError();
-    if (why.empty()) self->Usable(why);
-    if (!why.empty()) {
-        if (error) *error = "cannot open font " + name + " face " + std::to_string(faceIndex) + ": " + why;
-        return nullptr;
-    }
+    if (why.empty())
+        if (auto usable = self->Usable(); usable.HasError()) why = usable.Error();
+    if (!why.empty()) return Failure("cannot open font " + name + " face " + std::to_string(faceIndex) + ": " + why);
     return self;
 }
 
-bool GlyphAtlas::Usable(std::string& why) {
+Result<void> GlyphAtlas::Usable() {
     // Digits and Latin letters are in every font the game uses, and the common Chinese
     // characters in the CJK ones; one that draws is enough.
     static const char32_t probes[] = {U'0', U'1', U'A', U'a', U'\u4E00', U'\u7684', U'\u6E38'};
@@ -123,11 +113,10 @@ bool GlyphAtlas::Usable(std::string& why) {
         SDL_Surface* s = TTF_RenderGlyph32_Blended(font, Uint32(c), SDL_Color{255, 255, 255, 255});
         if (!s) continue;
         SDL_FreeSurface(s);
-        return true;
+        return {};
     }
-    why = provided ? std::string("its glyphs cannot be drawn (") + TTF_GetError() + ")"
-                   : "it has none of the characters 0, 1, A, a and the common Chinese ones";
-    return false;
+    return Failure(provided ? std::string("its glyphs cannot be drawn (") + TTF_GetError() + ")"
+                            : "it has none of the characters 0, 1, A, a and the common Chinese ones");
 }
 
 #endif
@@ -142,15 +131,14 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::OpenGameFont() {
     const int face = Config::GetInt("render.fontFace", 0);
     std::string failures;
     for (size_t i = 0; i < candidates.size(); ++i) {
-        std::string error;
         // The face index is the configured font's; a fallback is read at its first face.
-        auto font = Open(candidates[i], i == 0 ? face : 0, &error);
-        if (font) {
+        auto font = Open(candidates[i], i == 0 ? face : 0);
+        if (font.Ok()) {
             if (!failures.empty()) Log::Warning("using the font " + candidates[i] + " instead");
-            return font;
+            return std::move(font).Get();
         }
-        Log::Error(error);
-        failures += (failures.empty() ? "" : "; ") + error;
+        Log::Error(font.Error());
+        failures += (failures.empty() ? "" : "; ") + font.Error();
     }
     // The log has named each font that failed; the one line of the refusal says what it means.
     std::cerr << "no font can be opened, so no text could show ("
@@ -285,26 +273,21 @@ struct StbFont {
 StbFont* AsFont(void* p) { return static_cast<StbFont*>(p); }
 } // namespace
 
-std::unique_ptr<GlyphAtlas> GlyphAtlas::Open(const std::string& path, int faceIndex, std::string* error) {
+Result<std::unique_ptr<GlyphAtlas>> GlyphAtlas::Open(const std::string& path, int faceIndex) {
     std::unique_ptr<GlyphAtlas> self(new GlyphAtlas());
     self->m_path = path;
     self->m_face = faceIndex;
     auto font = std::make_unique<StbFont>();
-    std::string why;
-    auto text = ReadFileText(path, kMaxFontBytes, why);
-    if (!text) {
-        if (error) *error = "cannot open font " + why;
-        return nullptr;
-    }
+    auto text = ReadFileText(path, kMaxFontBytes);
+    if (text.HasError()) return Failure("cannot open font " + text.Error());
     font->bytes.assign(text->begin(), text->end());
     // stb_truetype trusts the file's tables, so a truncated or damaged font is refused first.
-    why = DamagedFont(font->bytes, faceIndex);
+    const std::string why = DamagedFont(font->bytes, faceIndex);
     const int offset =
         why.empty() ? stbtt_GetFontOffsetForIndex(font->bytes.data(), faceIndex) : -1;
-    if (offset < 0 || !stbtt_InitFont(&font->info, font->bytes.data(), offset)) {
-        if (error) *error = "cannot open font " + path + " face " + std::to_string(faceIndex) + (why.empty() ? "" : ": " + why);
-        return nullptr;
-    }
+    if (offset < 0 || !stbtt_InitFont(&font->info, font->bytes.data(), offset))
+        return Failure("cannot open font " + path + " face " + std::to_string(faceIndex) +
+                       (why.empty() ? "" : ": " + why));
     self->m_font = font.release();
     self->m_fontSize = 24;
     return self;

@@ -3,6 +3,8 @@
 // SDL2_ttf on first use per pixel size and kept in one-channel atlas pages (coverage; they
 // sample as white with that alpha) so text batches with images. The font file is opened once
 // for every size. Main thread only.
+#include "engine/core/Result.h"
+
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -44,13 +46,13 @@ struct FontMetrics {
 class GlyphAtlas {
 public:
     // Opens face `faceIndex` of the font file (a regular file of at most kMaxFontBytes, held in
-    // memory); nullptr with *error set when it cannot be read, its table directory shows it
-    // truncated or damaged (a table past the end, a checksum that does not match), or it draws
-    // none of a few common characters.
-    static std::unique_ptr<GlyphAtlas> Open(const std::string& path, int faceIndex, std::string* error);
+    // memory); an error when it cannot be read, its table directory shows it truncated or
+    // damaged (a table past the end, a checksum that does not match), or it draws none of a few
+    // common characters.
+    static Result<std::unique_ptr<GlyphAtlas>> Open(const std::string& path, int faceIndex);
     // The same for a font file's bytes (fuzzing, fonts not on disk); name is for messages.
-    static std::unique_ptr<GlyphAtlas> OpenMemory(std::vector<uint8_t> bytes, int faceIndex, std::string* error,
-                                                  const std::string& name = "(font in memory)");
+    static Result<std::unique_ptr<GlyphAtlas>> OpenMemory(std::vector<uint8_t> bytes, int faceIndex,
+                                                          const std::string& name = "(font in memory)");
     static constexpr size_t kMaxFontBytes = 64u << 20;
     // The font of every text: the setting "render.font" when set, else the content's
     // GAME_FONT_RESOURCE, else the system font ("render.systemFont", default DEFAULT_FONT_PATH;
@@ -96,7 +98,7 @@ private:
     void AddPage();
     bool Pack(int w, int h, int& page, int& x, int& y);
 
-    bool Usable(std::string& why); // draws at least one of a few common characters
+    Result<void> Usable(); // draws at least one of a few common characters
 
     std::string m_path;
     std::vector<uint8_t> m_bytes; // the font file (the font engine reads it from here)

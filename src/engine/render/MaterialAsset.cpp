@@ -25,12 +25,13 @@ std::shared_ptr<Texture> LoadTextureResource(const std::string& path) {
     for (const char* ext : {".png", ".jpg", ".tga"}) {
         const std::string file = Resources::Locate("Resources/" + path + ext);
         if (file.empty()) continue;
-        std::string error;
-        auto texture = Texture::LoadFile(file, &error);
-        if (!texture)
-            Log::Warning(error);
-        else
-            texture->SetSurface(true); // materials' textures cover meshes: repeat, mipmapped
+        auto loaded = Texture::LoadFile(file);
+        if (loaded.HasError()) {
+            Log::Warning(loaded.Error());
+            return cache[path] = nullptr;
+        }
+        std::shared_ptr<Texture> texture = std::move(loaded).Get();
+        texture->SetSurface(true); // materials' textures cover meshes: repeat, mipmapped
         return cache[path] = texture;
     }
     Log::Warning("no image at resource path " + path);

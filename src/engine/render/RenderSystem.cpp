@@ -82,9 +82,9 @@ std::shared_ptr<Texture> SpriteTexture(const std::string& sprite) {
     if (file.empty()) {
         Log::Warning("no image file for sprite \"" + sprite + "\"");
     } else {
-        std::string error;
-        texture = Texture::LoadFile(file, &error);
-        if (!texture) Log::Warning(error);
+        auto loaded = Texture::LoadFile(file);
+        if (loaded.HasError()) Log::Warning(loaded.Error());
+        texture = loaded.ValueOr(nullptr);
     }
     return cache[sprite] = texture;
 }
@@ -124,10 +124,9 @@ RenderSystem::RenderSystem() : m_impl(std::make_unique<Impl>()) {
     const glm::ivec2 size = ConfiguredSize();
     Screen::SetSize(size.x, size.y);
     if (!Application::Headless()) {
-        std::string error;
         // A windowed run without its window is an error, not a silent run without one.
-        if (!EnsureWindow(true, error)) {
-            Log::Error("no window: " + error);
+        if (auto window = EnsureWindow(true); window.HasError()) {
+            Log::Error("no window: " + window.Error());
             Application::Quit(2);
         }
     }
@@ -142,12 +141,9 @@ RenderSystem::~RenderSystem() {
     m_window.reset();
 }
 
-bool RenderSystem::EnsureWindow(bool visible, std::string& error) {
-    if (m_renderer) return true;
-    if (m_windowFailed) {
-        error = "the window could not be opened before";
-        return false;
-    }
+Result<void> RenderSystem::EnsureWindow(bool visible) {
+    if (m_renderer) return {};
+    if (m_windowFailed) return Failure("the window could not be opened before");
     WindowSettings settings;
     const glm::ivec2 size = visible ? ConfiguredSize() : glm::ivec2(Screen::Width(), Screen::Height());
     settings.width = size.x;
@@ -156,13 +152,19 @@ bool RenderSystem::EnsureWindow(bool visible, std::string& error) {
     settings.highDpi = visible;
     settings.vsync = visible && Config::GetBool("window.vsync", true);
     settings.resizable = visible;
-    m_window = Window::Open(settings, &error);
-    if (m_window) m_renderer = Renderer::Create(&error);
-    if (!m_renderer) {
+    auto window = Window::Open(settings);
+    if (window.HasError()) {
+        m_windowFailed = true;
+        return Failure(window.Error());
+    }
+    m_window = std::move(window).Get();
+    auto renderer = Renderer::Create();
+    if (renderer.HasError()) {
         m_window.reset();
         m_windowFailed = true;
-        return false;
+        return Failure(renderer.Error());
     }
+    m_renderer = std::move(renderer).Get();
     m_visible = visible;
     if (visible) m_events = std::make_unique<EventPump>(*m_window);
     if (visible) {
@@ -171,7 +173,7 @@ bool RenderSystem::EnsureWindow(bool visible, std::string& error) {
         Log::Info("window " + std::to_string(logical.x) + "x" + std::to_string(logical.y) + " on " +
                   m_window->VideoDriver() + ", " + m_window->GLRenderer());
     }
-    return true;
+    return {};
 }
 
 GlyphAtlas* RenderSystem::Font() {
@@ -231,18 +233,15 @@ int RenderSystem::ScreenshotState(const std::string& path, std::string& error) c
     return -1;
 }
 
-bool RenderSystem::CaptureNow(const std::string& path, std::string& error) {
-    if (!EnsureWindow(false, error)) return false;
+Result<void> RenderSystem::CaptureNow(const std::string& path) {
+    if (auto window = EnsureWindow(false); window.HasError()) return window;
     DrawFrame();
     std::vector<uint8_t> pixels;
     int w = 0, h = 0;
-    if (!m_renderer->ReadPixels(pixels, w, h)) {
-        error = "nothing was drawn";
-        return false;
-    }
-    if (!WritePng(path, w, h, pixels, &error)) return false;
+    if (!m_renderer->ReadPixels(pixels, w, h)) return Failure("nothing was drawn");
+    if (auto written = WritePng(path, w, h, pixels); written.HasError()) return written;
     Log::Info("screenshot " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");
-    return true;
+    return {};
 }
 
 void RenderSystem::Render() {
@@ -250,7 +249,11 @@ void RenderSystem::Render() {
     for (const Capture& c : m_captures) pending = pending || c.state == 0;
     if (pending) {
         for (Capture& c : m_captures)
-            if (c.state == 0) c.state = CaptureNow(c.path, c.error) ? 1 : -1;
+            if (c.state == 0) {
+                auto captured = CaptureNow(c.path);
+                c.state = captured.Ok() ? 1 : -1;
+                if (captured.HasError()) c.error = captured.Error();
+            }
     } else if (m_visible && Application::FrameShown()) {
         DrawFrame();
     }
@@ -263,8 +266,8 @@ void RenderSystem::Render() {
 void RenderSystem::Shutdown() {
     const std::string path = Config::GetString("screenshot", "");
     if (path.empty()) return;
-    std::string error;
-    if (!CaptureNow(path, error)) Log::Error("screenshot " + path + " failed: " + error);
+    if (auto captured = CaptureNow(path); captured.HasError())
+        Log::Error("screenshot " + path + " failed: " + captured.Error());
 }
 
 void RenderSystem::DrawFrame() {

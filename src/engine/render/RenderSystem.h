@@ -8,6 +8,7 @@
 // every run. Screenshots: RequestScreenshot (the "screenshot" scenario step) and the setting
 // "screenshot" (written at exit). Main thread only.
 #include "engine/core/Ref.h"
+#include "engine/core/Result.h"
 #include "engine/core/System.h"
 
 #include <glm/vec2.hpp>
@@ -52,8 +53,9 @@ public:
     void RequestScreenshot(const std::string& path);
     // Screenshot state of a path: 0 pending, 1 written, -1 failed (error says why).
     int ScreenshotState(const std::string& path, std::string& error) const;
-    // Draws a frame now and writes it to path (opens a hidden window if none is open).
-    bool CaptureNow(const std::string& path, std::string& error);
+    // Draws a frame now and writes it to path (opens a hidden window if none is open); an
+    // error when no window opens or the file cannot be written.
+    Result<void> CaptureNow(const std::string& path);
 
     // Waits until the GPU has finished the frames drawn so far (benchmarks time whole frames).
     void Finish();
@@ -65,7 +67,7 @@ public:
     GlyphAtlas* Font();
 
 private:
-    bool EnsureWindow(bool visible, std::string& error);
+    Result<void> EnsureWindow(bool visible);
     void PollEvents();
     void DrawFrame();
     void DrawScene(glm::ivec2 size);

@@ -860,7 +860,7 @@ struct Renderer::Impl {
     }
 };
 
-std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+Result<std::unique_ptr<Renderer>> Renderer::Create() {
     std::unique_ptr<Renderer> self(new Renderer());
     self->m_impl = std::make_unique<Impl>();
     Impl& impl = *self->m_impl;
@@ -874,8 +874,7 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
     impl.skinnedShadowProgram = Link(kShadowVS, kShadowFS, log, kSkinnedDefines);
     if (!impl.sceneProgram || !impl.particleProgram || !impl.uiProgram || !impl.shadowProgram || !impl.skyProgram ||
         !impl.skinnedProgram || !impl.skinnedShadowProgram) {
-        if (error) *error = "shaders do not build: " + log;
-        return nullptr;
+        return Failure("shaders do not build: " + log);
     }
     glGenBuffers(1, &impl.instanceBuffer);
 
@@ -1073,16 +1072,11 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) c
     return true;
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* error) {
-    if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) {
-        if (error) *error = "no pixels to write";
-        return false;
-    }
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        if (error) *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+Result<void> WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4)
+        return Failure("no pixels to write");
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) return Failure("cannot write " + path);
+    return {};
 }
 
 } // namespace engine

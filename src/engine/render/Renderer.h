@@ -3,6 +3,8 @@
 // texture into instanced draws, particles as glowing billboards, then the UI on top. Renders
 // into its own framebuffer, so the frame can be read back the same way under any window
 // system. Needs the Window's GL context current; main thread only.
+#include "engine/core/Result.h"
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -72,8 +74,8 @@ struct RenderStats {
 
 class Renderer {
 public:
-    // Compiles the shaders; nullptr with *error set when the GL context cannot run them.
-    static std::unique_ptr<Renderer> Create(std::string* error);
+    // Compiles the shaders; an error (the shader logs) when the GL context cannot run them.
+    static Result<std::unique_ptr<Renderer>> Create();
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -108,7 +110,7 @@ private:
     glm::ivec2 m_size{0};
 };
 
-// Writes RGBA8 pixels (first row at the top) to a PNG file; false with *error set on failure.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* error);
+// Writes RGBA8 pixels (first row at the top) to a PNG file; an error when it cannot.
+Result<void> WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 
 } // namespace engine

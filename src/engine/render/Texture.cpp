@@ -45,12 +45,18 @@ std::vector<uint8_t> ScaleDown(const uint8_t* src, int w, int h, int dw, int dh)
     return out;
 }
 
-bool DecodeBytes(const uint8_t* bytes, size_t size, const std::string& name, int maxSide, int& w, int& h,
-                 std::vector<uint8_t>& pixels, std::string* error, bool say) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why + ": " + name;
-        return false;
-    };
+// Pixels decoded from an image file, RGBA8.
+struct Decoded {
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+};
+
+Result<Decoded> DecodeBytes(const uint8_t* bytes, size_t size, const std::string& name, int maxSide, bool say) {
+    auto fail = [&](const std::string& why) { return Failure(why + ": " + name); };
+    Decoded out;
+    int& w = out.w;
+    int& h = out.h;
+    std::vector<uint8_t>& pixels = out.pixels;
     if (size == 0 || size > size_t(INT32_MAX)) return fail(size == 0 ? "empty image file" : "image file too large");
     int n = 0;
     if (!stbi_info_from_memory(bytes, int(size), &w, &h, &n))
@@ -80,51 +86,43 @@ bool DecodeBytes(const uint8_t* bytes, size_t size, const std::string& name, int
         pixels.assign(data, data + size_t(w) * size_t(h) * 4);
     }
     stbi_image_free(data);
-    return true;
+    return out;
 }
 
-bool Decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& pixels, std::string* error, bool say) {
-    std::string why;
-    auto bytes = ReadFileText(path, kMaxImageFileBytes, why);
-    if (!bytes) {
-        if (error) *error = why;
-        return false;
-    }
-    return DecodeBytes(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), path, Texture::MaxSize(), w, h,
-                       pixels, error, say);
+Result<Decoded> Decode(const std::string& path, bool say) {
+    auto bytes = ReadFileText(path, kMaxImageFileBytes);
+    if (bytes.HasError()) return Failure(bytes.Error());
+    return DecodeBytes(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), path, Texture::MaxSize(), say);
 }
 } // namespace
 
 int Texture::MaxSize() { return Config::GetInt("render.maxTextureSize", kDefaultMaxSize); }
 
-std::shared_ptr<Texture> Texture::LoadFile(const std::string& path, std::string* error) {
-    int w = 0, h = 0;
-    std::vector<uint8_t> pixels;
-    if (!Decode(path, w, h, pixels, error, true)) return nullptr;
-    std::shared_ptr<Texture> self = FromPixels(w, h, std::move(pixels));
+Result<std::shared_ptr<Texture>> Texture::LoadFile(const std::string& path) {
+    auto decoded = Decode(path, true);
+    if (decoded.HasError()) return Failure(decoded.Error());
+    std::shared_ptr<Texture> self = FromPixels(decoded->w, decoded->h, std::move(decoded->pixels));
     self->m_file = path;
     return self;
 }
 
-std::shared_ptr<Texture> Texture::FromEncoded(const uint8_t* bytes, size_t size, const std::string& name,
-                                              int maxSide, std::string* error) {
-    int w = 0, h = 0;
-    std::vector<uint8_t> pixels;
-    if (!DecodeBytes(bytes, size, name, maxSide, w, h, pixels, error, true)) return nullptr;
-    return FromPixels(w, h, std::move(pixels));
+Result<std::shared_ptr<Texture>> Texture::FromEncoded(const uint8_t* bytes, size_t size, const std::string& name,
+                                                      int maxSide) {
+    auto decoded = DecodeBytes(bytes, size, name, maxSide, true);
+    if (decoded.HasError()) return Failure(decoded.Error());
+    return FromPixels(decoded->w, decoded->h, std::move(decoded->pixels));
 }
 
 void Texture::EnsurePixels() {
     if (!m_pixels.empty()) return;
-    int w = 0, h = 0;
-    std::string error;
-    std::vector<uint8_t> pixels;
-    if (!Decode(m_file, w, h, pixels, &error, false) || w != m_width || h != m_height) {
-        Log::Warning("texture " + m_file + " cannot be made again (" + (error.empty() ? "its size changed" : error) +
-                     "): it stays transparent");
-        pixels.assign(size_t(m_width) * size_t(m_height) * size_t(PixelBytes()), 0);
+    auto decoded = Decode(m_file, false);
+    if (decoded.HasError() || decoded->w != m_width || decoded->h != m_height) {
+        Log::Warning("texture " + m_file + " cannot be made again (" +
+                     (decoded.HasError() ? decoded.Error() : "its size changed") + "): it stays transparent");
+        m_pixels.assign(size_t(m_width) * size_t(m_height) * size_t(PixelBytes()), 0);
+        return;
     }
-    m_pixels = std::move(pixels);
+    m_pixels = std::move(decoded->pixels);
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba) {

@@ -3,6 +3,8 @@
 // refilled) and, once drawn, a GL texture made from them. RGBA8, or one coverage byte per pixel
 // that samples as white with that alpha (glyph pages: a quarter of the memory on both sides).
 // Main thread only.
+#include "engine/core/Result.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,17 +19,17 @@ enum class TextureFormat {
 
 class Texture {
 public:
-    // Decodes a PNG/JPEG/TGA file; nullptr with *error set when it is missing or unreadable.
+    // Decodes a PNG/JPEG/TGA file; an error when it is missing or unreadable.
     // Its pixels leave the CPU once uploaded; a new GL context reads the file again (an Update
     // reads it back first and keeps the changed pixels from then on).
     // A file larger than "render.maxTextureSize" (default 4096) on either side is scaled down to
     // it, keeping its shape, with a log line; one of more than 6144 x 6144 pixels is refused
     // (decoding it whole would cost the memory of the rest of the game).
-    static std::shared_ptr<Texture> LoadFile(const std::string& path, std::string* error);
-    // Decodes an image file's bytes, scaled down as LoadFile does to maxSide; nullptr with *error
-    // set when they are not an image it reads. name is for messages.
-    static std::shared_ptr<Texture> FromEncoded(const uint8_t* bytes, size_t size, const std::string& name,
-                                                int maxSide, std::string* error);
+    static Result<std::shared_ptr<Texture>> LoadFile(const std::string& path);
+    // Decodes an image file's bytes, scaled down as LoadFile does to maxSide; an error when they
+    // are not an image it reads. name is for messages.
+    static Result<std::shared_ptr<Texture>> FromEncoded(const uint8_t* bytes, size_t size, const std::string& name,
+                                                        int maxSide);
     // The setting "render.maxTextureSize": the longest side a texture keeps.
     static int MaxSize();
     static constexpr int kDefaultMaxSize = 4096;

@@ -42,25 +42,27 @@ std::optional<int64_t> ShiftSeconds(const Json& arg) {
     return seconds;
 }
 
-std::string ClockCheck(const Json& arg, const Json&) {
+Result<void> ClockCheck(const Json& arg, const Json&) {
     if (ShiftSeconds(arg)) return {};
-    return "\"clock\" takes whole seconds to move the clock by, such as \"+3600\" or \"-600\", found " + arg.dump();
+    return Failure("\"clock\" takes whole seconds to move the clock by, such as \"+3600\" or \"-600\", found " +
+                   arg.dump());
 }
 
-// "" when every value can be stored; the same check at load and when the step runs, so a bad
-// step stores nothing.
-std::string SettingCheck(const Json& arg, const Json&) {
-    if (!arg.is_object() || arg.empty()) return "\"setting\" takes an object of keys and values, found " + arg.dump();
+// An error unless every value can be stored; the same check at load and when the step runs, so a
+// bad step stores nothing.
+Result<void> SettingCheck(const Json& arg, const Json&) {
+    if (!arg.is_object() || arg.empty())
+        return Failure("\"setting\" takes an object of keys and values, found " + arg.dump());
     for (auto it = arg.begin(); it != arg.end(); ++it) {
         const Json& v = it.value();
         const bool fitsInt =
             v.is_boolean() || (v.is_number_unsigned() ? v.get<uint64_t>() <= INT32_MAX
                                                       : v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
                                                             v.get<int64_t>() <= INT32_MAX);
-        if (it.key().empty()) return "\"setting\" needs a key name, found \"\"";
+        if (it.key().empty()) return Failure("\"setting\" needs a key name, found \"\"");
         const bool fitsFloat = v.is_number_float() && std::fabs(v.get<double>()) <= FLT_MAX;
         if (!fitsInt && !fitsFloat && !v.is_string())
-            return "\"setting\" stores 32-bit integers, floats and strings; '" + it.key() + "' is " + v.dump();
+            return Failure("\"setting\" stores 32-bit integers, floats and strings; '" + it.key() + "' is " + v.dump());
     }
     return {};
 }
@@ -70,7 +72,7 @@ ENGINE_SCENARIO_STEP(
     [](StepContext& c) {
         const std::optional<int64_t> seconds = ShiftSeconds(c.arg);
         if (!seconds) {
-            c.error = ClockCheck(c.arg, c.step);
+            c.error = ClockCheck(c.arg, c.step).Error();
             return StepStatus::Failed;
         }
         Clock::Shift(*seconds);
@@ -83,8 +85,8 @@ ENGINE_SCENARIO_STEP(
 ENGINE_SCENARIO_STEP(
     "setting",
     [](StepContext& c) {
-        if (std::string why = SettingCheck(c.arg, c.step); !why.empty()) {
-            c.error = why;
+        if (auto checked = SettingCheck(c.arg, c.step); checked.HasError()) {
+            c.error = checked.Error();
             return StepStatus::Failed;
         }
         for (auto it = c.arg.begin(); it != c.arg.end(); ++it) {

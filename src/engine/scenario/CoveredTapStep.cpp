@@ -42,8 +42,12 @@ StepStatus CoveredTap(StepContext& c) {
         by = {b[0].get<float>(), b[1].get<float>()};
     }
     if (c.frames == 0) {
-        engine::GameObject* go = engine::ResolveTarget(target, c.error);
-        if (!go) return StepStatus::Failed;
+        auto resolved = engine::ResolveTarget(target);
+        if (resolved.HasError()) {
+            c.error = resolved.Error();
+            return StepStatus::Failed;
+        }
+        engine::GameObject* go = *resolved;
         const auto* rect = go->GetComponent<engine::RectTransform>();
         if (!rect || !go->ActiveInTree()) {
             c.error = "expected '" + target + "' on screen";
@@ -73,7 +77,9 @@ StepStatus CoveredTap(StepContext& c) {
 
 } // namespace
 
-ENGINE_SCENARIO_STEP("covered_tap", CoveredTap, [](const engine::Json& arg, const engine::Json& step) {
-    const std::string why = engine::StepChecks::Text("covered_tap")(arg, step);
-    return why.empty() ? engine::StepChecks::Numbers(step, "by", 2) : why;
-});
+ENGINE_SCENARIO_STEP("covered_tap", CoveredTap,
+                     [](const engine::Json& arg, const engine::Json& step) -> engine::Result<void> {
+                         if (auto text = engine::StepChecks::Text("covered_tap")(arg, step); text.HasError())
+                             return text;
+                         return engine::StepChecks::Numbers(step, "by", 2);
+                     });

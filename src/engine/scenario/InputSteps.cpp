@@ -53,8 +53,11 @@ StepStatus Click(StepContext& c) {
     if (!ReadTarget(c, "click", target)) return StepStatus::Failed;
     const std::string key = "click:" + target;
     if (c.frames == 0) {
-        auto at = ScriptedFingers::ElementCentre(target, c.error);
-        if (!at) return StepStatus::Failed;
+        auto at = ScriptedFingers::ElementCentre(target);
+        if (at.HasError()) {
+            c.error = at.Error();
+            return StepStatus::Failed;
+        }
         ScriptedFingers::Press(key, *at);
         return StepStatus::Running;
     }
@@ -69,8 +72,11 @@ StepStatus Press(StepContext& c) {
     std::string target;
     if (!ReadTarget(c, "press", target)) return StepStatus::Failed;
     if (c.frames > 0) return StepStatus::Done;
-    auto at = ScriptedFingers::ElementCentre(target, c.error);
-    if (!at) return StepStatus::Failed;
+    auto at = ScriptedFingers::ElementCentre(target);
+    if (at.HasError()) {
+        c.error = at.Error();
+        return StepStatus::Failed;
+    }
     glm::vec2 offset(0.0f);
     if (c.step.contains("at") && !ReadVec2(c.step["at"], offset)) {
         c.error = "\"at\" takes [dx, dy] pixels";
@@ -96,8 +102,11 @@ StepStatus Drag(StepContext& c) {
     if (c.frames == 0) {
         c.state["pressedHere"] = false;
         if (!ScriptedFingers::Held(target)) {
-            auto at = ScriptedFingers::ElementCentre(target, c.error);
-            if (!at) return StepStatus::Failed;
+            auto at = ScriptedFingers::ElementCentre(target);
+            if (at.HasError()) {
+                c.error = at.Error();
+                return StepStatus::Failed;
+            }
             ScriptedFingers::Press(target, *at);
             c.state["pressedHere"] = true;
             return StepStatus::Running;
@@ -146,23 +155,24 @@ StepStatus KeyStep(StepContext& c) {
 
 // Each step's value is checked when the script loads, so a bad line fails before the first frame.
 ENGINE_SCENARIO_STEP("click", Click, engine::StepChecks::Text("click"));
-ENGINE_SCENARIO_STEP("press", Press, [](const engine::Json& arg, const engine::Json& step) {
-    const std::string why = engine::StepChecks::Text("press")(arg, step);
-    return why.empty() ? engine::StepChecks::Numbers(step, "at", 2) : why;
+ENGINE_SCENARIO_STEP("press", Press, [](const engine::Json& arg, const engine::Json& step) -> engine::Result<void> {
+    if (auto text = engine::StepChecks::Text("press")(arg, step); text.HasError()) return text;
+    return engine::StepChecks::Numbers(step, "at", 2);
 });
-ENGINE_SCENARIO_STEP("drag", Drag, [](const engine::Json& arg, const engine::Json& step) {
-    std::string why = engine::StepChecks::Text("drag")(arg, step);
-    if (why.empty() && !step.contains("by")) why = "\"drag\" needs \"by\": [dx, dy]";
-    if (why.empty()) why = engine::StepChecks::Numbers(step, "by", 2);
-    if (why.empty() && step.contains("frames") && !step["frames"].is_number_integer())
-        why = "\"frames\" takes a frame count";
-    return why.empty() ? engine::StepChecks::Number(step, "frames", 1) : why;
+ENGINE_SCENARIO_STEP("drag", Drag, [](const engine::Json& arg, const engine::Json& step) -> engine::Result<void> {
+    if (auto text = engine::StepChecks::Text("drag")(arg, step); text.HasError()) return text;
+    if (!step.contains("by")) return engine::Failure("\"drag\" needs \"by\": [dx, dy]");
+    if (auto by = engine::StepChecks::Numbers(step, "by", 2); by.HasError()) return by;
+    if (step.contains("frames") && !step["frames"].is_number_integer())
+        return engine::Failure("\"frames\" takes a frame count");
+    return engine::StepChecks::Number(step, "frames", 1);
 });
 ENGINE_SCENARIO_STEP("release", Release, engine::StepChecks::Text("release"));
-ENGINE_SCENARIO_STEP("key", KeyStep, [](const engine::Json& arg, const engine::Json& step) {
-    std::string why = engine::StepChecks::Text("key", "a key name")(arg, step);
-    if (why.empty() && !engine::KeyFromName(arg.get<std::string>())) why = "unknown key '" + arg.get<std::string>() + "'";
-    return why.empty() ? engine::StepChecks::Number(step, "hold", 0) : why;
+ENGINE_SCENARIO_STEP("key", KeyStep, [](const engine::Json& arg, const engine::Json& step) -> engine::Result<void> {
+    if (auto text = engine::StepChecks::Text("key", "a key name")(arg, step); text.HasError()) return text;
+    if (!engine::KeyFromName(arg.get<std::string>()))
+        return engine::Failure("unknown key '" + arg.get<std::string>() + "'");
+    return engine::StepChecks::Number(step, "hold", 0);
 });
 
 // ---- setting up and reading a level ---------------------------------------------------
@@ -188,16 +198,22 @@ StepStatus Place(StepContext& c) {
             c.error = "\"near\" takes a target and \"by\" an offset [dx, dy, dz]";
             return StepStatus::Failed;
         }
-        engine::GameObject* anchor = engine::ResolveTarget(c.step["near"].get<std::string>(), c.error);
-        if (!anchor) return StepStatus::Failed;
-        at = anchor->GetTransform()->Position() + by;
+        auto anchor = engine::ResolveTarget(c.step["near"].get<std::string>());
+        if (anchor.HasError()) {
+            c.error = anchor.Error();
+            return StepStatus::Failed;
+        }
+        at = (*anchor)->GetTransform()->Position() + by;
     } else if (!ReadVec3(c.step.value("at", engine::Json()), at)) {
         c.error = "\"place\" needs \"at\": [x, y, z] or \"near\": T";
         return StepStatus::Failed;
     }
-    engine::GameObject* go = engine::ResolveTarget(target, c.error);
-    if (!go) return StepStatus::Failed;
-    go->GetTransform()->SetPosition(at);
+    auto go = engine::ResolveTarget(target);
+    if (go.HasError()) {
+        c.error = go.Error();
+        return StepStatus::Failed;
+    }
+    (*go)->GetTransform()->SetPosition(at);
     return StepStatus::Done;
 }
 
@@ -214,60 +230,43 @@ public:
 const bool s_conditions = [] {
     // "object:Path/To/Object/Class.field": a field of a component of one object ("enabled":
     // whether the component is switched on).
-    engine::ScenarioConditions::Register(
-        "object:", [](const std::string& key, std::string& error) -> std::optional<engine::OrderedJson> {
-            const std::string rest = key.substr(7);
-            const size_t slash = rest.rfind('/');
-            const size_t dot = rest.find('.', slash == std::string::npos ? 0 : slash);
-            if (slash == std::string::npos || dot == std::string::npos) {
-                error = "expected object:Path/Class.field, found '" + key + "'";
-                return std::nullopt;
-            }
-            engine::GameObject* go = engine::World::Current().FindByPath(rest.substr(0, slash));
-            if (!go) {
-                error = "no object at '" + rest.substr(0, slash) + "'";
-                return std::nullopt;
-            }
-            const std::string cls = rest.substr(slash + 1, dot - slash - 1);
-            for (const auto& comp : go->Components()) {
-                const engine::TypeInfo& type = comp->GetType();
-                if (type.name != cls && type.fullName != cls) continue;
-                if (rest.substr(dot + 1) == "enabled") return engine::OrderedJson(comp->Enabled());
-                const engine::FieldInfo* f = type.FindField(rest.substr(dot + 1));
-                if (!f) {
-                    error = cls + " has no field '" + rest.substr(dot + 1) + "'";
-                    return std::nullopt;
-                }
-                PathSaveContext ctx;
-                return f->save(comp.get(), ctx);
-            }
-            error = "'" + rest.substr(0, slash) + "' has no " + cls;
-            return std::nullopt;
-        });
+    engine::ScenarioConditions::Register("object:", [](const std::string& key) -> engine::Result<engine::OrderedJson> {
+        const std::string rest = key.substr(7);
+        const size_t slash = rest.rfind('/');
+        const size_t dot = rest.find('.', slash == std::string::npos ? 0 : slash);
+        if (slash == std::string::npos || dot == std::string::npos)
+            return engine::Failure("expected object:Path/Class.field, found '" + key + "'");
+        engine::GameObject* go = engine::World::Current().FindByPath(rest.substr(0, slash));
+        if (!go) return engine::Failure("no object at '" + rest.substr(0, slash) + "'");
+        const std::string cls = rest.substr(slash + 1, dot - slash - 1);
+        for (const auto& comp : go->Components()) {
+            const engine::TypeInfo& type = comp->GetType();
+            if (type.name != cls && type.fullName != cls) continue;
+            if (rest.substr(dot + 1) == "enabled") return engine::OrderedJson(comp->Enabled());
+            const engine::FieldInfo* f = type.FindField(rest.substr(dot + 1));
+            if (!f) return engine::Failure(cls + " has no field '" + rest.substr(dot + 1) + "'");
+            PathSaveContext ctx;
+            return f->save(comp.get(), ctx);
+        }
+        return engine::Failure("'" + rest.substr(0, slash) + "' has no " + cls);
+    });
     // "position:Path": an object's world position [x, y, z].
     engine::ScenarioConditions::Register(
-        "position:", [](const std::string& key, std::string& error) -> std::optional<engine::OrderedJson> {
+        "position:", [](const std::string& key) -> engine::Result<engine::OrderedJson> {
             engine::GameObject* go = engine::World::Current().FindByPath(key.substr(9));
-            if (!go) {
-                error = "no object at '" + key.substr(9) + "'";
-                return std::nullopt;
-            }
+            if (!go) return engine::Failure("no object at '" + key.substr(9) + "'");
             const glm::vec3 p = go->GetTransform()->Position();
             return engine::OrderedJson::array({p.x, p.y, p.z});
         });
     // "active:Path": whether an object is active in the hierarchy.
-    engine::ScenarioConditions::Register(
-        "active:", [](const std::string& key, std::string& error) -> std::optional<engine::OrderedJson> {
-            engine::GameObject* go = engine::World::Current().FindByPath(key.substr(7));
-            if (!go) {
-                error = "no object at '" + key.substr(7) + "'";
-                return std::nullopt;
-            }
-            return engine::OrderedJson(go->ActiveInTree());
-        });
+    engine::ScenarioConditions::Register("active:", [](const std::string& key) -> engine::Result<engine::OrderedJson> {
+        engine::GameObject* go = engine::World::Current().FindByPath(key.substr(7));
+        if (!go) return engine::Failure("no object at '" + key.substr(7) + "'");
+        return engine::OrderedJson(go->ActiveInTree());
+    });
     // "logcount:text": how many log lines so far contain the text.
     engine::ScenarioConditions::Register(
-        "logcount:", [](const std::string& key, std::string&) -> std::optional<engine::OrderedJson> {
+        "logcount:", [](const std::string& key) -> engine::Result<engine::OrderedJson> {
             const std::string text = key.substr(9);
             int n = 0;
             for (const engine::LogLine& l : engine::Log::History()) n += l.text.find(text) != std::string::npos;
@@ -278,11 +277,11 @@ const bool s_conditions = [] {
 
 } // namespace
 
-ENGINE_SCENARIO_STEP("place", Place, [](const engine::Json& arg, const engine::Json& step) {
-    std::string why = engine::StepChecks::Text("place")(arg, step);
-    if (why.empty() && step.contains("near") && !step["near"].is_string()) why = "\"near\" takes a target";
-    if (why.empty() && !step.contains("near") && !step.contains("at"))
-        why = "\"place\" needs \"at\": [x, y, z] or \"near\"";
-    if (why.empty()) why = engine::StepChecks::Numbers(step, "at", 3);
-    return why.empty() ? engine::StepChecks::Numbers(step, "by", 3) : why;
+ENGINE_SCENARIO_STEP("place", Place, [](const engine::Json& arg, const engine::Json& step) -> engine::Result<void> {
+    if (auto text = engine::StepChecks::Text("place")(arg, step); text.HasError()) return text;
+    if (step.contains("near") && !step["near"].is_string()) return engine::Failure("\"near\" takes a target");
+    if (!step.contains("near") && !step.contains("at"))
+        return engine::Failure("\"place\" needs \"at\": [x, y, z] or \"near\"");
+    if (auto at = engine::StepChecks::Numbers(step, "at", 3); at.HasError()) return at;
+    return engine::StepChecks::Numbers(step, "by", 3);
 });

@@ -133,43 +133,46 @@ double Seconds(const Json& j, double fallback) { return j.is_number() ? j.get<do
 // ---- built-in steps ----------------------------------------------------------------
 
 // Load-time checks of the built-in steps' values.
-std::string NeedsSeconds(const Json& arg, const Json&) {
-    return arg.is_number() && arg.get<double>() >= 0.0 ? "" : "\"wait\" takes game seconds";
+Result<void> NeedsSeconds(const Json& arg, const Json&) {
+    if (arg.is_number() && arg.get<double>() >= 0.0) return {};
+    return Failure("\"wait\" takes game seconds");
 }
-std::string NeedsFrameCount(const Json& arg, const Json&) {
-    return arg.is_number_integer() && arg.get<int64_t>() >= 0 ? "" : "\"frames\" takes a frame count";
+Result<void> NeedsFrameCount(const Json& arg, const Json&) {
+    if (arg.is_number_integer() && arg.get<int64_t>() >= 0) return {};
+    return Failure("\"frames\" takes a frame count");
 }
-std::string NeedsCondition(const Json& arg, const Json& step) {
-    if (!arg.is_object() || arg.empty()) return "a condition is an object of key: expected value";
+Result<void> NeedsCondition(const Json& arg, const Json& step) {
+    if (!arg.is_object() || arg.empty()) return Failure("a condition is an object of key: expected value");
     if (step.contains("timeout") && !(step["timeout"].is_number() && step["timeout"].get<double>() >= 0.0))
-        return "\"timeout\" takes seconds";
-    return "";
+        return Failure("\"timeout\" takes seconds");
+    return {};
 }
-std::string NeedsFileName(const Json& arg, const Json&) {
-    return arg.is_string() && !arg.get<std::string>().empty() ? "" : "\"dump\" takes a file name";
+Result<void> NeedsFileName(const Json& arg, const Json&) {
+    if (arg.is_string() && !arg.get<std::string>().empty()) return {};
+    return Failure("\"dump\" takes a file name");
 }
-std::string NeedsExitCode(const Json& arg, const Json&) {
-    return arg.is_number_integer() && arg.get<int64_t>() >= 0 && arg.get<int64_t>() <= 255
-               ? ""
-               : "\"quit\" takes an exit code (0-255)";
+Result<void> NeedsExitCode(const Json& arg, const Json&) {
+    if (arg.is_number_integer() && arg.get<int64_t>() >= 0 && arg.get<int64_t>() <= 255) return {};
+    return Failure("\"quit\" takes an exit code (0-255)");
 }
-std::string NeedsOperation(const Json& arg, const Json& step) {
+Result<void> NeedsOperation(const Json& arg, const Json& step) {
     if (!arg.is_string() || arg.get<std::string>().find('.') == std::string::npos)
-        return "\"call\" takes \"Class.Operation\"";
-    if (step.contains("args") && !step["args"].is_array()) return "\"args\" must be an array";
+        return Failure("\"call\" takes \"Class.Operation\"");
+    if (step.contains("args") && !step["args"].is_array()) return Failure("\"args\" must be an array");
     // The class and its operation are known before any object lives, and so is the count of
     // arguments it takes.
     const std::string target = arg.get<std::string>();
     const size_t dot = target.rfind('.');
     const TypeInfo* type = TypeRegistry::Find(target.substr(0, dot));
-    if (!type || type->kind != TypeKind::Component) return "\"call\": no component class '" + target.substr(0, dot) + "'";
+    if (!type || type->kind != TypeKind::Component)
+        return Failure("\"call\": no component class '" + target.substr(0, dot) + "'");
     const MethodInfo* m = type->FindMethod(target.substr(dot + 1));
-    if (!m) return "\"call\": " + target.substr(0, dot) + " has no operation '" + target.substr(dot + 1) + "'";
+    if (!m) return Failure("\"call\": " + target.substr(0, dot) + " has no operation '" + target.substr(dot + 1) + "'");
     const size_t given = step.contains("args") ? step["args"].size() : 0;
     if (given != size_t(m->arity))
-        return "\"call\": " + target + " takes " + std::to_string(m->arity) + " arguments, given " +
-               std::to_string(given);
-    return "";
+        return Failure("\"call\": " + target + " takes " + std::to_string(m->arity) + " arguments, given " +
+                       std::to_string(given));
+    return {};
 }
 
 ENGINE_SCENARIO_STEP(
@@ -197,9 +200,9 @@ ENGINE_SCENARIO_STEP(
 ENGINE_SCENARIO_STEP(
     "expect",
     [](StepContext& c) {
-        std::string mismatch;
-        if (ScenarioConditions::Check(c.arg, mismatch)) return StepStatus::Done;
-        c.error = mismatch;
+        auto checked = ScenarioConditions::Check(c.arg);
+        if (checked.Ok()) return StepStatus::Done;
+        c.error = checked.Error();
         return StepStatus::Failed;
     },
     NeedsCondition);
@@ -207,8 +210,9 @@ ENGINE_SCENARIO_STEP(
 ENGINE_SCENARIO_STEP(
     "until",
     [](StepContext& c) {
-        std::string mismatch;
-        if (ScenarioConditions::Check(c.arg, mismatch)) return StepStatus::Done;
+        auto checked = ScenarioConditions::Check(c.arg);
+        if (checked.Ok()) return StepStatus::Done;
+        const std::string& mismatch = checked.Error();
         const double timeout = Seconds(c.step.value("timeout", Json(10.0)), 10.0);
         if (Time::UnscaledTime() - c.startUnscaled > timeout) {
             c.error = "timed out after " + std::to_string(timeout) + " s: " + mismatch;
@@ -265,43 +269,43 @@ ENGINE_SCENARIO_STEP(
 // ---- built-in conditions ---------------------------------------------------------
 
 const bool s_conditions = [] {
-    ScenarioConditions::Register("scene", [](const std::string&, std::string&) -> std::optional<OrderedJson> {
+    ScenarioConditions::Register("scene", [](const std::string&) -> Result<OrderedJson> {
         return OrderedJson(SceneManager::ActiveSceneIndex());
     });
-    ScenarioConditions::Register("setting:", [](const std::string& key, std::string&) -> std::optional<OrderedJson> {
+    ScenarioConditions::Register("setting:", [](const std::string& key) -> Result<OrderedJson> {
         auto all = Settings::All();
         auto it = all.find(key.substr(8));
         if (it == all.end()) return OrderedJson();
         return std::visit([](const auto& v) { return OrderedJson(v); }, it->second);
     });
-    ScenarioConditions::Register("timeScale", [](const std::string&, std::string&) -> std::optional<OrderedJson> {
-        return OrderedJson(Time::TimeScale());
-    });
+    ScenarioConditions::Register(
+        "timeScale", [](const std::string&) -> Result<OrderedJson> { return OrderedJson(Time::TimeScale()); });
     return true;
 }();
 
 } // namespace
 
 StepCheck StepChecks::Text(const std::string& step, const std::string& what) {
-    return [step, what](const Json& arg, const Json&) -> std::string {
-        return arg.is_string() && !arg.get<std::string>().empty() ? "" : "\"" + step + "\" takes " + what;
+    return [step, what](const Json& arg, const Json&) -> Result<void> {
+        if (arg.is_string() && !arg.get<std::string>().empty()) return {};
+        return Failure("\"" + step + "\" takes " + what);
     };
 }
 
-std::string StepChecks::Numbers(const Json& step, const char* key, size_t n) {
+Result<void> StepChecks::Numbers(const Json& step, const char* key, size_t n) {
     const auto it = step.find(key);
     if (it == step.end()) return {};
     bool ok = it->is_array() && it->size() == n;
     for (size_t i = 0; ok && i < n; ++i) ok = (*it)[i].is_number();
-    return ok ? "" : "\"" + std::string(key) + "\" takes " + std::to_string(n) + " numbers";
+    if (ok) return {};
+    return Failure("\"" + std::string(key) + "\" takes " + std::to_string(n) + " numbers");
 }
 
-std::string StepChecks::Number(const Json& step, const char* key, double min) {
+Result<void> StepChecks::Number(const Json& step, const char* key, double min) {
     const auto it = step.find(key);
     if (it == step.end()) return {};
-    return it->is_number() && it->get<double>() >= min
-               ? ""
-               : "\"" + std::string(key) + "\" takes a number of at least " + std::to_string(static_cast<int>(min));
+    if (it->is_number() && it->get<double>() >= min) return {};
+    return Failure("\"" + std::string(key) + "\" takes a number of at least " + std::to_string(static_cast<int>(min)));
 }
 
 void ScenarioSteps::Register(const std::string& key, StepHandler handler, StepCheck check) {
@@ -320,15 +324,15 @@ std::string ScenarioSteps::KeyOf(const Json& step) {
     return {};
 }
 
-std::string ScenarioSteps::Check(const Json& step) {
+Result<void> ScenarioSteps::Check(const Json& step) {
     const std::string key = KeyOf(step);
     if (key.empty()) {
         std::string known;
         for (const auto& [k, e] : Steps()) known += (known.empty() ? "" : ", ") + k;
-        return "unknown step " + step.dump() + " (steps: " + known + ")";
+        return Failure("unknown step " + step.dump() + " (steps: " + known + ")");
     }
     const StepEntry& e = Steps().at(key);
-    return e.check ? e.check(step[key], step) : std::string();
+    return e.check ? e.check(step[key], step) : Result<void>();
 }
 
 void ScenarioConditions::Register(const std::string& prefix, ConditionReader reader) {
@@ -342,36 +346,24 @@ Component* FirstLiveComponent(const std::string& className) {
     return nullptr;
 }
 
-std::optional<OrderedJson> ScenarioConditions::Read(const std::string& key, std::string& error) {
+Result<OrderedJson> ScenarioConditions::Read(const std::string& key) {
     for (auto& [prefix, reader] : Conditions()) {
         const bool match = prefix.back() == ':' ? key.rfind(prefix, 0) == 0 : key == prefix;
-        if (match) return reader(key, error);
+        if (match) return reader(key);
     }
     const size_t dot = key.find('.');
-    if (dot == std::string::npos) {
-        error = "unknown condition '" + key + "'";
-        return std::nullopt;
-    }
+    if (dot == std::string::npos) return Failure("unknown condition '" + key + "'");
     const std::string cls = key.substr(0, dot);
     Component* c = FirstLiveComponent(cls);
-    if (!c) {
-        error = "no live " + cls;
-        return std::nullopt;
-    }
+    if (!c) return Failure("no live " + cls);
     const FieldInfo* f = c->GetType().FindField(key.substr(dot + 1));
-    if (!f) {
-        error = cls + " has no field '" + key.substr(dot + 1) + "'";
-        return std::nullopt;
-    }
+    if (!f) return Failure(cls + " has no field '" + key.substr(dot + 1) + "'");
     InspectContext ctx;
     return f->save(c, ctx);
 }
 
-bool ScenarioConditions::Check(const Json& cond, std::string& mismatch) {
-    if (!cond.is_object()) {
-        mismatch = "a condition is an object of key: expected value";
-        return false;
-    }
+Result<void> ScenarioConditions::Check(const Json& cond) {
+    if (!cond.is_object()) return Failure("a condition is an object of key: expected value");
     for (auto it = cond.begin(); it != cond.end(); ++it) {
         if (it.key() == "log") {
             const std::string text = it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
@@ -381,55 +373,37 @@ bool ScenarioConditions::Check(const Json& cond, std::string& mismatch) {
                     found = true;
                     break;
                 }
-            if (!found) {
-                mismatch = "expected a log line containing \"" + text + "\", found none";
-                return false;
-            }
+            if (!found) return Failure("expected a log line containing \"" + text + "\", found none");
             continue;
         }
-        std::string error;
-        auto value = Read(it.key(), error);
-        if (!value) {
-            mismatch = "expected " + it.key() + " = " + it.value().dump() + ", found " + error;
-            return false;
-        }
-        if (!SameValue(it.value(), Json::parse(value->dump()))) {
-            mismatch = "expected " + it.key() + " = " + it.value().dump() + ", found " + value->dump();
-            return false;
-        }
+        auto value = Read(it.key());
+        if (value.HasError())
+            return Failure("expected " + it.key() + " = " + it.value().dump() + ", found " + value.Error());
+        if (!SameValue(it.value(), Json::parse(value->dump())))
+            return Failure("expected " + it.key() + " = " + it.value().dump() + ", found " + value->dump());
     }
-    return true;
+    return {};
 }
 
-GameObject* ResolveTarget(const std::string& target, std::string& error) {
+Result<GameObject*> ResolveTarget(const std::string& target) {
     World& w = World::Current();
     const size_t dot = target.find('.');
     if (dot != std::string::npos && target.find('/') == std::string::npos) {
         const std::string cls = target.substr(0, dot);
         Component* c = FirstLiveComponent(cls);
-        if (!c) {
-            error = "no live " + cls;
-            return nullptr;
-        }
+        if (!c) return Failure("no live " + cls);
         const FieldInfo* f = c->GetType().FindField(target.substr(dot + 1));
-        if (!f) {
-            error = cls + " has no field '" + target.substr(dot + 1) + "'";
-            return nullptr;
-        }
+        if (!f) return Failure(cls + " has no field '" + target.substr(dot + 1) + "'");
         InspectContext ctx;
         f->save(c, ctx);
-        if (!ctx.last) {
-            error = target + " holds no object";
-            return nullptr;
-        }
+        if (!ctx.last) return Failure(target + " holds no object");
         if (auto* go = dynamic_cast<GameObject*>(ctx.last)) return go;
         if (auto* comp = dynamic_cast<Component*>(ctx.last)) return comp->GetGameObject();
-        error = target + " holds no object";
-        return nullptr;
+        return Failure(target + " holds no object");
     }
     GameObject* go = w.FindByPath(target);
     if (!go) go = w.Find(target);
-    if (!go) error = "no object at '" + target + "'";
+    if (!go) return Failure("no object at '" + target + "'");
     return go;
 }
 
@@ -487,10 +461,9 @@ constexpr std::size_t kMaxScriptBytes = 4u << 20;
 
 bool ScenarioRunner::Load(const std::string& path) {
     TheScript() = Script{};
-    std::string error;
-    auto text = ReadFileText(path, kMaxScriptBytes, error);
-    if (!text) {
-        Log::Error("scenario " + error);
+    auto text = ReadFileText(path, kMaxScriptBytes);
+    if (text.HasError()) {
+        Log::Error("scenario " + text.Error());
         return false;
     }
     return LoadText(*text, path);
@@ -516,9 +489,9 @@ bool ScenarioRunner::LoadText(const std::string& text, const std::string& path) 
         ++n;
         const size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
-        std::string error;
-        auto j = ParseJson(line, "L", error, JsonLimits{kMaxScriptBytes, 32});
-        if (!j) {
+        auto j = ParseJson(line, "L", JsonLimits{kMaxScriptBytes, 32});
+        if (j.HasError()) {
+            const std::string& error = j.Error();
             // "L:1:12: what" -> "scenario x.jsonl:4:12: ... (what)": the column within the line.
             const std::string where = error.rfind("L:1:", 0) == 0 ? error.substr(4) : error;
             const size_t colon = where.find(": ");
@@ -527,7 +500,7 @@ bool ScenarioRunner::LoadText(const std::string& text, const std::string& path) 
             return refuse(n, "a step is one JSON object per line (" + what + ")", column);
         }
         if (!j->is_object() || j->empty()) return refuse(n, "a step is one JSON object per line");
-        if (std::string why = ScenarioSteps::Check(*j); !why.empty()) return refuse(n, why);
+        if (auto checked = ScenarioSteps::Check(*j); checked.HasError()) return refuse(n, checked.Error());
         s.steps.emplace_back(n, std::move(*j));
     }
     s.loaded = true;

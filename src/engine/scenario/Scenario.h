@@ -8,6 +8,7 @@
 // A step runs every frame (in frame step 1) until it reports Done or Failed. A failed step
 // or condition ends the run with exit code 3 and one line saying what was expected and what
 // was found.
+#include "engine/core/Result.h"
 #include "engine/core/TypeInfo.h"
 
 #include <functional>
@@ -34,19 +35,19 @@ struct StepContext {
 };
 
 using StepHandler = std::function<StepStatus(StepContext&)>;
-// Checks a step's value when the script is loaded, before the first frame: "" when it is
-// usable, else what is wrong with it ("\"wait\" takes game seconds").
-using StepCheck = std::function<std::string(const Json& arg, const Json& step)>;
-// Reads the value a condition key names; nullopt with error when it cannot.
-using ConditionReader = std::function<std::optional<OrderedJson>(const std::string& key, std::string& error)>;
+// Checks a step's value when the script is loaded, before the first frame: an error saying what
+// is wrong with it ("\"wait\" takes game seconds") when it is not usable.
+using StepCheck = std::function<Result<void>(const Json& arg, const Json& step)>;
+// Reads the value a condition key names; an error when it cannot.
+using ConditionReader = std::function<Result<OrderedJson>(const std::string& key)>;
 
 // Load-time checks for steps whose value is a target or file name, and for numeric extras.
 namespace StepChecks {
 // The step's value must be a non-empty string ("\"click\" takes a target").
 StepCheck Text(const std::string& step, const std::string& what = "a target");
 // Extra key of the step, when present, must be an array of n numbers / a number >= min.
-std::string Numbers(const Json& step, const char* key, size_t n);
-std::string Number(const Json& step, const char* key, double min);
+Result<void> Numbers(const Json& step, const char* key, size_t n);
+Result<void> Number(const Json& step, const char* key, double min);
 } // namespace StepChecks
 
 class ScenarioSteps {
@@ -55,18 +56,19 @@ public:
     static const StepHandler* Find(const std::string& key);
     // The registered key of a step object ("" when none of its keys is a step).
     static std::string KeyOf(const Json& step);
-    // "" when the step is known and its value passes the step's check; else why not.
-    static std::string Check(const Json& step);
+    // An error saying why not unless the step is known and its value passes the step's check.
+    static Result<void> Check(const Json& step);
 };
 
 class ScenarioConditions {
 public:
     // Handles keys equal to prefix, or starting with it when it ends in ':'.
     static void Register(const std::string& prefix, ConditionReader reader);
-    // The current value of a condition key.
-    static std::optional<OrderedJson> Read(const std::string& key, std::string& error);
-    // True when every key of cond has its expected value; else a description in mismatch.
-    static bool Check(const Json& cond, std::string& mismatch);
+    // The current value of a condition key; an error when it cannot be read.
+    static Result<OrderedJson> Read(const std::string& key);
+    // Succeeds when every key of cond has its expected value; else an error describing the
+    // mismatch ("expected X = 1, found 2").
+    static Result<void> Check(const Json& cond);
 };
 
 // Extra sections of the state dump (window groups, windows ...), by name.
@@ -87,8 +89,8 @@ public:
 };
 
 // Finds what a target names: "Class.field" (the object held in that field of the first live
-// component of Class) or an object path "Root/Child". nullptr with error when it cannot.
-GameObject* ResolveTarget(const std::string& target, std::string& error);
+// component of Class) or an object path "Root/Child"; an error when it cannot.
+Result<GameObject*> ResolveTarget(const std::string& target);
 // The first live component of a reflected class by name, or nullptr.
 Component* FirstLiveComponent(const std::string& className);
 

@@ -40,26 +40,19 @@ int FreeId() {
 
 } // namespace
 
-std::optional<glm::vec2> ScriptedFingers::ElementCentre(const std::string& target, std::string& error,
-                                                        engine::GameObject** element) {
-    engine::GameObject* go = engine::ResolveTarget(target, error);
-    if (!go) return std::nullopt;
-    if (!go->ActiveInTree()) {
-        error = "expected '" + target + "' on screen, found it inactive";
-        return std::nullopt;
-    }
+engine::Result<glm::vec2> ScriptedFingers::ElementCentre(const std::string& target, engine::GameObject** element) {
+    auto resolved = engine::ResolveTarget(target);
+    if (resolved.HasError()) return engine::Failure(resolved.Error());
+    engine::GameObject* go = *resolved;
+    if (!go->ActiveInTree()) return engine::Failure("expected '" + target + "' on screen, found it inactive");
     const auto* rect = go->GetComponent<engine::RectTransform>();
-    if (!rect) {
-        error = "expected '" + target + "' to be a screen element, found no RectTransform";
-        return std::nullopt;
-    }
+    if (!rect) return engine::Failure("expected '" + target + "' to be a screen element, found no RectTransform");
     const glm::vec2 centre = engine::UIScreen::Rect(*rect).Center();
     engine::GameObject* top = engine::EventSystem::RaycastTopmost(centre);
     // The press must land on the element or on something inside it, or a finger would miss it.
-    if (!top || !IsSelfOrBelow(top, go)) {
-        error = "expected '" + target + "' under the finger, found " + (top ? "'" + top->Path() + "'" : "nothing");
-        return std::nullopt;
-    }
+    if (!top || !IsSelfOrBelow(top, go))
+        return engine::Failure("expected '" + target + "' under the finger, found " +
+                               (top ? "'" + top->Path() + "'" : "nothing"));
     if (element) *element = go;
     return centre;
 }

@@ -382,8 +382,9 @@ Settings::Value ColumnValue(sqlite3_stmt* st, int kindColumn) {
 }
 
 std::optional<Settings::Value> Get(const std::string& key) {
-    std::string error;
-    auto v = Settings::Read(key, &error);
+    auto read = Settings::Read(key);
+    const std::string error = read.HasError() ? read.Error() : std::string();
+    std::optional<Settings::Value> v = read.HasError() ? std::nullopt : std::move(read).Get();
     Store& s = S();
     std::string line;
     {
@@ -671,32 +672,34 @@ void Settings::SetInt(const std::string& key, int value) { Put(key, Value(static
 void Settings::SetFloat(const std::string& key, float value) { Put(key, Value(static_cast<double>(value))); }
 void Settings::SetString(const std::string& key, const std::string& value) { Put(key, Value(value)); }
 
-std::optional<Settings::Value> Settings::Read(const std::string& key, std::string* error) {
+Result<std::optional<Settings::Value>> Settings::Read(const std::string& key) {
     Store& s = S();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (!s.running) {
             auto it = s.memory.find(key);
-            if (it == s.memory.end()) return std::nullopt;
-            return it->second;
+            if (it == s.memory.end()) return std::optional<Value>();
+            return std::optional<Value>(it->second);
         }
-        if (auto it = s.grouped.find(key); it != s.grouped.end()) return it->second;
+        if (auto it = s.grouped.find(key); it != s.grouped.end()) return std::optional<Value>(it->second);
         if (auto it = s.queued.find(key); it != s.queued.end()) return it->second.value;
-        if (s.deleteAllSeq != 0) return std::nullopt;
+        if (s.deleteAllSeq != 0) return std::optional<Value>();
     }
     // Not queued: committed (a commit lands before its entries leave the queue) or absent.
     std::lock_guard<std::mutex> lock(s.readMutex);
-    if (!s.select) return std::nullopt;
+    if (!s.select) return std::optional<Value>();
     sqlite3_stmt* st = s.select;
     sqlite3_reset(st);
     sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     std::optional<Value> out;
+    std::string error;
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW)
         out = ColumnValue(st, 0);
-    else if (rc != SQLITE_DONE && error)
-        *error = sqlite3_errmsg(s.reader);
+    else if (rc != SQLITE_DONE)
+        error = sqlite3_errmsg(s.reader);
     sqlite3_reset(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Failure(error);
     return out;
 }
 

@@ -21,6 +21,8 @@
 // Sets, deletes, Open, Close, Save and Erase are for the main thread; reads may come from any
 // thread. A child made by fork() starts with no store open (the writer thread does not follow
 // it); it opens the store again to use it.
+#include "engine/core/Result.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -56,8 +58,8 @@ public:
     static float GetFloat(const std::string& key, float fallback = 0.0f);
     static std::string GetString(const std::string& key, const std::string& fallback = "");
     static bool HasKey(const std::string& key);
-    // The stored value: nullopt when absent, or when it cannot be read (then *error says why).
-    static std::optional<Value> Read(const std::string& key, std::string* error = nullptr);
+    // The stored value, nullopt when absent; an error when it cannot be read.
+    static Result<std::optional<Value>> Read(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     // Deletes every entry and the database files themselves (and their folder when it is then

@@ -35,11 +35,10 @@ void CallbackList::Invoke(const Json& value) const {
         }
         Json arg = value;
         if (!call.argument.empty()) {
-            std::string error;
-            auto parsed = ParseJson(call.argument, "argument", error, JsonLimits{64u << 10, 16});
-            if (!parsed) {
+            auto parsed = ParseJson(call.argument, "argument", JsonLimits{64u << 10, 16});
+            if (parsed.HasError()) {
                 Log::Warning("callback '" + call.operation + "' on '" + go->Path() + "' skipped: argument '" +
-                             call.argument + "' is not JSON (" + error + ")");
+                             call.argument + "' is not JSON (" + parsed.Error() + ")");
                 continue;
             }
             arg = std::move(*parsed);

@@ -23,9 +23,9 @@ protected:
         settings.backend = engine::AudioBackend::Loopback;
         settings.sampleRate = kRate;
         settings.mono = true;
-        std::string error;
-        device = engine::AudioDevice::Open(settings, &error);
-        ASSERT_TRUE(device) << error;
+        auto opened = engine::AudioDevice::Open(settings);
+        ASSERT_TRUE(opened.Ok()) << opened.Error();
+        device = std::move(opened).Get();
         device->SetListener({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
         tone = Sine(1.0f, 0.25f);
     }
@@ -35,10 +35,9 @@ protected:
         std::vector<float> samples(size_t(seconds * kRate));
         for (size_t i = 0; i < samples.size(); ++i)
             samples[i] = amplitude * float(std::sin(2.0 * std::numbers::pi * 440.0 * double(i) / kRate));
-        std::string error;
-        auto buffer = engine::AudioBuffer::FromSamples(samples.data(), int(samples.size()), 1, kRate, &error);
-        EXPECT_TRUE(buffer) << error;
-        return buffer;
+        auto buffer = engine::AudioBuffer::FromSamples(samples.data(), int(samples.size()), 1, kRate);
+        EXPECT_TRUE(buffer.Ok()) << buffer.Error();
+        return buffer.ValueOr(nullptr);
     }
 
     // Root mean square of the next `seconds` of mixer output.
@@ -167,10 +166,10 @@ TEST_F(AudioVoiceTest, FilesDecodeThroughSndfileAtTheirLevelAndMissingFilesRepor
         sf_writef_float(file, samples.data(), sf_count_t(samples.size()));
         sf_close(file);
 
-        std::string error;
-        auto clip = engine::AudioBuffer::LoadFile(path.string(), &error);
+        auto loaded = engine::AudioBuffer::LoadFile(path.string());
         std::filesystem::remove(path);
-        ASSERT_TRUE(clip) << error;
+        ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+        auto clip = *loaded;
         EXPECT_FLOAT_EQ(clip->Length(), 0.5f);
         EXPECT_EQ(clip->Channels(), 1);
         engine::AudioVoice voice;
@@ -179,10 +178,9 @@ TEST_F(AudioVoiceTest, FilesDecodeThroughSndfileAtTheirLevelAndMissingFilesRepor
         EXPECT_NEAR(Rms(0.2f), expectedRms, 0.01f);
     }
 
-    std::string error;
-    auto missing = engine::AudioBuffer::LoadFile("/nonexistent/尖叫.wav", &error);
-    EXPECT_FALSE(missing);
-    EXPECT_NE(error.find("/nonexistent/尖叫.wav"), std::string::npos) << error;
+    auto missing = engine::AudioBuffer::LoadFile("/nonexistent/尖叫.wav");
+    ASSERT_TRUE(missing.HasError());
+    EXPECT_NE(missing.Error().find("/nonexistent/尖叫.wav"), std::string::npos) << missing.Error();
 }
 
 } // namespace

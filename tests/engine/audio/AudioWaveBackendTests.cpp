@@ -28,14 +28,15 @@ constexpr std::uintmax_t kSomeAudio = 44 + 8820;
     engine::AudioDeviceSettings settings;
     settings.backend = engine::AudioBackend::Wave;
     settings.waveFile = file;
-    std::string error;
-    auto device = engine::AudioDevice::Open(settings, &error);
-    if (!device || device->Backend() != engine::AudioBackend::Wave) std::_Exit(2);
+    auto opened = engine::AudioDevice::Open(settings);
+    if (opened.HasError() || (*opened)->Backend() != engine::AudioBackend::Wave) std::_Exit(2);
+    std::unique_ptr<engine::AudioDevice> device = std::move(opened).Get();
     std::vector<float> tone(44100);
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] = 0.5f * float(std::sin(2.0 * std::numbers::pi * 440.0 * double(i) / 44100.0));
-    auto buffer = engine::AudioBuffer::FromSamples(tone.data(), int(tone.size()), 1, 44100, &error);
-    if (!buffer) std::_Exit(3);
+    auto made = engine::AudioBuffer::FromSamples(tone.data(), int(tone.size()), 1, 44100);
+    if (made.HasError()) std::_Exit(3);
+    auto buffer = *made;
     {
         engine::AudioVoice voice;
         voice.SetBuffer(buffer);

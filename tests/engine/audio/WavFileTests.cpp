@@ -64,10 +64,10 @@ TEST(WavFile, ReadsEveryCodingOfTheContentAsPcm16) {
         {"short", Wave(1, 16, 2, 22050, {0x01, 0x00, 0x02, 0x00, 0x03}), 2, 22050, {1, 2}},
     };
     for (const Case& c : cases) {
-        engine::WavInfo info;
         std::vector<int16_t> pcm;
-        std::string error;
-        ASSERT_TRUE(engine::ReadWav(Write(c.name, c.file), info, &pcm, error)) << c.name << ": " << error;
+        auto read = engine::ReadWav(Write(c.name, c.file), &pcm);
+        ASSERT_TRUE(read.Ok()) << c.name << ": " << read.Error();
+        const engine::WavInfo& info = *read;
         EXPECT_EQ(info.channels, c.channels) << c.name;
         EXPECT_EQ(info.sampleRate, c.rate) << c.name;
         EXPECT_EQ(info.frames, int64_t(c.pcm.size()) / c.channels) << c.name;
@@ -82,25 +82,23 @@ TEST(WavFile, RefusesWhatItCannotRead) {
         {"no-data", std::vector<uint8_t>{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}},
     };
     for (const auto& [name, bytes] : cases) {
-        engine::WavInfo info;
-        std::string error;
-        EXPECT_FALSE(engine::ReadWav(Write(name, bytes), info, nullptr, error)) << name;
-        EXPECT_FALSE(error.empty()) << name;
+        auto read = engine::ReadWav(Write(name, bytes), nullptr);
+        ASSERT_TRUE(read.HasError()) << name;
+        EXPECT_FALSE(read.Error().empty()) << name;
     }
-    engine::WavInfo info;
-    std::string error;
-    EXPECT_FALSE(engine::ReadWav("/nonexistent/sound.wav", info, nullptr, error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos);
+    auto missing = engine::ReadWav("/nonexistent/sound.wav", nullptr);
+    ASSERT_TRUE(missing.HasError());
+    EXPECT_NE(missing.Error().find("cannot open"), std::string::npos);
 }
 
 TEST(WavFile, ReadsTheContentsOwnSounds) {
     int read = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(GAME_SOURCE_DIR "/content/Resources"))
         if (entry.path().extension() == ".wav") {
-            engine::WavInfo info;
             std::vector<int16_t> pcm;
-            std::string error;
-            EXPECT_TRUE(engine::ReadWav(entry.path().string(), info, &pcm, error)) << error;
+            auto readWav = engine::ReadWav(entry.path().string(), &pcm);
+            ASSERT_TRUE(readWav.Ok()) << readWav.Error();
+            const engine::WavInfo& info = *readWav;
             EXPECT_GT(info.frames, 0) << entry.path();
             EXPECT_EQ(pcm.size(), size_t(info.frames) * size_t(info.channels));
             ++read;

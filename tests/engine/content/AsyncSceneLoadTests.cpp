@@ -89,7 +89,7 @@ TEST_F(AsyncSceneLoadTest, OverlappingLoadsCompleteInTheOrderAskedSoTheLastReque
 
 TEST_F(AsyncSceneLoadTest, ASynchronousLoadDuringAnAsynchronousOneIsReplacedWhenTheEarlierRequestCompletes) {
     auto pending = engine::SceneManager::LoadSceneAsync(kSmall);
-    ASSERT_TRUE(engine::SceneManager::LoadScene(kLarge));
+    ASSERT_TRUE(engine::SceneManager::LoadScene(kLarge).Ok());
     EXPECT_TRUE(Has("InLarge")) << "the synchronous load replaces the scene inside the call";
     ASSERT_TRUE(FramesUntilDone({pending.get()}));
     EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), kSmall);

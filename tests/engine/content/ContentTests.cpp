@@ -159,12 +159,12 @@ TEST(JsonRecordTest, KeysInDeclarationOrderEnumsAsIntegersAndReadBack) {
     p.alpha = 9;
     EXPECT_EQ(engine::ToJson(p).dump(), R"({"zeta":"z","alpha":9,"mode":3,"values":[1.5]})");
     Plain back;
-    std::string error;
-    EXPECT_TRUE(engine::FromJson(engine::Json::parse(R"({"alpha":4,"mode":0})"), back, &error));
+    EXPECT_TRUE(engine::FromJson(engine::Json::parse(R"({"alpha":4,"mode":0})"), back).Ok());
     EXPECT_EQ(back.alpha, 4);
     EXPECT_EQ(back.mode, Mode::A);
-    EXPECT_FALSE(engine::FromJson(engine::Json::parse(R"({"alpha":"x"})"), back, &error));
-    EXPECT_NE(error.find("alpha"), std::string::npos);
+    auto bad = engine::FromJson(engine::Json::parse(R"({"alpha":"x"})"), back);
+    ASSERT_TRUE(bad.HasError());
+    EXPECT_NE(bad.Error().find("alpha"), std::string::npos);
 }
 
 // A scene that cannot be read is not loaded, by either path, and the reason names the file,
@@ -187,10 +187,10 @@ TEST(SceneLoadTest, ABrokenSceneIsNotLoadedAndSaysWhereItBreaks) {
     for (const Case& c : cases) {
         Write(overlay + "/Scenes/3_Level2.json", c.text);
         engine::Resources::ClearCache();
-        ASSERT_TRUE(engine::SceneManager::LoadScene(0)) << c.what;
-        std::string error;
-        EXPECT_FALSE(engine::SceneManager::LoadScene(3, &error)) << c.what;
-        EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
+        ASSERT_TRUE(engine::SceneManager::LoadScene(0).Ok()) << c.what;
+        auto loaded = engine::SceneManager::LoadScene(3);
+        ASSERT_TRUE(loaded.HasError()) << c.what;
+        EXPECT_NE(loaded.Error().find(c.expected), std::string::npos) << c.what << ": " << loaded.Error();
         EXPECT_EQ(engine::SceneManager::ActiveSceneIndex(), 0) << c.what;
 
         auto op = engine::SceneManager::LoadSceneAsync(3);
@@ -284,9 +284,9 @@ TEST(ContentPathTest, PathsFromContentNeverClimbOut) {
 TEST_F(ContentTest, AnOversizedTemplateIsRefusedByItsSize) {
     Write(overlay + "/Resources/Huge.json", "{\"objects\": [");
     std::filesystem::resize_file(overlay + "/Resources/Huge.json", engine::Resources::kMaxTextBytes + 1);
-    std::string error;
-    EXPECT_FALSE(engine::Resources::ReadText("Resources/Huge.json", nullptr, &error));
-    EXPECT_NE(error.find("8388609 bytes, more than the limit of 8388608"), std::string::npos) << error;
+    auto text = engine::Resources::ReadText("Resources/Huge.json");
+    ASSERT_TRUE(text.HasError());
+    EXPECT_NE(text.Error().find("8388609 bytes, more than the limit of 8388608"), std::string::npos) << text.Error();
     EXPECT_EQ(engine::Resources::LoadPrefab("Huge"), nullptr);
 }
 

@@ -56,8 +56,8 @@ TEST_F(WallClockTest, ParsesLocalDateTimesAndRefusesMalformedOnes) {
 TEST_F(WallClockTest, StartedClockRunsWithUnscaledGameTimeAndShiftsEitherWay) {
     engine::World world;
     engine::Config::Set("clock.now", "2026-12-31 23:59:30");
-    std::string error;
-    ASSERT_TRUE(engine::Clock::ApplySetting(error)) << error;
+    auto applied = engine::Clock::ApplySetting();
+    ASSERT_TRUE(applied.Ok()) << applied.Error();
     const int64_t start = engine::Clock::UnixSeconds();
     EXPECT_EQ(start, 1798761570);
 
@@ -90,10 +90,10 @@ TEST_F(WallClockTest, StartedClockRunsWithUnscaledGameTimeAndShiftsEitherWay) {
 }
 
 TEST_F(WallClockTest, NoClockSettingLeavesTheRealClockAndABadOneIsReported) {
-    std::string error;
-    EXPECT_TRUE(engine::Clock::ApplySetting(error));
+    EXPECT_TRUE(engine::Clock::ApplySetting().Ok());
     EXPECT_GT(engine::Clock::UnixSeconds(), 1700000000);
     engine::Config::Set("clock.now", "31/12/2026");
-    EXPECT_FALSE(engine::Clock::ApplySetting(error));
-    EXPECT_NE(error.find("31/12/2026"), std::string::npos);
+    auto bad = engine::Clock::ApplySetting();
+    ASSERT_TRUE(bad.HasError());
+    EXPECT_NE(bad.Error().find("31/12/2026"), std::string::npos);
 }

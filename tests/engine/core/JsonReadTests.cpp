@@ -1,5 +1,6 @@
 #include "engine/core/Config.h"
 #include "engine/core/JsonRead.h"
+#include "support/ErrorText.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -20,29 +21,29 @@ TEST(JsonReadTest, RefusalsNameSourceLineAndColumn) {
         {"too large", "[" + std::string(2000, ' ') + "]", "f.json: 2002 bytes, more than the limit of 1000"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(engine::ParseJson(c.text, "f.json", error, engine::JsonLimits{1000, 64})) << c.what;
-        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << c.what << ": " << error;
+        auto j = engine::ParseJson(c.text, "f.json", engine::JsonLimits{1000, 64});
+        ASSERT_TRUE(j.HasError()) << c.what;
+        EXPECT_EQ(j.Error().rfind(c.expected, 0), 0u) << c.what << ": " << j.Error();
     }
 }
 
 TEST(JsonReadTest, DepthCountsOnlyBracketsOutsideStrings) {
-    std::string error;
     const std::string inString = "{\"a\": \"" + std::string(100, '[') + "\\\"{{\"}";
-    auto j = engine::ParseJson(inString, "s", error, engine::JsonLimits{1000, 2});
-    ASSERT_TRUE(j) << error;
+    auto j = engine::ParseJson(inString, "s", engine::JsonLimits{1000, 2});
+    ASSERT_TRUE(j.Ok()) << j.Error();
     EXPECT_EQ((*j)["a"], std::string(100, '[') + "\"{{");
-    EXPECT_TRUE(engine::ParseJson(std::string(64, '[') + std::string(64, ']'), "s", error)) << "64 levels are allowed";
+    EXPECT_TRUE(engine::ParseJson(std::string(64, '[') + std::string(64, ']'), "s").Ok()) << "64 levels are allowed";
 }
 
 TEST(JsonReadTest, FilesOverTheLimitAreNotRead) {
     const std::string dir = test::TempDir("jsonread");
     std::ofstream(dir + "/big.json") << "[" << std::string(5000, ' ') << "]";
-    std::string error;
-    EXPECT_FALSE(engine::ReadJsonFile(dir + "/big.json", error, engine::JsonLimits{4096, 8}));
-    EXPECT_NE(error.find("5002 bytes, more than the limit of 4096"), std::string::npos) << error;
-    EXPECT_FALSE(engine::ReadJsonFile(dir + "/missing.json", error));
-    EXPECT_NE(error.find("missing.json: cannot read"), std::string::npos) << error;
+    auto big = engine::ReadJsonFile(dir + "/big.json", engine::JsonLimits{4096, 8});
+    ASSERT_TRUE(big.HasError());
+    EXPECT_NE(big.Error().find("5002 bytes, more than the limit of 4096"), std::string::npos) << big.Error();
+    auto missing = engine::ReadJsonFile(dir + "/missing.json");
+    ASSERT_TRUE(missing.HasError());
+    EXPECT_NE(missing.Error().find("missing.json: cannot read"), std::string::npos) << missing.Error();
 }
 
 // Declared settings refuse unknown keys (naming the nearest), wrong kinds and values out of range.
@@ -67,7 +68,7 @@ TEST(ConfigKeysTest, ValuesAreCheckedAgainstTheDeclarations) {
         {"physics.layer.", "Enemy", "unknown setting"},
     };
     for (const Case& c : cases) {
-        const std::string why = engine::Config::Check(c.key, c.value);
+        const std::string why = test::ErrorText(engine::Config::Check(c.key, c.value));
         if (c.expected.empty())
             EXPECT_EQ(why, "") << c.key << "=" << c.value;
         else
@@ -77,15 +78,16 @@ TEST(ConfigKeysTest, ValuesAreCheckedAgainstTheDeclarations) {
 
 TEST(ConfigKeysTest, ConfigFilesAreReadWithPositionsAndValidatedAsAWhole) {
     engine::Config::Clear();
-    EXPECT_EQ(engine::Config::LoadText("{\"window.width\": 640,\n \"window.vsync\": false}", "c.json"), "");
+    EXPECT_EQ(test::ErrorText(engine::Config::LoadText("{\"window.width\": 640,\n \"window.vsync\": false}", "c.json")),
+              "");
     EXPECT_EQ(engine::Config::GetInt("window.width", 0), 640);
     EXPECT_FALSE(engine::Config::GetBool("window.vsync", true));
-    EXPECT_EQ(engine::Config::Validate(), "");
-    EXPECT_EQ(engine::Config::LoadText("{\"window.width\": 640,\n \"window.vsync\" false}", "c.json")
+    EXPECT_TRUE(engine::Config::Validate().Ok());
+    EXPECT_EQ(test::ErrorText(engine::Config::LoadText("{\"window.width\": 640,\n \"window.vsync\" false}", "c.json"))
                   .rfind("config file c.json:2:17: syntax error", 0),
               0u);
-    EXPECT_EQ(engine::Config::LoadText("window.height=0\n", "c.cfg"), "");
-    EXPECT_NE(engine::Config::Validate().find("window.height=0 is out of range"), std::string::npos);
+    EXPECT_EQ(test::ErrorText(engine::Config::LoadText("window.height=0\n", "c.cfg")), "");
+    EXPECT_NE(test::ErrorText(engine::Config::Validate()).find("window.height=0 is out of range"), std::string::npos);
     engine::Config::Clear();
 }
 
@@ -127,13 +129,14 @@ TEST(JsonReadTest, TopLevelIntegersOfAnObject) {
 
 // The parser took a NUL for the end of the text, so what followed it was silently dropped.
 TEST(JsonReadTest, ANulByteIsRefusedAtItsPositionAndAByteOrderMarkIsSkipped) {
-    std::string error;
-    EXPECT_FALSE(engine::ParseJson(std::string("{\"a\": 1}\0{\"b\": 2}", 16), "n.json", error));
-    EXPECT_EQ(error, "n.json:1:9: a NUL byte inside the text");
-    EXPECT_FALSE(engine::ParseJson(std::string("{\n \"a\": \"x\0y\"}", 14), "n.json", error));
-    EXPECT_EQ(error, "n.json:2:9: a NUL byte inside the text");
-    auto j = engine::ParseJson("\xEF\xBB\xBF{\"a\": 1}", "bom.json", error);
-    ASSERT_TRUE(j) << error;
+    auto first = engine::ParseJson(std::string("{\"a\": 1}\0{\"b\": 2}", 16), "n.json");
+    ASSERT_TRUE(first.HasError());
+    EXPECT_EQ(first.Error(), "n.json:1:9: a NUL byte inside the text");
+    auto second = engine::ParseJson(std::string("{\n \"a\": \"x\0y\"}", 14), "n.json");
+    ASSERT_TRUE(second.HasError());
+    EXPECT_EQ(second.Error(), "n.json:2:9: a NUL byte inside the text");
+    auto j = engine::ParseJson("\xEF\xBB\xBF{\"a\": 1}", "bom.json");
+    ASSERT_TRUE(j.Ok()) << j.Error();
     EXPECT_EQ((*j)["a"], 1);
 }
 
@@ -157,8 +160,8 @@ TEST(JsonReadTest, OnlyRegularFilesWithinTheLimitAreRead) {
         {dir + "/missing.txt", std::nullopt, dir + "/missing.txt: cannot read (No such file or directory)"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_EQ(engine::ReadFileText(c.path, 1000, error), c.text) << c.path;
-        EXPECT_EQ(error, c.error) << c.path;
+        auto read = engine::ReadFileText(c.path, 1000);
+        EXPECT_EQ(read.Ok() ? std::optional<std::string>(*read) : std::nullopt, c.text) << c.path;
+        EXPECT_EQ(read.HasError() ? read.Error() : "", c.error) << c.path;
     }
 }

@@ -2,6 +2,7 @@
 // real socket peer, and the substitute host's replies and stand-in screens.
 #include "support/TestWorld.h"
 
+#include "support/ErrorText.h"
 #include "support/HostPeer.h"
 
 #include "engine/core/Config.h"
@@ -78,14 +79,14 @@ TEST_F(HostTest, MessagesFromAnyThreadArriveInOrderBeforeTheNextUpdates) {
 }
 
 TEST_F(HostTest, PipeWithNothingListeningFailsWithAClearError) {
-    auto opened = engine::PipeHost::Connect(SocketPath("none"), 1);
-    EXPECT_EQ(opened.host, nullptr);
-    EXPECT_NE(opened.error.find("no host listens on"), std::string::npos) << opened.error;
+    auto none = engine::PipeHost::Connect(SocketPath("none"), 1);
+    ASSERT_TRUE(none.HasError());
+    EXPECT_NE(none.Error().find("no host listens on"), std::string::npos) << none.Error();
     engine::Config::Set("host.kind", "pipe");
     engine::Config::Set("host.socket", "");
-    EXPECT_NE(engine::Host::OpenFromSettings().find("host.socket"), std::string::npos);
+    EXPECT_NE(test::ErrorText(engine::Host::OpenFromSettings()).find("host.socket"), std::string::npos);
     engine::Config::Set("host.kind", "carrier-pigeon");
-    EXPECT_NE(engine::Host::OpenFromSettings().find("unknown kind"), std::string::npos);
+    EXPECT_NE(test::ErrorText(engine::Host::OpenFromSettings()).find("unknown kind"), std::string::npos);
 }
 
 // The game's lines are exactly the protocol's; getInfo returns the host's text.
@@ -96,11 +97,12 @@ TEST_F(HostTest, PipeSpeaksTheProtocol) {
     std::mutex m;
     peer.OnLine([&](const std::string& l) { lines.push_back(l); });
     peer.SetInfo(R"({"mServertype":"public_server","mChannel":2})");
-    auto opened = engine::PipeHost::Connect(peer.Path(), 2);
-    ASSERT_TRUE(opened.host) << opened.error;
-    opened.host->SendRequest(305, "test_reward");
-    opened.host->SendRequest(406, std::nullopt);
-    EXPECT_EQ(opened.host->GetInfo(), R"({"mServertype":"public_server","mChannel":2})");
+    auto connected = engine::PipeHost::Connect(peer.Path(), 2);
+    ASSERT_TRUE(connected.Ok()) << connected.Error();
+    auto opened = *connected;
+    opened->SendRequest(305, "test_reward");
+    opened->SendRequest(406, std::nullopt);
+    EXPECT_EQ(opened->GetInfo(), R"({"mServertype":"public_server","mChannel":2})");
     ASSERT_TRUE(peer.WaitForRequests(2, 5));
     std::lock_guard lock(m);
     ASSERT_GE(lines.size(), 3u);
@@ -112,9 +114,10 @@ TEST_F(HostTest, PipeSpeaksTheProtocol) {
 TEST_F(HostTest, PipeGetInfoWithoutAnswerGivesEmptyAfterTheTimeOut) {
     hosttool::PipePeer peer(SocketPath("silent"));
     peer.SetInfo(std::nullopt);
-    auto opened = engine::PipeHost::Connect(peer.Path(), 0.2f);
-    ASSERT_TRUE(opened.host);
-    EXPECT_EQ(opened.host->GetInfo(), "");
+    auto connected = engine::PipeHost::Connect(peer.Path(), 0.2f);
+    ASSERT_TRUE(connected.Ok()) << connected.Error();
+    auto opened = *connected;
+    EXPECT_EQ(opened->GetInfo(), "");
     EXPECT_TRUE(log.Contains("no answer to getInfo within"));
 }
 
@@ -122,9 +125,10 @@ TEST_F(HostTest, PipeGetInfoWithoutAnswerGivesEmptyAfterTheTimeOut) {
 // arrive. The host closing the connection is logged and later requests go nowhere.
 TEST_F(HostTest, PipeDropsMalformedLinesAndSurvivesTheHostLeaving) {
     hosttool::PipePeer peer(SocketPath("bad"));
-    auto opened = engine::PipeHost::Connect(peer.Path(), 1);
-    ASSERT_TRUE(opened.host);
-    engine::Host::SetCurrent(opened.host);
+    auto connected = engine::PipeHost::Connect(peer.Path(), 1);
+    ASSERT_TRUE(connected.Ok()) << connected.Error();
+    auto opened = *connected;
+    engine::Host::SetCurrent(opened);
     ASSERT_TRUE(peer.WaitForConnection(5));
     const char* bad[] = {
         "not json",
@@ -138,18 +142,17 @@ TEST_F(HostTest, PipeDropsMalformedLinesAndSurvivesTheHostLeaving) {
     peer.Send(engine::hostproto::DeliverLine("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper", "first"));
     for (const char* b : bad) peer.Send(b);
     peer.Send(engine::hostproto::DeliverLine("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper", "last"));
-    Settle(*opened.host, peer);
+    Settle(*opened, peer);
     Frames(1);
     EXPECT_EQ(inbox->got, (std::vector<std::string>{"first", "last"}));
     EXPECT_EQ(log.Count("pipe host: dropped a line"), 7);
 
     peer.CloseConnection();
-    for (int i = 0; i < 2000 && opened.host->Connected(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && opened->Connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Frames(1);
     EXPECT_TRUE(log.Contains("the host closed the connection; going on without a host"));
-    opened.host->SendRequest(101, std::nullopt); // dropped, no crash, no signal
-    EXPECT_EQ(opened.host->GetInfo(), "");
+    opened->SendRequest(101, std::nullopt); // dropped, no crash, no signal
+    EXPECT_EQ(opened->GetInfo(), "");
 }
 
 // The substitute answers as the table says, after its delay; settings change single events.
@@ -279,14 +282,15 @@ TEST_F(HostTest, PipeWritesNeverWaitForAHostThatStopsReading) {
     ASSERT_GE(deaf.listenFd, 0);
     engine::PipeLimits limits;
     limits.sendQueueLines = 64;
-    auto opened = engine::PipeHost::Connect(deaf.path, 1, 0, limits);
-    ASSERT_TRUE(opened.host) << opened.error;
+    auto connected = engine::PipeHost::Connect(deaf.path, 1, 0, limits);
+    ASSERT_TRUE(connected.Ok()) << connected.Error();
+    auto opened = *connected;
     deaf.Accept();
     const std::string text(200, 'r');
     constexpr int kRequests = 40000; // about 9 MB, far past what the socket buffers hold
-    for (int i = 0; i < kRequests; ++i) opened.host->SendRequest(205, text);
-    EXPECT_GT(opened.host->LinesDropped(), 0u);
-    EXPECT_EQ(opened.host->LinesWritten() + opened.host->LinesDropped(), static_cast<uint64_t>(kRequests));
+    for (int i = 0; i < kRequests; ++i) opened->SendRequest(205, text);
+    EXPECT_GT(opened->LinesDropped(), 0u);
+    EXPECT_EQ(opened->LinesWritten() + opened->LinesDropped(), static_cast<uint64_t>(kRequests));
     EXPECT_EQ(log.Count("pipe host: the host is not reading"), 1);
     EXPECT_TRUE(log.Contains("host.sendQueueLines"));
 }
@@ -299,8 +303,9 @@ TEST_F(HostTest, PipeDropsOverlongLinesAndReadsTheRest) {
         engine::hostproto::DeliverLine("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper", "exact");
     engine::PipeLimits limits;
     limits.maxLineBytes = exact.size();
-    auto opened = engine::PipeHost::Connect(peer.Path(), 1, 0, limits);
-    ASSERT_TRUE(opened.host);
+    auto connected = engine::PipeHost::Connect(peer.Path(), 1, 0, limits);
+    ASSERT_TRUE(connected.Ok()) << connected.Error();
+    auto opened = *connected;
     ASSERT_TRUE(peer.WaitForConnection(5));
     const std::string tooLong =
         engine::hostproto::DeliverLine("VesperGameObject4Platform", "OnMessageFromPlatform2Vesper", "exact!");
@@ -308,10 +313,10 @@ TEST_F(HostTest, PipeDropsOverlongLinesAndReadsTheRest) {
     peer.Send(tooLong);
     peer.Send(std::string(3 << 20, 'x')); // 3 MiB without a line break until its end
     peer.Send(exact);
-    Settle(*opened.host, peer);
+    Settle(*opened, peer);
     Frames(1);
     EXPECT_EQ(inbox->got, (std::vector<std::string>{"exact", "exact"}));
-    EXPECT_EQ(opened.host->LongLinesDropped(), 2u);
+    EXPECT_EQ(opened->LongLinesDropped(), 2u);
     EXPECT_EQ(log.Count("pipe host: dropped a line longer than " + std::to_string(exact.size()) +
                         " bytes (host.maxLineBytes)"),
               2);

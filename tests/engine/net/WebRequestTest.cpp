@@ -111,8 +111,14 @@ TEST(WebRequest, UnusableAddressesFailAtOnce) {
         EXPECT_TRUE(request->IsDone()) << url;
         EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError) << url;
         EXPECT_FALSE(request->Error().empty()) << url;
+        // The browser's client ends the same addresses with the same words: one check serves both.
+        const auto checked = WebClient::CheckAddress(url);
+        ASSERT_TRUE(checked.HasError()) << url;
+        EXPECT_EQ(request->Error(), checked.Error()) << url;
     }
     EXPECT_EQ(client.InFlight(), 0u);
+    for (const char* url : {"http://127.0.0.1/x", "HTTPS://example.test/getIp", "Http://a"})
+        EXPECT_TRUE(WebClient::CheckAddress(url).Ok()) << url << ": schemes are matched in any case";
 }
 
 TEST(WebRequest, BinaryMegabyteBodyArrivesIntact) {

@@ -71,9 +71,9 @@ TEST(GameFont, HoldsEveryCharacterTheGameShows) {
     ASSERT_TRUE(shown.count(U'尖') && shown.count(U'叫')) << "the scan finds the game's texts";
     for (char32_t c = U'0'; c <= U'9'; ++c) shown.emplace(c, "digits");
 
-    std::string error;
-    auto font = engine::GlyphAtlas::Open((kRoot / "content" / engine::GAME_FONT_RESOURCE).string(), 0, &error);
-    ASSERT_TRUE(font) << error;
+    auto opened = engine::GlyphAtlas::Open((kRoot / "content" / engine::GAME_FONT_RESOURCE).string(), 0);
+    ASSERT_TRUE(opened.Ok()) << opened.Error();
+    auto font = std::move(opened).Get();
     int missing = 0;
     for (const auto& [cp, file] : shown)
         if (!font->HasGlyph(cp) && ++missing <= 10)

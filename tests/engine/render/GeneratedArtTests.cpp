@@ -104,10 +104,9 @@ TEST(GeneratedArt, ChaserFacesForwardWithItsHeadAndEyesInFront) {
 
 TEST(GeneratedArt, TexturesTileAndIconsAreWhiteShapesOnTransparency) {
     for (const char* name : {"Ground", "Stone", "Wood", "Bark"}) {
-        std::string error;
-        auto texture =
-            engine::Texture::LoadFile((kResources / "Textures" / (std::string(name) + ".png")).string(), &error);
-        ASSERT_TRUE(texture) << error;
+        auto loaded = engine::Texture::LoadFile((kResources / "Textures" / (std::string(name) + ".png")).string());
+        ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+        auto texture = *loaded;
         const int w = texture->Width(), h = texture->Height();
         ASSERT_EQ(w & (w - 1), 0) << name << ": a power of two, for mipmaps on every GLES 3 device";
         // Tiling: the step from the last column (row) back to the first is no bigger than the
@@ -131,10 +130,9 @@ TEST(GeneratedArt, TexturesTileAndIconsAreWhiteShapesOnTransparency) {
         }
     }
     for (const char* name : {"Jump", "Interact", "Scream", "Pause", "Coin", "Stamina", "Diamond"}) {
-        std::string error;
-        auto icon =
-            engine::Texture::LoadFile((kResources / "UI/Icons" / (std::string(name) + ".png")).string(), &error);
-        ASSERT_TRUE(icon) << error;
+        auto loaded = engine::Texture::LoadFile((kResources / "UI/Icons" / (std::string(name) + ".png")).string());
+        ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+        auto icon = *loaded;
         int opaque = 0, clear = 0;
         const auto& p = icon->Pixels();
         for (size_t i = 0; i < p.size(); i += 4) {

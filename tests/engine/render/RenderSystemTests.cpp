@@ -88,10 +88,11 @@ protected:
         t.Frames(1);
         const auto path =
             std::filesystem::temp_directory_path() / ("nightchase_rendersystem_" + std::to_string(::getpid()) + ".png");
-        std::string error;
-        ASSERT_TRUE(system->CaptureNow(path.string(), error)) << error;
-        shot = engine::Texture::LoadFile(path.string(), &error);
-        ASSERT_TRUE(shot) << error;
+        auto captured = system->CaptureNow(path.string());
+        ASSERT_TRUE(captured.Ok()) << captured.Error();
+        auto loaded = engine::Texture::LoadFile(path.string());
+        ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+        shot = *loaded;
         std::filesystem::remove(path);
     }
 

@@ -30,11 +30,12 @@ protected:
         settings.hidden = true;
         settings.vsync = false;
         settings.highDpi = false;
-        std::string error;
-        window = engine::Window::Open(settings, &error).release();
-        ASSERT_NE(window, nullptr) << error;
-        renderer = engine::Renderer::Create(&error).release();
-        ASSERT_NE(renderer, nullptr) << error;
+        auto opened = engine::Window::Open(settings);
+        ASSERT_TRUE(opened.Ok()) << opened.Error();
+        window = std::move(opened).Get().release();
+        auto created = engine::Renderer::Create();
+        ASSERT_TRUE(created.Ok()) << created.Error();
+        renderer = std::move(created).Get().release();
     }
     static void TearDownTestSuite() {
         delete renderer;
@@ -320,9 +321,9 @@ TEST_F(RendererTest, ParticlesGlowAdditivelyAndVanishAfterTheirLifetime) {
 }
 
 TEST_F(RendererTest, UIDrawsOnTopWithRadialFillsAndTextInOneBatch) {
-    std::string error;
-    auto atlas = engine::GlyphAtlas::Open(engine::DEFAULT_FONT_PATH, 0, &error);
-    ASSERT_TRUE(atlas) << error;
+    auto opened = engine::GlyphAtlas::Open(engine::DEFAULT_FONT_PATH, 0);
+    ASSERT_TRUE(opened.Ok()) << opened.Error();
+    auto atlas = std::move(opened).Get();
     engine::UIBatcher batcher;
     engine::UIMesh mesh;
     // A dark panel from the atlas's white block, a radial cool-down quarter, white text.
@@ -355,16 +356,17 @@ TEST_F(RendererTest, ScreenshotPngHoldsTheFrameTopRowFirst) {
     batcher.Add(top, nullptr);
     Frame({}, {}, {}, &batcher);
     const auto path = std::filesystem::temp_directory_path() / "nightchase_screenshot_test.png";
-    std::string error;
-    ASSERT_TRUE(engine::WritePng(path.string(), kW, kH, pixels, &error)) << error;
-    auto png = engine::Texture::LoadFile(path.string(), &error);
-    ASSERT_TRUE(png) << error;
+    auto written = engine::WritePng(path.string(), kW, kH, pixels);
+    ASSERT_TRUE(written.Ok()) << written.Error();
+    auto loaded = engine::Texture::LoadFile(path.string());
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+    auto png = *loaded;
     EXPECT_EQ(png->Width(), kW);
     EXPECT_EQ(png->Height(), kH);
     EXPECT_EQ(png->Pixels()[1], 255) << "the first row is the top one, where the green bar is";
     EXPECT_EQ(png->Pixels()[(size_t(kH - 1) * kW) * 4 + 1], 0);
     std::filesystem::remove(path);
-    EXPECT_FALSE(engine::WritePng("/nonexistent/dir/x.png", kW, kH, pixels, &error));
+    EXPECT_TRUE(engine::WritePng("/nonexistent/dir/x.png", kW, kH, pixels).HasError());
 }
 
 } // namespace

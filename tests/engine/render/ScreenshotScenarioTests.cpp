@@ -57,9 +57,9 @@ TEST_P(ScreenshotScenario, MenuLoadingAndLevelShotsAreWrittenAtTheScreenSize) {
     ASSERT_EQ(run.exitCode, 0) << output;
 
     for (const char* name : {"menu", "loading", "level1"}) {
-        std::string error;
-        auto shot = engine::Texture::LoadFile((dir / "shots" / (std::string(name) + ".png")).string(), &error);
-        ASSERT_TRUE(shot) << error << "\n" << output;
+        auto loaded = engine::Texture::LoadFile((dir / "shots" / (std::string(name) + ".png")).string());
+        ASSERT_TRUE(loaded.Ok()) << loaded.Error() << "\n" << output;
+        auto shot = *loaded;
         EXPECT_EQ(shot->Width(), o.width) << name;
         EXPECT_EQ(shot->Height(), o.height) << name;
         // Chinese labels show in the middle band of every screen.

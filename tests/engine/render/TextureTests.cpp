@@ -44,9 +44,9 @@ TEST(TextureTest, AnImageLargerThanTheLimitIsScaledDownWithALogLine) {
         const std::vector<uint8_t> rgba = Halves(c.w, c.h);
         ASSERT_TRUE(stbi_write_png(file.c_str(), c.w, c.h, 4, rgba.data(), c.w * 4));
         log.Clear();
-        std::string error;
-        auto t = engine::Texture::LoadFile(file, &error);
-        ASSERT_TRUE(t) << error;
+        auto loaded = engine::Texture::LoadFile(file);
+        ASSERT_TRUE(loaded.Ok()) << loaded.Error();
+        auto t = *loaded;
         EXPECT_EQ(t->Width(), c.sw) << file;
         EXPECT_EQ(t->Height(), c.sh) << file;
         ASSERT_EQ(t->Pixels().size(), size_t(c.sw) * size_t(c.sh) * 4);
@@ -85,11 +85,12 @@ TEST(TextureTest, AnImageTooLargeToDecodeIsRefusedByItsHeader) {
     put32(29, ~crc);
     std::ofstream(dir + "/huge.png", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                              std::streamsize(bytes.size()));
-    std::string error;
-    EXPECT_FALSE(engine::Texture::LoadFile(dir + "/huge.png", &error));
-    EXPECT_NE(error.find("image of 12000 x 12000 pixels, more than the 37748736 a texture may have"),
+    auto huge = engine::Texture::LoadFile(dir + "/huge.png");
+    ASSERT_TRUE(huge.HasError());
+    EXPECT_NE(huge.Error().find("image of 12000 x 12000 pixels, more than the 37748736 a texture may have"),
               std::string::npos)
-        << error;
-    EXPECT_FALSE(engine::Texture::LoadFile(dir, &error)) << "a folder";
-    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+        << huge.Error();
+    auto folder = engine::Texture::LoadFile(dir);
+    ASSERT_TRUE(folder.HasError()) << "a folder";
+    EXPECT_NE(folder.Error().find("not a regular file"), std::string::npos) << folder.Error();
 }

@@ -211,14 +211,15 @@ TEST_F(SettingsTest, SetsAreSeenAtOnceAndSaveLeavesThemOnDiskInOrder) {
             step.Apply(model);
             const std::string key = step.kind == Step::DeleteAll ? "z" : step.key;
             const auto it = model.find(key);
-            const auto read = engine::Settings::Read(key);
+            const auto read = engine::Settings::Read(key).ValueOr(std::nullopt);
             if (it == model.end() ? read.has_value() : read != it->second) ++unseen;
         }
         EXPECT_EQ(unseen, 0) << c.what << ": steps whose result a read right after did not see";
         EXPECT_EQ(engine::Settings::All(), model) << c.what;
         std::optional<engine::Settings::Value> elsewhere;
-        std::thread([&] { elsewhere = engine::Settings::Read("a"); }).join();
-        EXPECT_EQ(elsewhere, engine::Settings::Read("a")) << c.what << ": another thread reads the same";
+        std::thread([&] { elsewhere = engine::Settings::Read("a").ValueOr(std::nullopt); }).join();
+        EXPECT_EQ(elsewhere, engine::Settings::Read("a").ValueOr(std::nullopt))
+            << c.what << ": another thread reads the same";
 
         ASSERT_TRUE(engine::Settings::Save()) << c.what;
         EXPECT_EQ(engine::Settings::PendingWrites(), 0u) << c.what;
@@ -525,9 +526,9 @@ TEST_F(SettingsTest, AFailedReadIsReportedAsAnError) {
     OtherConnection other(db);
     ASSERT_EQ(other.Exec("DROP TABLE settings"), SQLITE_OK); // the store as another program left it
     engine::LogCapture log;
-    std::string error;
-    EXPECT_FALSE(engine::Settings::Read("CurrentLevel", &error));
-    EXPECT_NE(error.find("no such table"), std::string::npos) << error;
+    auto read = engine::Settings::Read("CurrentLevel");
+    ASSERT_TRUE(read.HasError());
+    EXPECT_NE(read.Error().find("no such table"), std::string::npos) << read.Error();
     EXPECT_EQ(engine::Settings::GetInt("CurrentLevel", 1), 1);
     EXPECT_EQ(engine::Settings::GetInt("CurrentLevel", 1), 1);
     EXPECT_EQ(log.Count("settings store: cannot read 'CurrentLevel'"), 1) << "reported once until reads work again";
