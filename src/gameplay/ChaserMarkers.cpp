@@ -67,8 +67,10 @@ void ChaserMarkers::LateUpdate() {
             const float nearness = 1.0f - d / range;
             auto* rect = image->GetComponent<engine::RectTransform>();
             if (rect) rect->sizeOffset = glm::vec2(farSize + (nearSize - farSize) * nearness);
+            // The margin scales with the canvas, as the arrow does: on a large screen it stays whole.
+            const float margin = edgeMargin * engine::UIScreen::ScaleFactor(*GetGameObject());
             const EdgePoint edge = ScreenEdge::Toward(*camera, at + glm::vec3(0.0f, ChaserSight::CHEST_HEIGHT, 0.0f),
-                                                      glm::vec2(edgeMargin), true);
+                                                      glm::vec2(margin), true);
             char name[16];
             std::snprintf(name, sizeof name, "%02d", ScreenEdge::DirectionIndex(edge.direction, directions));
             image->sprite = spriteStem + name;

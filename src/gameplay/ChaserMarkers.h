@@ -24,7 +24,7 @@ public:
 
     engine::Ref<engine::Image> marker; // the arrow to copy
     float range = 15.0f;               // units
-    float edgeMargin = 44.0f;          // pixels from the screen's edge to an arrow's centre
+    float edgeMargin = 44.0f;          // canvas units from the screen's edge to an arrow's centre
     float nearSize = 84.0f;            // arrow size (canvas units) for a chaser at the player
     float farSize = 52.0f;             // ... and at `range`
     float minAlpha = 0.3f;             // opacity at `range`; 1 at the player

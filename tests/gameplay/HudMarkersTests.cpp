@@ -3,6 +3,7 @@
 // members giving way, the stand-down of a won level, and the portrait field of view.
 #include "GameplayWorld.h"
 
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
@@ -137,6 +138,32 @@ TEST_F(MarkerTest, AChaserCloseButUnseenShowsAtTheEdgeBrighterAsItNears) {
     ahead->StandDown();
     Frames(1);
     EXPECT_EQ(markers->Showing(), 0) << "chasers that stood down are no danger";
+}
+
+TEST_F(MarkerTest, OnALargeScreenTheArrowStaysWholeInsideTheEdge) {
+    // A 2560 x 1440 screen doubles the HUD: the arrow is twice as large, and so is its margin.
+    engine::Screen::SetSize(2560, 1440);
+    struct Restore {
+        ~Restore() { engine::Screen::SetSize(1280, 720); }
+    } restore;
+    Eye({0, 1.6f, 0});
+    Player({0, 0, 0});
+    engine::GameObject* hud = Load(R"({"name":"HUD","components":[{"type":"Canvas"},{"type":"CanvasScaler",
+        "uiScaleMode":1,"referenceResolution":[1280,720],"screenMatchMode":1},{"type":"RectTransform",
+        "anchorMin":[0,0],"anchorMax":[1,1],"sizeOffset":[0,0]},{"type":"ChaserMarkers","marker":{"ref":"m"}}],
+        "children":[{"name":"Marker","id":"m","components":[{"type":"RectTransform","anchorMin":[0,0],
+          "anchorMax":[0,0],"pivot":[0.5,0.5],"sizeOffset":[60,60]},{"type":"Image","pointerTarget":false}]}]})");
+    EnemyController* behind = Chaser("Behind", {0, 0, -4}, 3.5f, false);
+    behind->StartChasing();
+    behind->GetComponent<engine::NavMeshAgent>()->SetEnabled(false);
+    Frames(2);
+    ASSERT_EQ(hud->GetComponent<ChaserMarkers>()->Showing(), 1);
+    const engine::ScreenRect r = engine::UIScreen::Rect(*hud->GetComponent<ChaserMarkers>()->marker->GetComponent<engine::RectTransform>());
+    EXPECT_GE(r.min.x, 0.0f);
+    EXPECT_GE(r.min.y, 0.0f);
+    EXPECT_LE(r.max.x, 2560.0f);
+    EXPECT_LE(r.max.y, 1440.0f);
+    EXPECT_GT(r.Size().x, 120.0f) << "the arrow grew with the screen";
 }
 
 TEST_F(MarkerTest, ATeamMemberGivesWayAndIsNotDrawnInsideTheCamera) {

@@ -28,11 +28,21 @@ TEST(Level1Scenario, SevenTotemsInOrderThenTheDeathZoneWinsTheLevel) {
     EXPECT_EQ(Count(r.output, "[error]"), 0) << "the level content loads cleanly";
 }
 
+TEST(Level1Scenario, ASmallWindowPlaysLikeTheUsualOne) {
+    // The windows, the HUD and the touch controls scale with the window: in 640 x 360 they do
+    // not cover the view twice over and overlap each other, and the same fingers win the level.
+    const test::GameRun r = test::RunScript(test::FreshRunDir("level1-small-window"), "level1_win",
+                                            "--set window.width=640 --set window.height=360");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(Count(r.output, "caught by"), 0);
+}
+
 // Scripts whose own expectations carry the claim (a failed one ends the run with exit code 3
 // and the line saying what was expected): two chasers in one frame kill once; the touch
 // controls and the action map drive the player; a player standing still is caught; the route
 // marker follows the totems and a close chaser out of sight shows at the edge; once the strike
-// has begun every chaser stands down, through a revive too.
+// has begun every chaser stands down, through a revive too; a player who stops at the first
+// totem has time to look for the way on.
 class Level1Script : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Level1Script, ItsExpectationsHold) {
@@ -42,6 +52,6 @@ TEST_P(Level1Script, ItsExpectationsHold) {
 
 INSTANTIATE_TEST_SUITE_P(Level1, Level1Script,
                          ::testing::Values("level1_caught", "level1_controls", "level1_standing_still",
-                                           "level1_markers", "level1_stand_down"));
+                                           "level1_markers", "level1_stand_down", "level1_first_totem"));
 
 } // namespace

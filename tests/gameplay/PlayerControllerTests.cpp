@@ -161,6 +161,22 @@ TEST_F(PlayerTest, TargetedSwitchGlowsAndTheInteractButtonOperatesIt) {
     EXPECT_TRUE(sw->IsOn());
 }
 
+TEST_F(PlayerTest, TheInteractionHintGoesWithTheLevelWhosePlayerAimedAtASwitch) {
+    // Caught while aiming at a totem, the player retries: the control window outlives the level,
+    // and the new level's player, aiming at nothing, must not find the hint still on.
+    Load(R"({"name":"Lever","transform":{"position":[0,1.6,3]},"components":[
+        {"type":"BoxCollider","size":[0.5,0.5,0.5]},{"type":"Switch","switchMode":1}]})");
+    Frames(2);
+    ControllerWnd* wnd = UIMgr::GetWindow<ControllerWnd>();
+    ASSERT_TRUE(wnd);
+    ASSERT_TRUE(wnd->IsInteractable());
+    world.Destroy(player->GetGameObject());
+    player = Player({20, 0, 20});
+    Frames(2);
+    EXPECT_EQ(player->CurrentInteractable(), nullptr);
+    EXPECT_FALSE(wnd->IsInteractable()) << "the hint of the level that went away stays on";
+}
+
 TEST_F(GameplayTest, PlayerWithoutCameraRootIsReportedAndTheLevelRuns) {
     PlayerController* p = Player({0, 0, 0}, false);
     EXPECT_EQ(LogCount("请在PlayerController上设置Camera Root!"), 1);

@@ -13,6 +13,7 @@ ENGINE_REFLECT(engine::CanvasScaler) {
     Field("scaleFactor", &engine::CanvasScaler::scaleFactor);
     Field("referenceResolution", &engine::CanvasScaler::referenceResolution);
     Field("matchWidthOrHeight", &engine::CanvasScaler::matchWidthOrHeight);
+    Field("screenMatchMode", &engine::CanvasScaler::screenMatchMode);
 }
 
 namespace engine {
@@ -21,6 +22,13 @@ float CanvasScaler::ScaleFactor() const {
     float factor = scaleFactor;
     if (uiScaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0.0f && referenceResolution.y > 0.0f) {
         const glm::vec2 screen = Screen::Size();
+        if (screenMatchMode == MatchMode::Expand) {
+            glm::vec2 reference = referenceResolution;
+            if ((screen.x > screen.y) != (reference.x > reference.y) && screen.x != screen.y)
+                reference = {reference.y, reference.x};
+            factor = std::min(screen.x / reference.x, screen.y / reference.y);
+            return std::isfinite(factor) && factor > 0.0f ? factor : 1.0f;
+        }
         const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
         const float logWidth = std::log2(screen.x / referenceResolution.x);
         const float logHeight = std::log2(screen.y / referenceResolution.y);

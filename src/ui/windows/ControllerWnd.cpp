@@ -85,6 +85,9 @@ void ControllerWnd::LateUpdate() {
     const float left = controller ? controller->ProtectionLeft() : 0.0f;
     const engine::Text* label = protectionLabel.Get();
     if (label && (left > 0.0f || label->GetGameObject()->ActiveSelf())) SetProtection(left);
+    // The interaction hint too: a player caught while aiming at a totem leaves it on, and the
+    // level played next (a retry, the next level) starts with nothing targeted.
+    if (isInteractable && !(controller && controller->CurrentInteractable())) SetInteractionVisible(false);
 }
 
 void ControllerWnd::SetInteractionVisible(bool visible, const std::string&) {

@@ -25,8 +25,9 @@ public:
     bool IsInteractable() const { return isInteractable; }
     // Shows the revive protection counting down ("复活保护 2.4 秒"); 0 or less hides it.
     void SetProtection(float secondsLeft);
-    // The protection label follows the player of the level being played (the window outlives
-    // every level: a countdown left running when its level went away must not stay on).
+    // The protection label and the interaction hint follow the player of the level being
+    // played (the window outlives every level: a countdown left running, or a hint left on
+    // when its level went away, must not stay on).
     void LateUpdate() override;
 
     engine::Ref<engine::GameObject> interactionPanel;

@@ -287,6 +287,37 @@ TEST_F(EventSystemTest, CanvasScalerMapsCanvasUnitsToPixels) {
     EXPECT_EQ(probe->calls, (Strings{"down", "up", "click"}));
 }
 
+TEST_F(EventSystemTest, ExpandFitsTheWholeReferenceTurnedToTheScreen) {
+    auto* canvas = MakeCanvas("Canvas");
+    auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
+    scaler->screenMatchMode = engine::MatchMode::Expand;
+    scaler->referenceResolution = {1280, 720};
+    struct Case {
+        int w, h;
+        float factor;
+        const char* why;
+    } cases[] = {
+        {1280, 720, 1.0f, "the reference itself"},
+        {720, 1280, 1.0f, "a portrait screen takes the reference turned"},
+        {640, 360, 0.5f, "a small window shrinks it"},
+        {1560, 720, 1.0f, "a wide phone: the height fits, the canvas is wider than the reference"},
+        {1080, 2340, 1.5f, "a tall phone: the width fits, the canvas is taller"},
+        {1024, 768, 0.8f, "a 4:3 screen: the width fits"},
+        {720, 720, 0.5625f, "a square screen holds the long side"},
+    };
+    for (const Case& c : cases) {
+        engine::Screen::SetSize(c.w, c.h);
+        EXPECT_NEAR(scaler->ScaleFactor(), c.factor, 1e-5f) << c.w << " x " << c.h << ": " << c.why;
+        // The layout is never cut: the canvas holds the whole reference, turned to the screen.
+        const glm::vec2 units = engine::UIScreen::CanvasSize(*canvas);
+        const glm::vec2 turned = c.w >= c.h ? glm::vec2(1280, 720) : glm::vec2(720, 1280);
+        EXPECT_GE(units.x + 1e-2f, turned.x) << c.w << " x " << c.h;
+        EXPECT_GE(units.y + 1e-2f, turned.y) << c.w << " x " << c.h;
+    }
+    engine::Screen::SetSize(1280, 720);
+}
+
 TEST_F(EventSystemTest, ButtonClicksOnlyWhenInteractable) {
     auto* canvas = MakeCanvas("Canvas");
     auto* go = MakeElement(canvas, "Btn", {0, 0}, {100, 100});
