@@ -274,6 +274,30 @@ TEST_F(EventSystemTest, CanvasScalerMapsCanvasUnitsToPixels) {
     EXPECT_NEAR(scaler->ScaleFactor(), 1.0f, 1e-5f) << "matched to the height only";
     engine::Screen::SetSize(1280, 720);
 
+    // The game's window groups: a 1280 x 720 layout kept whole on any screen, turned on a
+    // portrait one. Rows: screen, factor, why.
+    scaler->referenceResolution = {1280, 720};
+    scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
+    scaler->followOrientation = true;
+    const struct {
+        int w, h;
+        float factor;
+        const char* why;
+    } fits[] = {
+        {1280, 720, 1.0f, "the layout's own size"},
+        {720, 1280, 1.0f, "portrait reads the layout as 720 x 1280"},
+        {360, 780, 0.5f, "a phone held upright: its width decides"},
+        {780, 360, 0.5f, "the same phone turned: its height decides"},
+        {1280, 1000, 1.0f, "a squarer window: the width decides, nothing falls off the sides"},
+    };
+    for (const auto& f : fits) {
+        engine::Screen::SetSize(f.w, f.h);
+        EXPECT_NEAR(scaler->ScaleFactor(), f.factor, 1e-5f) << f.w << " x " << f.h << ": " << f.why;
+    }
+    engine::Screen::SetSize(1280, 720);
+    scaler->screenMatchMode = engine::ScreenMatchMode::MatchWidthOrHeight;
+    scaler->followOrientation = false;
+
     scaler->uiScaleMode = engine::ScaleMode::ConstantPixelSize;
     scaler->SetScaleFactor(2.0f);
     scaler->SetScaleFactor(0.0f); // refused
