@@ -85,13 +85,15 @@ function desktopRun(script, extra = []) {
     const child = spawn("xvfb-run", ["-a", "-s", "-screen 0 1280x720x24", ...gameArgs],
       { env: { ...process.env, ALSOFT_DRIVERS: "null", SDL_AUDIODRIVER: "dummy" } });
     const lines = [];
-    let rest = "";
-    child.stdout.on("data", (d) => {
-      const parts = (rest + d).split("\n");
-      rest = parts.pop();
-      for (const l of parts) lines.push({ text: l, at: Date.now() - start });
-    });
-    child.stderr.on("data", () => {});
+    // The game's log goes to stdout and stderr (by level); both are read, each by whole lines.
+    for (const stream of [child.stdout, child.stderr]) {
+      let rest = "";
+      stream.on("data", (d) => {
+        const parts = (rest + d).split("\n");
+        rest = parts.pop();
+        for (const l of parts) lines.push({ text: l, at: Date.now() - start });
+      });
+    }
     child.on("error", reject);
     child.on("exit", (code) => { fs.rmSync(dataDir, { recursive: true, force: true }); resolve({ code, lines, start }); });
   });
