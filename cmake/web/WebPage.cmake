@@ -22,5 +22,8 @@ add_custom_command(TARGET nightchase POST_BUILD
 add_executable(chase_bench_wasm EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/chase_bench.cpp)
 game_link_all(chase_bench_wasm)
 target_compile_definitions(chase_bench_wasm PRIVATE GAME_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# As the native bench: the library's stock crowd for --peer dtcrowd, and the nav module's headers.
+target_include_directories(chase_bench_wasm SYSTEM PRIVATE ${RECAST_INCLUDE_DIR})
+target_link_libraries(chase_bench_wasm PRIVATE ${DETOUR_CROWD_LIBRARY} ${DETOUR_LIBRARY})
 target_link_options(chase_bench_wasm PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=268435456 -sTOTAL_STACK=1048576 -sEXIT_RUNTIME=1 -lopenal -sUSE_WEBGL2=1 -sFETCH=1)

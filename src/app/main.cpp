@@ -15,6 +15,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -180,6 +181,60 @@ int OpenServices(const CommandLine& cmd) {
     return 0;
 }
 
+// The displayed frames' times, for measuring runs: the interval from one frame's start to the
+// next (what the player sees, the browser's pacing included) and the frame's own work. The
+// scenario condition "frameTimes" reads them since its last read ({"print": ["frameTimes"]}):
+// frames, mean and p95 of both in ms, and starts a new window.
+struct FrameTimes {
+    std::vector<float> intervals, work;
+    double lastStart = -1.0;
+
+    void Add(double start, double end) {
+        if (lastStart >= 0.0) intervals.push_back(static_cast<float>((start - lastStart) * 1000.0));
+        work.push_back(static_cast<float>((end - start) * 1000.0));
+        lastStart = start;
+        // Nobody reads them in a normal run: only the latest frames are kept.
+        if (work.size() > 20000) {
+            work.erase(work.begin(), work.begin() + 10000);
+            intervals.erase(intervals.begin(), intervals.begin() + std::min<size_t>(10000, intervals.size()));
+        }
+    }
+
+    static engine::OrderedJson Summary(std::vector<float> v, const char* name) {
+        engine::OrderedJson out = engine::OrderedJson::object();
+        if (v.empty()) return out;
+        double sum = 0.0;
+        for (float x : v) sum += x;
+        std::sort(v.begin(), v.end());
+        const size_t p95 = std::min(v.size() - 1, static_cast<size_t>(0.95 * static_cast<double>(v.size())));
+        out[std::string(name) + "MeanMs"] = sum / static_cast<double>(v.size());
+        out[std::string(name) + "P95Ms"] = v[p95];
+        return out;
+    }
+
+    engine::OrderedJson Take() {
+        engine::OrderedJson out = engine::OrderedJson::object();
+        out["frames"] = work.size();
+        out.update(Summary(intervals, "interval"));
+        out.update(Summary(work, "work"));
+        intervals.clear();
+        work.clear();
+        return out;
+    }
+};
+
+FrameTimes& TheFrameTimes() {
+    static FrameTimes times;
+    return times;
+}
+
+const bool s_frameTimesCondition = [] {
+    engine::ScenarioConditions::Register("frameTimes", [](const std::string&) -> engine::Result<engine::OrderedJson> {
+        return TheFrameTimes().Take();
+    });
+    return true;
+}();
+
 // Frames until the game quits, the frame count is reached or the script is done. Windowed
 // frames are capped ("window.maxFps", default 60; 0 leaves it to the display), and a
 // minimised or unfocused window sleeps ("window.backgroundFps", 10); the browser paces its own.
@@ -193,6 +248,13 @@ struct FrameRun {
 
     // One displayed frame; false when the run is over.
     bool Step() {
+        const double start = engine::MonotonicSeconds();
+        const bool more = StepFrames();
+        TheFrameTimes().Add(start, engine::MonotonicSeconds());
+        return more;
+    }
+
+    bool StepFrames() {
         for (int i = 0; i < perDisplay; ++i) {
             if (engine::Application::QuitRequested()) return false;
             float dt = static_cast<float>(cmd.fixedDt);

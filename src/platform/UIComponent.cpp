@@ -167,10 +167,18 @@ void UIComponent::LoadSceneAsync() {
         engine::Log::Warning("UIComponent: no privacy consent stored; the menu scene is not loaded");
         return;
     }
+    ScenarioMgr* mgr = ScenarioMgr::Instance();
+    if (!mgr) return;
+    // The menu is entered by whichever comes first; a slow host's chain that ends after the
+    // start screen has gone on (the player may be in a level by now) loads nothing.
+    if (mgr->Loads() > 0 || mgr->Switching()) {
+        engine::Log::Info("UIComponent: the menu was entered already; the end of the login chain loads nothing");
+        return;
+    }
     // Through the scenario manager, so the menu opens its window group as after every other
     // scene change.
     engine::Log::Info("UIComponent: loading the menu scene");
-    if (ScenarioMgr* mgr = ScenarioMgr::Instance()) mgr->SwitchTo(static_cast<int>(ScenarioEnum::Menu));
+    mgr->SwitchTo(static_cast<int>(ScenarioEnum::Menu));
 }
 
 } // namespace Varn

@@ -46,6 +46,7 @@ TEST(ScenarioScriptTest, BadCommandLinesConfigsAndScriptsAreRefusedBeforeTheFirs
     std::ofstream(dir + "/broken.jsonl") << "{\"wait\": 1}\nnot json\n";
     std::ofstream(dir + "/unknown.jsonl") << "{\"wait\": 1}\n{\"fly\": 3}\n";
     std::ofstream(dir + "/badwait.jsonl") << "{\"wait\": \"soon\"}\n";
+    std::ofstream(dir + "/badprint.jsonl") << "{\"print\": \"position:Player\"}\n";
     std::ofstream(dir + "/baddrag.jsonl") << "{\"wait\": 1}\n{\"drag\": \"MoveStick.handle\", \"by\": [1]}\n";
     std::ofstream(dir + "/bad.json") << "{\"window.width\": 640,\n \"window.vsync\" false}";
     std::ofstream(dir + "/range.cfg") << "window.width=0\n";
@@ -72,6 +73,7 @@ TEST(ScenarioScriptTest, BadCommandLinesConfigsAndScriptsAreRefusedBeforeTheFirs
         {"--script broken.jsonl", "broken.jsonl:2:1: a step is one JSON object per line"},
         {"--script unknown.jsonl", "unknown.jsonl:2: unknown step {\"fly\":3}"},
         {"--script badwait.jsonl", "badwait.jsonl:1: \"wait\" takes game seconds"},
+        {"--script badprint.jsonl", "badprint.jsonl:1: \"print\" takes an array of condition keys"},
         {"--script baddrag.jsonl", "baddrag.jsonl:2: \"by\" takes 2 numbers"},
     };
     for (const Case& c : cases) {

@@ -40,6 +40,16 @@ TEST(HostRun, HuaweiFirstStartWaitsForConsentWithAPipeHost) {
     EXPECT_EQ(ChainOf(peer), (std::vector<int>{301, 302, 307, 306}));
 }
 
+// A slow host's login chain ends while the player is already in a level: it does not pull the
+// player back to the menu.
+TEST(HostRun, ALoginChainEndingLateLeavesThePlayerInTheLevel) {
+    const std::string dir = test::FreshRunDir("slow-chain");
+    test::GameRun r = test::RunScript(dir, "startup_slow_host_chain",
+                                      "--set ads.paramIndex=3 --set host.kind=substitute --set host.channel=3 "
+                                      "--set host.replyDelay=5");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
 // A host that never answers getInfo, on the Huawei store build: the fail window's video button
 // says no video can be had and a tap grants nothing (no desktop grant on channel 0).
 TEST(HostRun, AFailedHostLeavesTheFailWindowWithoutAVideo) {

@@ -116,7 +116,11 @@ TEST_F(StartupChainTest, HuaweiLoginFailsThenRetriesThenLoadsTheMenu) {
     Step(170); // 2.83 s
     EXPECT_FALSE(log.Contains("UIComponent: loading the menu scene"));
     Step(12);
-    EXPECT_TRUE(log.Contains("UIComponent: loading the menu scene"));
+    // The start screen's own finish (3 s after its start, the consent being stored) and the
+    // chain's end come within a frame of each other: whichever is first enters the menu, and
+    // the other loads nothing.
+    EXPECT_TRUE(log.Contains("UIComponent: loading the menu scene") ||
+                log.Contains("UIComponent: the menu was entered already"));
     EXPECT_TRUE(RunUntilScene(1));
     EXPECT_NE(GameEntry::HUAWEISDK(), nullptr) << "the registry outlives the start scene";
 }

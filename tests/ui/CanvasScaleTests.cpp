@@ -51,6 +51,7 @@ TEST(CanvasScale, EveryTopCanvasScalesTheLandscapeLayoutToTheScreen) {
             EXPECT_EQ(scaler->value("uiScaleMode", 0), 1) << where << ": scales with the screen";
             EXPECT_EQ(scaler->value("referenceResolution", json::array()), json::array({1280, 720})) << where;
             EXPECT_EQ(scaler->value("screenMatchMode", 0), 1) << where << ": the whole layout fits, never cut";
+            EXPECT_TRUE(scaler->value("followOrientation", false)) << where << ": read upright on a portrait screen";
         }
     }
     EXPECT_GT(canvases, 0);

@@ -53,27 +53,37 @@ export async function launch(userDataDir) {
   return puppeteer.launch({ executablePath: chromiumPath(), args, headless: true, protocolTimeout: 600000 });
 }
 
-// Collects the page's console lines; waitFor resolves on the first line matching re.
+// Collects the page's console lines; waitFor resolves on the first line matching re, and
+// rejects at once on a line matching unless (the game's exit, say) or after ms.
 export function consoleLines(page) {
   const lines = [];
   const waiters = [];
   page.on("console", (m) => {
     const text = m.text();
     lines.push(text);
-    for (const w of waiters.slice()) if (w.re.test(text)) { waiters.splice(waiters.indexOf(w), 1); w.resolve(text); }
+    for (const w of waiters.slice()) {
+      if (w.re.test(text)) w.settle(null, text);
+      else if (w.unless?.test(text)) w.settle(new Error(`${text} before a console line ${w.re}; last lines:\n` + lines.slice(-25).join("\n")));
+    }
   });
   page.on("pageerror", (e) => lines.push("pageerror: " + e.message));
   return {
     lines,
-    waitFor(re, ms) {
+    waitFor(re, ms, { unless } = {}) {
       const seen = lines.find((l) => re.test(l));
       if (seen) return Promise.resolve(seen);
       // The time limit is cleared once the line comes: a pending timer would keep the test
       // runner alive for the rest of its minutes after the last test.
       return new Promise((resolve, reject) => {
-        const timer = setTimeout(() => reject(new Error(`no console line ${re} within ${ms / 1000} s; last lines:\n` +
+        const w = { re, unless };
+        const timer = setTimeout(() => w.settle(new Error(`no console line ${re} within ${ms / 1000} s; last lines:\n` +
           lines.slice(-25).join("\n"))), ms);
-        waiters.push({ re, resolve: (text) => { clearTimeout(timer); resolve(text); } });
+        w.settle = (error, text) => {
+          clearTimeout(timer);
+          waiters.splice(waiters.indexOf(w), 1);
+          if (error) reject(error); else resolve(text);
+        };
+        waiters.push(w);
       });
     }
   };

@@ -233,6 +233,28 @@ ENGINE_SCENARIO_STEP(
     },
     NeedsFileName);
 
+// {"print": ["key", ...]}: one log line "scenario print: {...}" with the current value of each
+// condition key (null where it cannot be read), for a driver outside the game (the browser
+// tests) that waits on the log and compares values before and after what it did.
+ENGINE_SCENARIO_STEP(
+    "print",
+    [](StepContext& c) {
+        OrderedJson values = OrderedJson::object();
+        for (const Json& key : c.arg) {
+            auto value = ScenarioConditions::Read(key.get<std::string>());
+            values[key.get<std::string>()] = value.Ok() ? *value : OrderedJson(nullptr);
+        }
+        Log::Info("scenario print: " + values.dump());
+        return StepStatus::Done;
+    },
+    [](const Json& arg, const Json&) -> Result<void> {
+        if (!arg.is_array() || arg.empty()) return Failure("\"print\" takes an array of condition keys");
+        for (const Json& key : arg)
+            if (!key.is_string() || key.get<std::string>().empty())
+                return Failure("\"print\" takes an array of condition keys");
+        return {};
+    });
+
 ENGINE_SCENARIO_STEP(
     "quit",
     [](StepContext& c) {

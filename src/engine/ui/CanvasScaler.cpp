@@ -14,6 +14,7 @@ ENGINE_REFLECT(engine::CanvasScaler) {
     Field("referenceResolution", &engine::CanvasScaler::referenceResolution);
     Field("matchWidthOrHeight", &engine::CanvasScaler::matchWidthOrHeight);
     Field("screenMatchMode", &engine::CanvasScaler::screenMatchMode);
+    Field("followOrientation", &engine::CanvasScaler::followOrientation);
 }
 
 namespace engine {
@@ -22,17 +23,16 @@ float CanvasScaler::ScaleFactor() const {
     float factor = scaleFactor;
     if (uiScaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0.0f && referenceResolution.y > 0.0f) {
         const glm::vec2 screen = Screen::Size();
-        if (screenMatchMode == MatchMode::Expand) {
-            glm::vec2 reference = referenceResolution;
-            if ((screen.x > screen.y) != (reference.x > reference.y) && screen.x != screen.y)
-                reference = {reference.y, reference.x};
-            factor = std::min(screen.x / reference.x, screen.y / reference.y);
-            return std::isfinite(factor) && factor > 0.0f ? factor : 1.0f;
-        }
-        const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-        const float logWidth = std::log2(screen.x / referenceResolution.x);
-        const float logHeight = std::log2(screen.y / referenceResolution.y);
-        factor = std::exp2(logWidth + (logHeight - logWidth) * match);
+        glm::vec2 reference = referenceResolution;
+        if (followOrientation && screen.y > screen.x && reference.x > reference.y) reference = {reference.y, reference.x};
+        const float logWidth = std::log2(screen.x / reference.x);
+        const float logHeight = std::log2(screen.y / reference.y);
+        if (screenMatchMode == ScreenMatchMode::Expand)
+            factor = std::exp2(std::min(logWidth, logHeight));
+        else if (screenMatchMode == ScreenMatchMode::Shrink)
+            factor = std::exp2(std::max(logWidth, logHeight));
+        else
+            factor = std::exp2(logWidth + (logHeight - logWidth) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
     }
     // A zero or negative factor would put every element at the origin and divide by zero.
     return std::isfinite(factor) && factor > 0.0f ? factor : 1.0f;

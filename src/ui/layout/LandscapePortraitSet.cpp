@@ -37,8 +37,7 @@ void LandscapePortraitSet::SetUp() {
     }
     canvasScaler = scaler;
     scaler->uiScaleMode = scaleMode;
-    // The scaler always matches between width and height; Expand and Shrink are kept here
-    // for content that names them.
+    scaler->screenMatchMode = matchMode;
     scaler->matchWidthOrHeight = matchWidthOrHeight;
 }
 
@@ -60,5 +59,8 @@ void LandscapePortraitSet::SetPortraitResolution(glm::vec2 resolution) {
 void LandscapePortraitSet::SetMatchMode(ScreenMatchMode mode, float matchValue) {
     matchMode = mode;
     matchWidthOrHeight = matchValue;
-    if (auto* scaler = canvasScaler.Get()) scaler->matchWidthOrHeight = matchWidthOrHeight;
+    if (auto* scaler = canvasScaler.Get()) {
+        scaler->screenMatchMode = matchMode;
+        scaler->matchWidthOrHeight = matchWidthOrHeight;
+    }
 }

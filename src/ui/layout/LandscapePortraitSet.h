@@ -9,7 +9,7 @@
 #include <glm/vec2.hpp>
 
 // How the scaler fits the reference resolution to the screen (copied to the scaler).
-enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+using ScreenMatchMode = engine::ScreenMatchMode;
 
 class LandscapePortraitSet : public engine::Component {
     ENGINE_TYPE(LandscapePortraitSet, ::engine::Component)

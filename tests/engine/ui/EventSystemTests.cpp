@@ -274,6 +274,7 @@ TEST_F(EventSystemTest, CanvasScalerMapsCanvasUnitsToPixels) {
     EXPECT_NEAR(scaler->ScaleFactor(), 1.0f, 1e-5f) << "matched to the height only";
     engine::Screen::SetSize(1280, 720);
 
+
     scaler->uiScaleMode = engine::ScaleMode::ConstantPixelSize;
     scaler->SetScaleFactor(2.0f);
     scaler->SetScaleFactor(0.0f); // refused
@@ -291,7 +292,8 @@ TEST_F(EventSystemTest, ExpandFitsTheWholeReferenceTurnedToTheScreen) {
     auto* canvas = MakeCanvas("Canvas");
     auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::ScaleMode::ScaleWithScreenSize;
-    scaler->screenMatchMode = engine::MatchMode::Expand;
+    scaler->screenMatchMode = engine::ScreenMatchMode::Expand;
+    scaler->followOrientation = true;
     scaler->referenceResolution = {1280, 720};
     struct Case {
         int w, h;
@@ -305,6 +307,9 @@ TEST_F(EventSystemTest, ExpandFitsTheWholeReferenceTurnedToTheScreen) {
         {1080, 2340, 1.5f, "a tall phone: the width fits, the canvas is taller"},
         {1024, 768, 0.8f, "a 4:3 screen: the width fits"},
         {720, 720, 0.5625f, "a square screen holds the long side"},
+        {360, 780, 0.5f, "a phone held upright: its width decides"},
+        {780, 360, 0.5f, "the same phone turned: its height decides"},
+        {1280, 1000, 1.0f, "a squarer window: the width decides, nothing falls off the sides"},
     };
     for (const Case& c : cases) {
         engine::Screen::SetSize(c.w, c.h);
