@@ -52,6 +52,8 @@ SPACING = 3.0          # metres between two props' footprints
 KEEP_CLEAR = {         # metres from a prop's footprint to each thing the game needs
     "totem": 4.0, "point": 3.0, "player": 5.0, "chaser": 3.0, "team": 3.0, "lever": 4.0, "prop": 2.5,
 }
+START_VIEW = (6.0, 18.0)  # metres from the player's start of the walls it sees first
+START_PROPS = 5        # props placed there first (in view: ahead of the player)
 GATE_CLEAR = 4.0       # metres from a gate box
 OBSTACLE_CLEAR = 2.5   # metres from an obstacle box
 
@@ -73,6 +75,12 @@ def box_of(o):
 def box_distance(b, x, z):
     dx = max(b[0] - x, 0.0, x - b[2])
     dz = max(b[1] - z, 0.0, z - b[3])
+    return math.hypot(dx, dz)
+
+
+def boxes_distance(a, b):
+    dx = max(a[0] - b[2], 0.0, b[0] - a[2])
+    dz = max(a[1] - b[3], 0.0, b[1] - a[3])
     return math.hypot(dx, dz)
 
 
@@ -103,6 +111,7 @@ def read_level(path):
     for o in scene["objects"][1:]:
         if o["name"] == "Player":
             out["points"]["player"].append(pos(o))
+            out["facing"] = o.get("transform", {}).get("rotation", [0, 0, 0])[1]
         elif o["name"] == "Chasers":
             out["points"]["chaser"] += [pos(c) for c in o["children"]]
         elif o["name"] == "Team":
@@ -145,33 +154,54 @@ def place_props(place, level, seed):
     kinds, count, materials = PLACES[place]
     bag = [k for k, w in kinds for _ in range(w)]
     placed = []
-    for fx, fz, side, wall, normal in candidates(level, rng):
+    # A few first along the walls the player sees at the start, so each place shows its props
+    # from the first moment; the rest anywhere.
+    start = level["points"]["player"][0]
+    facing = math.radians(level.get("facing", 0.0))
+    ahead = (math.sin(facing), math.cos(facing))
+
+    def near(c):
+        dx, dz = c[0] - start[0], c[1] - start[2]
+        d = math.hypot(dx, dz)
+        return START_VIEW[0] <= d <= START_VIEW[1] and (dx * ahead[0] + dz * ahead[1]) > d * math.cos(math.radians(40))
+    every = candidates(level, rng)
+    ordered = [c for c in every if near(c)][:START_PROPS * 3] + [c for c in every if not near(c)]
+    shown_at_start = 0
+    for fx, fz, side, wall, normal in ordered:
+        if near((fx, fz)) and shown_at_start >= START_PROPS:
+            continue
         if len(placed) >= count:
             break
         kind = bag[len(placed) % len(bag)]
         template, hx, hz, lift = KINDS[kind]
-        s = round(0.9 + rng.random() * 0.25, 2)
+        s = round(1.1 + rng.random() * 0.3, 2)
         gap = 0.12 + rng.random() * 0.4
         x = fx + normal[0] * (hz * s + gap)
         z = fz + normal[1] * (hz * s + gap)
-        r = math.hypot(hx, hz) * s  # footprint radius, whatever the turn
-        if max(abs(x), abs(z)) + r > level["outer"]:
+        # the footprint as a box on the axes: its depth across the wall, its width along it,
+        # grown for the turn of up to 15 degrees the prop is given
+        across, along = hz * s, hx * s
+        ex, ez = (across, along) if normal[0] else (along, across)
+        ex, ez = ex * 1.05 + 0.25 * ez, ez * 1.05 + 0.25 * ex
+        foot = (x - ex, z - ez, x + ex, z + ez)
+        if abs(x) + ex > level["outer"] or abs(z) + ez > level["outer"]:
             continue
-        if max(abs(x), abs(z)) - r < level["ring"]:
+        if max(abs(x) - ex, abs(z) - ez) < level["ring"]:
             continue
-        if any(box_distance(b, x, z) - r < CLEAR_WAY for n, b in level["walls"] if n != wall):
+        if any(boxes_distance(b, foot) < CLEAR_WAY for n, b in level["walls"] if n != wall):
             continue
-        if any(box_distance(b, x, z) - r < GATE_CLEAR for b in level["gates"]):
+        if any(boxes_distance(b, foot) < GATE_CLEAR for b in level["gates"]):
             continue
-        if any(box_distance(b, x, z) - r < OBSTACLE_CLEAR for b in level["obstacles"]):
+        if any(boxes_distance(b, foot) < OBSTACLE_CLEAR for b in level["obstacles"]):
             continue
-        if any(math.hypot(p[0] - x, p[2] - z) - r < KEEP_CLEAR[k] for k, ps in level["points"].items() for p in ps):
+        if any(box_distance(foot, p[0], p[2]) < KEEP_CLEAR[k] for k, ps in level["points"].items() for p in ps):
             continue
-        if any(math.hypot(q["x"] - x, q["z"] - z) - r - q["r"] < SPACING for q in placed):
+        if any(boxes_distance(q["foot"], foot) < SPACING for q in placed):
             continue
         yaw = math.degrees(math.atan2(normal[0], normal[1])) + (rng.random() - 0.5) * 30
+        shown_at_start += near((fx, fz))
         placed.append({"kind": kind, "x": round(x, 2), "z": round(z, 2), "y": lift * s, "yaw": round(yaw % 360, 1),
-                       "s": s, "r": r})
+                       "s": s, "foot": foot})
     objects = []
     for i, p in enumerate(placed):
         o = {
