@@ -2,7 +2,9 @@
 # Frame time of levels on the desktop software renderer: each level windowed at 1280 x 720 under
 # Xvfb (Mesa's llvmpipe), uncapped, the player still a moment after the start; an LD_PRELOAD
 # shim (tools/measure_frame/swap_times.c) records every swap, so any build is timed the same
-# way. Prints mean and median ms per frame of the last FRAMES frames, one line per level and run:
+# way. Prints mean and median wall ms per frame of the last FRAMES frames and the process's CPU ms
+# per frame (llvmpipe's threads included: steadier than the wall clock on a busy machine), one
+# line per level and run:
 #   tools/measure_frame.sh [--game BIN] [--content DIR] [--frames N] [--runs R] LEVEL...
 # (LEVEL 1-8; build first; pin it to idle cores, e.g. taskset -c 11-14)
 set -euo pipefail

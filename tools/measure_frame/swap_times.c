@@ -1,5 +1,7 @@
 /* Records when each frame is shown: an LD_PRELOAD shim around SDL_GL_SwapWindow that writes
- * one line per swap (seconds on the monotonic clock) to the file named by SWAP_TIMES_FILE.
+ * one line per swap to the file named by SWAP_TIMES_FILE: seconds on the monotonic clock and
+ * the CPU seconds the whole process (the renderer's threads included) has used so far, which a
+ * busy machine disturbs much less than the wall clock.
  * It needs nothing from the game, so two builds of it are timed the same way
  * (tools/measure_frame.sh). */
 #define _GNU_SOURCE
@@ -22,9 +24,10 @@ void SDL_GL_SwapWindow(void* window) {
     }
     real(window);
     if (out) {
-        struct timespec ts;
+        struct timespec ts, cpu;
         clock_gettime(CLOCK_MONOTONIC, &ts);
-        fprintf(out, "%.6f\n", (double)ts.tv_sec + ts.tv_nsec / 1e9);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        fprintf(out, "%.6f %.6f\n", (double)ts.tv_sec + ts.tv_nsec / 1e9, (double)cpu.tv_sec + cpu.tv_nsec / 1e9);
         fflush(out);
     }
 }
