@@ -172,16 +172,21 @@ TEST_F(CurrencyDisplayTest, WithoutTheCoinTemplateOrForADeductionTheAmountIsBook
 TEST_F(CurrencyDisplayTest, CoinsKeepClearOfAKeepOutAllTheWayAndStillPayInFull) {
     // The win window's title is a keep-out: no coin may touch it on any frame of its flight,
     // whether the keep-out lies across the way to the icon or over the point the coins spring
-    // from, in landscape and in portrait. (No camera here: the coins spring up round the centre.)
+    // from, in landscape and in portrait, and when it is shown only after the coins set off
+    // (the win window pays its coins before it shows). (No camera here: the coins spring up
+    // round the centre.)
     struct Case {
         const char* what;
         int width, height;
         bool overTheStart; // else across the way from the centre to the icon
+        bool shownLate;    // the keep-out appears a frame after the coins set off
     } cases[] = {
-        {"landscape, across the way", 1280, 720, false},
-        {"landscape, over the start", 1280, 720, true},
-        {"portrait, across the way", 720, 1280, false},
-        {"portrait, over the start", 720, 1280, true},
+        {"landscape, across the way", 1280, 720, false, false},
+        {"landscape, over the start", 1280, 720, true, false},
+        {"portrait, across the way", 720, 1280, false, false},
+        {"portrait, over the start", 720, 1280, true, false},
+        {"landscape, across the way, shown late", 1280, 720, false, true},
+        {"portrait, over the start, shown late", 720, 1280, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,13 +208,17 @@ TEST_F(CurrencyDisplayTest, CoinsKeepClearOfAKeepOutAllTheWayAndStillPayInFull) 
             rect->anchorOffset = {0, (icon.y - centre.y) * 0.5f};
             rect->sizeOffset = {c.width * 0.75f, 90};
         }
-        title->AddComponent<CoinFlightKeepOut>();
+        if (!c.shownLate) title->AddComponent<CoinFlightKeepOut>();
         const engine::ScreenRect keepOut = engine::UIScreen::Rect(*rect);
         ASSERT_TRUE(keepOut.Contains(centre) == c.overTheStart);
 
         const int before = CurrencyMgr::GetCurrency(CurrencyType::Coin);
         int paid = 0, seen = 0;
         CurrencyMgr::AddResourceWithEffect(CurrencyType::Coin, 50, {}, [&](int n) { paid += n; });
+        if (c.shownLate) {
+            Frames(1);
+            title->AddComponent<CoinFlightKeepOut>();
+        }
         for (int frame = 0; frame < 150; ++frame) {
             Frames(1);
             for (engine::GameObject* coin : bar->GetGameObject()->Children()) {
