@@ -46,6 +46,11 @@ PLACES = {
     "Embers": ([("Brazier", 1), ("Barrel", 1), ("FallenLog", 1)], 14, {"FallenLog": "Materials/Props/CharredWood", "Barrel": "Materials/Props/CharredWood"}),
 }
 
+# a place's own seed tag, where the first placement changed how hard the level is
+# (./dev bench difficulty): the embers' props kept the player-like pilot's level 8 under 50 wins
+# in 100
+SEED_TAGS = {"Embers": "-3"}
+
 CLEAR_WAY = 3.4        # metres left free between a prop and any wall but its own
 WALL_END = 3.0         # metres kept free at either end of a wall face (doorways, corners)
 SPACING = 3.0          # metres between two props' footprints
@@ -232,7 +237,7 @@ def main():
         if "Level" not in name:
             continue
         place, level = read_level(os.path.join(args.content, "Scenes", name + ".json"))
-        doc, n, wanted = place_props(place, level, "props-" + place)
+        doc, n, wanted = place_props(place, level, "props-" + place + SEED_TAGS.get(place, ""))
         path = os.path.join(out, place + "Props.json")
         with open(path, "w", encoding="utf-8") as f:
             f.write(json.dumps(doc, indent=1) + "\n")
