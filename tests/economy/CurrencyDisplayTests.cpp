@@ -6,6 +6,8 @@
 #include "economy/CurrencyText.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIScreen.h"
+#include "engine/input/Input.h"
+#include "ui/windows/CoinFlightKeepOut.h"
 
 #include <algorithm>
 #include <numeric>
@@ -165,6 +167,76 @@ TEST_F(CurrencyDisplayTest, WithoutTheCoinTemplateOrForADeductionTheAmountIsBook
     EXPECT_EQ(shares, std::vector<int>{-30});
     EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Coin), 1010);
     EXPECT_EQ(engine::Settings::GetInt("CurrentCoinNum", 0), 1010);
+}
+
+TEST_F(CurrencyDisplayTest, CoinsKeepClearOfAKeepOutAllTheWayAndStillPayInFull) {
+    // The win window's title is a keep-out: no coin may touch it on any frame of its flight,
+    // whether the keep-out lies across the way to the icon or over the point the coins spring
+    // from, in landscape and in portrait, and when it is shown only after the coins set off
+    // (the win window pays its coins before it shows). (No camera here: the coins spring up
+    // round the centre.)
+    struct Case {
+        const char* what;
+        int width, height;
+        bool overTheStart; // else across the way from the centre to the icon
+        bool shownLate;    // the keep-out appears a frame after the coins set off
+    } cases[] = {
+        {"landscape, across the way", 1280, 720, false, false},
+        {"landscape, over the start", 1280, 720, true, false},
+        {"portrait, across the way", 720, 1280, false, false},
+        {"portrait, over the start", 720, 1280, true, false},
+        {"landscape, across the way, shown late", 1280, 720, false, true},
+        {"portrait, over the start, shown late", 720, 1280, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Screen::SetSize(c.width, c.height);
+        world.reset(); // one world at a time
+        world = std::make_unique<engine::World>();
+        canvas = {};
+        CurrencyWnd* bar = CoinBar();
+        ASSERT_NE(bar, nullptr);
+        const glm::vec2 centre = engine::Screen::Size() * 0.5f;
+        const glm::vec2 icon = engine::UIScreen::PivotPosition(*bar->coinIcon.Get());
+        engine::GameObject* title = world->CreateGameObject("Title", Canvas());
+        auto* rect = title->AddComponent<engine::RectTransform>();
+        if (c.overTheStart) {
+            rect->anchorOffset = {0, 0};
+            rect->sizeOffset = {320, 220};
+        } else {
+            // a wide bar half way up to the icon, as the title lies above the win window's middle
+            rect->anchorOffset = {0, (icon.y - centre.y) * 0.5f};
+            rect->sizeOffset = {c.width * 0.75f, 90};
+        }
+        if (!c.shownLate) title->AddComponent<CoinFlightKeepOut>();
+        const engine::ScreenRect keepOut = engine::UIScreen::Rect(*rect);
+        ASSERT_TRUE(keepOut.Contains(centre) == c.overTheStart);
+
+        const int before = CurrencyMgr::GetCurrency(CurrencyType::Coin);
+        int paid = 0, seen = 0;
+        CurrencyMgr::AddResourceWithEffect(CurrencyType::Coin, 50, {}, [&](int n) { paid += n; });
+        if (c.shownLate) {
+            Frames(1);
+            title->AddComponent<CoinFlightKeepOut>();
+        }
+        for (int frame = 0; frame < 150; ++frame) {
+            Frames(1);
+            for (engine::GameObject* coin : bar->GetGameObject()->Children()) {
+                if (coin->Name().find("FlyingCoin") == std::string::npos || coin->IsDestroying()) continue;
+                ++seen;
+                const engine::ScreenRect r = engine::UIScreen::Rect(*coin->GetComponent<engine::RectTransform>());
+                const bool overlaps = r.min.x < keepOut.max.x && r.max.x > keepOut.min.x && r.min.y < keepOut.max.y &&
+                                      r.max.y > keepOut.min.y;
+                ASSERT_FALSE(overlaps) << "frame " << frame << ": a coin at (" << r.Center().x << ", "
+                                       << r.Center().y << ") touches the keep-out";
+            }
+        }
+        EXPECT_GT(seen, 100) << "coins flew";
+        EXPECT_EQ(paid, 50);
+        EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Coin), before + 50);
+        EXPECT_EQ(bar->CoinsOnScreen(), 0) << "every coin reached the icon";
+    }
+    engine::Screen::SetSize(1280, 720);
 }
 
 TEST_F(CurrencyDisplayTest, AFlightCutShortPaysTheCoinsStillOnTheirWay) {

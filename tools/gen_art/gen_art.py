@@ -1042,6 +1042,141 @@ def write_icon(path, shape, size=96):
     write_png(path, size, size, rows, 4)
 
 
+# ---------------------------------------------------------------------------------------------
+# the places' props: what stands inside each level, a model of its own per kind (feet at the
+# origin, a footprint the template's collider covers). Kept apart from the models above.
+
+
+def gravestone():
+    """A 1.05 m headstone with a stepped round top on a low plinth, a cross cut in relief."""
+    m = Mesh()
+    stone, dark = grey(0.92), grey(0.7)
+    m.box((0, 0.08, 0), (0.8, 0.16, 0.42), dark)
+    m.box((0, 0.52, 0), (0.64, 0.72, 0.18), stone)
+    m.box((0, 0.92, 0), (0.5, 0.08, 0.18), stone)
+    m.box((0, 0.99, 0), (0.32, 0.06, 0.18), stone)
+    m.box((0, 0.6, 0.1), (0.06, 0.36, 0.03), dark)
+    m.box((0, 0.68, 0.1), (0.24, 0.06, 0.03), dark)
+    return m
+
+
+def stone_lantern():
+    """A 1.6 m stone lantern: a wide foot, a post, the light box (its glow is the template's
+    own child) and a pointed roof."""
+    m = Mesh()
+    stone = grey(0.9)
+    m.prism(0.0, 0.18, 0.36, 0.3, 6, grey(0.75))
+    m.prism(0.18, 0.8, 0.12, 0.1, 6, stone)
+    m.prism(0.8, 0.9, 0.3, 0.3, 6, grey(0.8))
+    for k in range(4):
+        m.box(rot_y((0.19, 1.08, 0.19), 90 * k), (0.08, 0.36, 0.08), stone)
+    m.prism(1.26, 1.52, 0.46, 0.05, 6, grey(0.8))
+    m.prism(1.52, 1.62, 0.06, 0.0, 6, stone)
+    return m
+
+
+def fallen_log():
+    """A 2.6 m fallen trunk lying along X, a broken branch stub and a cut end."""
+    m = Mesh()
+    bark = grey(0.9)
+    trunk = Mesh()
+    trunk.prism(-1.3, 1.3, 0.3, 0.26, 7, bark)
+    m.extend(trunk.transformed(lambda p: add(rot_z(p, -90), (0, 0.28, 0))))
+    stub = Mesh()
+    stub.prism(0.0, 0.5, 0.08, 0.04, 5, grey(0.75))
+    m.extend(stub.transformed(lambda p: add(rot_x(p, -35), (0.5, 0.45, 0.05))))
+    return m
+
+
+def stump():
+    """A broken tree stump 0.7 m tall with four roots."""
+    m = Mesh()
+    bark = grey(0.9)
+    m.prism(0.0, 0.55, 0.34, 0.28, 7, bark)
+    m.prism(0.55, 0.72, 0.28, 0.12, 7, grey(0.7), twist=20)
+    for k in range(4):
+        root = Mesh()
+        root.prism(0.0, 0.5, 0.1, 0.03, 4, bark)
+        m.extend(root.transformed(lambda p, k=k: add(rot_y(rot_x(p, 70), 90 * k + 30), (0, 0.06, 0))))
+    return m
+
+
+def barrel():
+    """A 1.1 m barrel: a bulging body of two frusta, three iron hoops."""
+    m = Mesh()
+    wood, hoop = grey(0.95), grey(0.35)
+    m.prism(0.0, 0.55, 0.32, 0.38, 10, wood, cap_top=False)
+    m.prism(0.55, 1.1, 0.38, 0.32, 10, wood, cap_bottom=False)
+    for y, r in ((0.1, 0.335), (0.55, 0.385), (1.0, 0.335)):
+        m.prism(y - 0.04, y + 0.04, r + 0.015, r + 0.015, 10, hoop, cap_top=False, cap_bottom=False)
+    return m
+
+
+def menhir():
+    """A 2.3 m standing stone, leaning a little, narrowing to a blunt top."""
+    m = Mesh()
+    stone = Mesh()
+    stone.prism(0.0, 1.7, 0.42, 0.3, 5, grey(0.92), twist=10)
+    stone.prism(1.7, 2.3, 0.3, 0.1, 5, grey(1.0), twist=10)
+    m.extend(stone.transformed(lambda p: (p[0] * 1.25 + p[1] * 0.05, p[1], p[2] * 0.8)))
+    return m
+
+
+def ice_crystals():
+    """A cluster of five ice spikes up to 1.8 m tall, leaning out from one foot."""
+    m = Mesh()
+    for k, (h, r, tilt) in enumerate(((1.8, 0.2, 0), (1.2, 0.15, 24), (1.0, 0.13, 28), (1.35, 0.16, 20), (0.8, 0.12, 32))):
+        spike = Mesh()
+        spike.prism(0.0, h * 0.75, r, r * 0.8, 5, grey(0.9 + 0.02 * k), cap_bottom=False)
+        spike.prism(h * 0.75, h, r * 0.8, 0.0, 5, grey(1.0))
+        m.extend(spike.transformed(lambda p, t=tilt, a=72 * k: rot_y(rot_x(p, t), a)))
+    return m
+
+
+def reeds():
+    """A clump of marsh reeds about 1.4 m tall: thin blades and a few seed heads."""
+    rng = random.Random("reeds")
+    m = Mesh()
+    for k in range(9):
+        a = rng.random() * 360
+        d = 0.05 + rng.random() * 0.25
+        h = 0.9 + rng.random() * 0.5
+        lean = 6 + rng.random() * 14
+        blade = Mesh()
+        blade.prism(0.0, h, 0.025, 0.0, 3, grey(0.8 + 0.2 * rng.random()), cap_bottom=False)
+        if k % 3 == 0:
+            blade.prism(h * 0.7, h * 0.85, 0.045, 0.04, 4, grey(0.45))
+        m.extend(blade.transformed(lambda p, a=a, d=d, lean=lean: add(rot_y(rot_x(p, lean), a), rot_y((0, 0, d), a))))
+    return m
+
+
+def brazier():
+    """A 1.1 m iron brazier: three legs, a bowl; the coals are the template's glowing child."""
+    m = Mesh()
+    iron = grey(0.9)
+    for k in range(3):
+        leg = Mesh()
+        leg.box((0, 0.4, 0), (0.06, 0.84, 0.06), iron)
+        m.extend(leg.transformed(lambda p, k=k: add(rot_y(rot_z(p, 10), 120 * k), rot_y((0.22, 0, 0), 120 * k))))
+    m.prism(0.75, 0.95, 0.2, 0.38, 8, iron)
+    m.prism(0.95, 1.0, 0.4, 0.4, 8, grey(0.7), cap_bottom=False)
+    return m
+
+
+PLACE_PROPS = {
+    "Gravestone": gravestone,
+    "StoneLantern": stone_lantern,
+    "FallenLog": fallen_log,
+    "Stump": stump,
+    "Barrel": barrel,
+    "Menhir": menhir,
+    "IceCrystals": ice_crystals,
+    "Reeds": reeds,
+    "Brazier": brazier,
+}
+MODELS.update(PLACE_PROPS)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     default_out = os.path.normpath(os.path.join(here, "..", "..", "content", "Resources"))

@@ -12,6 +12,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UIScreen.h"
+#include "ui/windows/CoinFlightKeepOut.h"
+#include "ui/windows/CoinPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,7 +139,8 @@ engine::Routine CurrencyWnd::Spawn(glm::vec3 worldStartPos, int totalAmount, int
         given += amount;
         engine::GameObject* coin = prefab ? engine::Instantiate(*prefab, GetTransform()) : nullptr;
         engine::RectTransform* rect = coin ? coin->GetComponent<engine::RectTransform>() : nullptr;
-        const glm::vec3 start(screen + offset, 0.0f);
+        const glm::vec3 start(rect ? CoinPath::OutsideRects(screen + offset, KeepOutFor(*rect)) : screen + offset,
+                              0.0f);
         glm::vec3 end = start;
         if (engine::RectTransform* icon = coinIcon.Get()) end = glm::vec3(engine::UIScreen::PivotPosition(*icon), 0.0f);
         if (rect) {
@@ -154,12 +157,50 @@ engine::Routine CurrencyWnd::Spawn(glm::vec3 worldStartPos, int totalAmount, int
     }
 }
 
+std::vector<engine::ScreenRect> CurrencyWnd::KeepOutFor(const engine::RectTransform& coin) {
+    // Grown by half a coin at its full size, so that no part of a coin touches a keep-out.
+    std::vector<engine::ScreenRect> rects = CoinFlightKeepOut::ShownRects();
+    const glm::vec2 half = engine::UIScreen::Rect(coin).Size() * 0.5f;
+    for (auto& r : rects) {
+        r.min -= half;
+        r.max += half;
+    }
+    return rects;
+}
+
 engine::Routine CurrencyWnd::Fly(engine::Ref<engine::RectTransform> coin, glm::vec3 start, glm::vec3 end, int amount,
                                  std::shared_ptr<Flight> flight) {
     const float units = engine::UIScreen::ScaleFactor(*GetGameObject());
-    const glm::vec3 control =
-        (start + end) * 0.5f +
-        glm::vec3(engine::Random::Range(-100.0f, 100.0f), engine::Random::Range(50.0f, 150.0f), 0.0f) * units;
+    // The way from `from` (at fraction `t0` of the flight) to the icon: the curve with a random
+    // control point; with keep-outs shown, a curve that crosses one is drawn again a few times,
+    // and when none keeps clear the coin flies straight legs round them. A keep-out shown or
+    // hidden during the flight (the win window opens just after its coins are paid) plans the
+    // rest of the way again from where the coin is.
+    glm::vec3 from = start, control{0.0f};
+    std::vector<glm::vec2> chain;
+    float t0 = 0.0f;
+    uint64_t plannedFor = CoinFlightKeepOut::Generation();
+    auto plan = [&](glm::vec3 at, float fraction) {
+        from = at;
+        t0 = fraction;
+        chain.clear();
+        auto randomControl = [&] {
+            return (from + end) * 0.5f +
+                   glm::vec3(engine::Random::Range(-100.0f, 100.0f), engine::Random::Range(50.0f, 150.0f), 0.0f) * units;
+        };
+        control = randomControl();
+        const engine::RectTransform* c = coin.Get();
+        const std::vector<engine::ScreenRect> keepOut = c ? KeepOutFor(*c) : std::vector<engine::ScreenRect>{};
+        if (keepOut.empty()) return;
+        from = glm::vec3(CoinPath::OutsideRects(glm::vec2(from), keepOut), 0.0f);
+        bool clear = CoinPath::CurveClear(glm::vec2(from), glm::vec2(control), glm::vec2(end), keepOut);
+        for (int attempt = 0; attempt < kCurveAttempts && !clear; ++attempt) {
+            control = randomControl();
+            clear = CoinPath::CurveClear(glm::vec2(from), glm::vec2(control), glm::vec2(end), keepOut);
+        }
+        if (!clear) chain = CoinPath::AroundRects(glm::vec2(from), glm::vec2(end), keepOut);
+    };
+    plan(start, 0.0f);
     const glm::vec3 scale = coin ? coin->GetTransform()->LocalScale() : glm::vec3(1.0f);
     float elapsed = 0.0f;
     for (;;) {
@@ -168,10 +209,19 @@ engine::Routine CurrencyWnd::Fly(engine::Ref<engine::RectTransform> coin, glm::v
             if (engine::RectTransform* c = coin.Get()) engine::World::Current().Destroy(c->GetGameObject());
             co_return;
         }
+        const float before = coinFlyDuration > 0.0f ? elapsed / coinFlyDuration : 1.0f;
+        if (CoinFlightKeepOut::Generation() != plannedFor && before < 1.0f) {
+            plannedFor = CoinFlightKeepOut::Generation();
+            if (engine::RectTransform* c = coin.Get()) plan(glm::vec3(engine::UIScreen::PivotPosition(*c), 0.0f), before);
+        }
         elapsed += engine::Time::DeltaTime();
         const float t = coinFlyDuration > 0.0f ? elapsed / coinFlyDuration : 1.0f;
+        // t runs past 1 on the last frame, as the curve's own parameter does
+        const float u = t0 < 1.0f ? (t - t0) / (1.0f - t0) : 1.0f;
         if (engine::RectTransform* c = coin.Get()) {
-            engine::UIScreen::SetPivotPosition(*c, glm::vec2(BezierCurve(start, control, end, t)));
+            const glm::vec2 at =
+                chain.empty() ? glm::vec2(BezierCurve(from, control, end, u)) : CoinPath::PointOnChain(chain, u);
+            engine::UIScreen::SetPivotPosition(*c, at);
             c->GetTransform()->SetLocalScale(glm::mix(scale, scale * 0.3f, std::clamp(t, 0.0f, 1.0f)));
         }
         co_await engine::NextFrame{};

@@ -5,7 +5,9 @@
 // coinText set, the bar takes "CoinBar/Coin" and "CoinBar/Amount" among its children (the
 // layout template "UI/Currency/CurrencyBars"). Coins spring up
 // around a point of the level, fly along curves to the coin icon, shrink on the way, and each
-// arrival adds its share and makes the icon pulse.
+// arrival adds its share and makes the icon pulse. Coins keep clear of every CoinFlightKeepOut
+// shown (the win window's title): they spring up outside it, and a curve that would cross it
+// is drawn again, or, failing that, the coin flies straight legs round its corners.
 //
 // A flight cut short (the window hidden or destroyed, its group closed by a scene change, the
 // game quitting) pays the coins not yet arrived at once: one flight always pays exactly the
@@ -71,6 +73,10 @@ private:
     engine::Routine Spawn(glm::vec3 worldStartPos, int totalAmount, int effectCount, std::shared_ptr<Flight> flight);
     engine::Routine Fly(engine::Ref<engine::RectTransform> coin, glm::vec3 start, glm::vec3 end, int amount,
                         std::shared_ptr<Flight> flight);
+    // The keep-outs shown now, grown by half the coin.
+    static std::vector<engine::ScreenRect> KeepOutFor(const engine::RectTransform& coin);
+    // Random curves tried before a coin flies straight legs round a keep-out.
+    static constexpr int kCurveAttempts = 8;
     engine::Routine IconPulse();
     void Arrive(int amount, const std::shared_ptr<Flight>& flight);
     // Pays every flight's remainder at once and clears the coins and the icon pulse.
