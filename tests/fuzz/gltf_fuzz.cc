@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const bool binary = bytes.substr(0, 4) == "glTF";
     const std::string name = binary ? "fuzz.glb" : "fuzz.gltf";
-    std::string error;
-    const auto parts = engine::ReadGltfBytes(bytes, binary, name, "", &error);
-    if (parts.empty()) {
-        if (error.find(name) == std::string::npos) std::abort();
+    const auto read = engine::ReadGltfBytes(bytes, binary, name, "");
+    if (read.HasError()) {
+        if (read.Error().find(name) == std::string::npos) std::abort();
         return 0;
     }
+    const auto& parts = *read;
     size_t vertices = 0;
     for (const engine::MeshData& part : parts) {
         if (part.indices.size() % 3 != 0) std::abort();

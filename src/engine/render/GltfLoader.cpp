@@ -644,28 +644,21 @@ private:
     std::string m_why;
 };
 
-// The parts of a model file in our axes; empty with *error set when it cannot be read.
-std::vector<MeshData> ReadGltfParts(const std::string& path, std::string* error) {
+// The parts of a model file in our axes, or why it cannot be read.
+Result<std::vector<MeshData>> ReadGltfParts(const std::string& path) {
     std::string bytes, why;
-    if (!ReadSmallFile(path, bytes, why)) {
-        if (error) *error = "cannot read glTF " + path + ": " + why;
-        return {};
-    }
+    if (!ReadSmallFile(path, bytes, why)) return Failure("cannot read glTF " + path + ": " + why);
     const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    return ReadGltfBytes(bytes, binary, path, folder.empty() ? "/" : folder, error);
+    return ReadGltfBytes(bytes, binary, path, folder.empty() ? "/" : folder);
 }
 
 } // namespace
 
-std::vector<MeshData> ReadGltfBytes(std::string_view bytes, bool binary, const std::string& name,
-                                    const std::string& folder, std::string* error) {
-    std::vector<MeshData> out;
-    if (bytes.size() > kMaxGltfFileBytes) {
-        if (error) *error = "cannot read glTF " + name + ": larger than 16 MiB";
-        return out;
-    }
+Result<std::vector<MeshData>> ReadGltfBytes(std::string_view bytes, bool binary, const std::string& name,
+                                            const std::string& folder) {
+    if (bytes.size() > kMaxGltfFileBytes) return Failure("cannot read glTF " + name + ": larger than 16 MiB");
     FolderFs fs{folder};
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({&FsFileExists, &FsExpand, &FsReadWholeFile, &FsWriteWholeFile, &fs});
@@ -676,31 +669,25 @@ std::vector<MeshData> ReadGltfBytes(std::string_view bytes, bool binary, const s
     const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data, unsigned(bytes.size()), folder)
                            : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), unsigned(bytes.size()),
                                                         folder);
-    if (!ok) {
-        if (error) *error = "cannot read glTF " + name + ": " + err;
-        return out;
-    }
+    if (!ok) return Failure("cannot read glTF " + name + ": " + err);
+    std::vector<MeshData> out;
     Reader reader(model, out);
     reader.ReadScene();
-    if (reader.Failed()) {
-        out.clear();
-        if (error) *error = "glTF " + name + " refused: " + reader.Why();
-        return out;
-    }
-    if (out.empty() && error) *error = "glTF " + name + " holds no triangle mesh";
+    if (reader.Failed()) return Failure("glTF " + name + " refused: " + reader.Why());
+    if (out.empty()) return Failure("glTF " + name + " holds no triangle mesh");
     return out;
 }
 
-std::vector<std::shared_ptr<Mesh>> Mesh::LoadGltf(const std::string& path, std::string* error) {
-    std::vector<MeshData> parts = ReadGltfParts(path, error);
+Result<std::vector<std::shared_ptr<Mesh>>> Mesh::LoadGltf(const std::string& path) {
+    auto parts = ReadGltfParts(path);
+    if (parts.HasError()) return Failure(parts.Error());
     std::vector<std::shared_ptr<Mesh>> out;
-    for (size_t i = 0; i < parts.size(); ++i)
+    for (size_t i = 0; i < parts->size(); ++i)
         // The file is read again only when a new GL context needs the vertices again.
-        out.push_back(CreateRemakeable(std::move(parts[i]), [path, i] {
-            std::string why;
-            std::vector<MeshData> again = ReadGltfParts(path, &why);
-            if (i < again.size()) return std::move(again[i]);
-            Log::Warning("model " + path + " cannot be drawn again: " + (why.empty() ? "a part is gone" : why));
+        out.push_back(CreateRemakeable(std::move((*parts)[i]), [path, i] {
+            auto again = ReadGltfParts(path);
+            if (again.Ok() && i < again->size()) return std::move((*again)[i]);
+            Log::Warning("model " + path + " cannot be drawn again: " + (again.HasError() ? again.Error() : "a part is gone"));
             return MeshData{};
         }));
     return out;

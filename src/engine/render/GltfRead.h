@@ -3,6 +3,7 @@
 // target drives it directly). Everything a file declares (indices, counts, strides, offsets,
 // the node graph, buffer paths) is checked against what the file holds before it is used:
 // a file that does not add up is refused whole, with a reason that names it.
+#include "engine/core/Result.h"
 #include "engine/render/MeshData.h"
 
 #include <cstddef>
@@ -19,9 +20,9 @@ constexpr size_t kMaxGltfVertices = size_t(1) << 20;
 
 // The parts of a model whose bytes are `bytes` (binary: a .glb), named `name` in errors.
 // External buffers are read from `folder` (the model file's own folder); with an empty folder
-// none are. Empty with *error set when the model is refused.
-std::vector<MeshData> ReadGltfBytes(std::string_view bytes, bool binary, const std::string& name,
-                                    const std::string& folder, std::string* error);
+// none are. A refused model, or one without a triangle mesh, is an error that names it.
+Result<std::vector<MeshData>> ReadGltfBytes(std::string_view bytes, bool binary, const std::string& name,
+                                            const std::string& folder);
 
 // Whether a buffer's `uri` (already URL-decoded) names a file inside the model's folder: a
 // relative path with no segment climbing above it, no drive or scheme, no backslash.

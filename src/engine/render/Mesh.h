@@ -3,6 +3,7 @@
 // Shared by every renderer that shows it. Main thread only.
 // Meshes that can be made again (the built-in shapes, models from files) keep their vertices
 // and indices on the CPU only until they are uploaded; a later GL context makes them again.
+#include "engine/core/Result.h"
 #include "engine/render/MeshData.h"
 
 #include <cstdint>
@@ -23,8 +24,8 @@ public:
     // The shared mesh of a built-in shape.
     static const std::shared_ptr<Mesh>& Primitive(PrimitiveShape shape);
     // The parts of a glTF (.gltf or .glb) model, nodes' transforms applied, in our axes;
-    // empty with *error set when the file cannot be read.
-    static std::vector<std::shared_ptr<Mesh>> LoadGltf(const std::string& path, std::string* error);
+    // an error naming the file when it cannot be read or is refused.
+    static Result<std::vector<std::shared_ptr<Mesh>>> LoadGltf(const std::string& path);
 
     ~Mesh();
     Mesh(const Mesh&) = delete;

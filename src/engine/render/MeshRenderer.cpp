@@ -34,9 +34,11 @@ const std::vector<std::shared_ptr<Mesh>>& LoadModel(const std::string& path, con
     for (const char* ext : {".glb", ".gltf"}) {
         const std::string file = Resources::Locate("Resources/" + path + ext);
         if (file.empty()) continue;
-        std::string error;
-        parts = Mesh::LoadGltf(file, &error);
-        if (parts.empty()) Log::Warning(error + " (" + who + ")");
+        auto model = Mesh::LoadGltf(file);
+        if (model.HasError())
+            Log::Warning(model.Error() + " (" + who + ")");
+        else
+            parts = std::move(*model);
         return parts;
     }
     Log::Warning("MeshRenderer on " + who + ": no shape or model named \"" + path + "\"");

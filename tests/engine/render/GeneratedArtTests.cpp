@@ -5,6 +5,8 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/Texture.h"
 
+#include "support/ErrorText.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <glm/geometric.hpp>
@@ -57,10 +59,10 @@ class GeneratedModels : public ::testing::TestWithParam<ModelCase> {};
 
 TEST_P(GeneratedModels, LoadRightSideOutWhereTheTemplatesPutThem) {
     const ModelCase& c = GetParam();
-    std::string error;
-    const auto parts =
-        engine::Mesh::LoadGltf((kResources / "Models" / (std::string(c.name) + ".glb")).string(), &error);
-    ASSERT_EQ(parts.size(), 1u) << error; // one primitive: every instance batches into one draw
+    const auto partsRead = engine::Mesh::LoadGltf((kResources / "Models" / (std::string(c.name) + ".glb")).string());
+    ASSERT_TRUE(partsRead.Ok()) << test::ErrorText(partsRead);
+    const auto& parts = *partsRead;
+    ASSERT_EQ(parts.size(), 1u); // one primitive: every instance batches into one draw
     const engine::MeshData& mesh = parts[0]->Data();
     EXPECT_GE(mesh.boundsMax.y, c.minHeight);
     EXPECT_LE(mesh.boundsMax.y, c.maxHeight);
@@ -93,9 +95,10 @@ INSTANTIATE_TEST_SUITE_P(Models, GeneratedModels,
 
 TEST(GeneratedArt, ChaserFacesForwardWithItsHeadAndEyesInFront) {
     // Objects face +Z: a chaser's eyes must be on its +Z side, or it runs backwards.
-    std::string error;
-    const auto eyes = engine::Mesh::LoadGltf((kResources / "Models/ChaserEyes.glb").string(), &error);
-    ASSERT_EQ(eyes.size(), 1u) << error;
+    const auto eyesRead = engine::Mesh::LoadGltf((kResources / "Models/ChaserEyes.glb").string());
+    ASSERT_TRUE(eyesRead.Ok()) << test::ErrorText(eyesRead);
+    const auto& eyes = *eyesRead;
+    ASSERT_EQ(eyes.size(), 1u);
     EXPECT_GT(eyes[0]->Data().boundsMin.z, 0.5f);
     // two eyes, one each side of the middle
     EXPECT_LT(eyes[0]->Data().boundsMin.x, -0.05f);

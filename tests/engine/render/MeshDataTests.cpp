@@ -5,6 +5,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshData.h"
 
+#include "support/ErrorText.h"
+
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
@@ -118,9 +120,10 @@ TEST(GltfModels, LoadWithNodeTransformColourAndOurHandedness) {
     const auto path = std::filesystem::temp_directory_path() / "nightchase_triangle.gltf";
     std::ofstream(path) << gltf;
 
-    std::string error;
-    const auto parts = engine::Mesh::LoadGltf(path.string(), &error);
-    ASSERT_EQ(parts.size(), 1u) << error;
+    const auto partsRead = engine::Mesh::LoadGltf(path.string());
+    ASSERT_TRUE(partsRead.Ok()) << test::ErrorText(partsRead);
+    const auto& parts = *partsRead;
+    ASSERT_EQ(parts.size(), 1u);
     const engine::MeshData& mesh = parts[0]->Data();
     EXPECT_EQ(mesh.name, "tri");
     EXPECT_EQ(mesh.baseColor, glm::vec4(1, 0, 0, 1));
@@ -133,7 +136,8 @@ TEST(GltfModels, LoadWithNodeTransformColourAndOurHandedness) {
     EXPECT_GT(glm::dot(face, v[0].normal), 0.0f) << "the flip must keep front faces agreeing with normals";
     std::filesystem::remove(path);
 
-    EXPECT_TRUE(engine::Mesh::LoadGltf("/nonexistent/model.gltf", &error).empty());
+    const std::string error = test::ErrorText(engine::Mesh::LoadGltf("/nonexistent/model.gltf"));
+    EXPECT_FALSE(error.empty());
     EXPECT_NE(error.find("/nonexistent/model.gltf"), std::string::npos);
 }
 
@@ -150,8 +154,8 @@ TEST_P(BrokenGltf, IsRefusedWithItsName) {
     const BrokenCase& c = GetParam();
     const auto path = std::filesystem::temp_directory_path() / "nightchase_broken.gltf";
     std::ofstream(path) << Replaced(TriangleGltf(), c.from, c.to);
-    std::string error;
-    EXPECT_TRUE(engine::Mesh::LoadGltf(path.string(), &error).empty()) << c.what;
+    std::string error = test::ErrorText(engine::Mesh::LoadGltf(path.string()));
+    EXPECT_FALSE(error.empty()) << c.what;
     EXPECT_NE(error.find(path.string()), std::string::npos) << c.what << ": " << error;
     std::filesystem::remove(path);
 }
@@ -190,8 +194,8 @@ TEST(GltfModels, IndexNamingAMissingVertexIsRefused) {
                                 R"({"bufferView":1,"componentType":5125,"count":3)");
     const auto path = std::filesystem::temp_directory_path() / "nightchase_badindex.gltf";
     std::ofstream(path) << gltf;
-    std::string error;
-    EXPECT_TRUE(engine::Mesh::LoadGltf(path.string(), &error).empty());
+    std::string error = test::ErrorText(engine::Mesh::LoadGltf(path.string()));
+    EXPECT_FALSE(error.empty());
     EXPECT_NE(error.find("index"), std::string::npos) << error;
     std::filesystem::remove(path);
 }
@@ -215,8 +219,9 @@ TEST(GltfModels, ExternalBuffersAreReadOnlyFromTheModelsFolder) {
                           Case{"~/outside.bin", false}}) {
         const auto path = root / "Models" / "model.gltf";
         std::ofstream(path) << TriangleGltf(c.uri);
-        std::string error;
-        EXPECT_EQ(engine::Mesh::LoadGltf(path.string(), &error).size(), c.loads ? 1u : 0u) << c.uri << ": " << error;
+        const auto model = engine::Mesh::LoadGltf(path.string());
+        const std::string error = test::ErrorText(model);
+        EXPECT_EQ(model.Ok() ? model->size() : 0u, c.loads ? 1u : 0u) << c.uri << ": " << error;
         if (!c.loads) {
             EXPECT_NE(error.find(path.string()), std::string::npos) << c.uri;
         }
@@ -230,14 +235,16 @@ TEST(GltfModels, ExternalBuffersAreReadOnlyFromTheModelsFolder) {
 }
 
 TEST(GltfModels, NonRegularAndOversizedFilesAreRefused) {
-    std::string error;
-    EXPECT_TRUE(engine::Mesh::LoadGltf("/dev/zero", &error).empty());
+    std::string error = test::ErrorText(engine::Mesh::LoadGltf("/dev/zero"));
+    EXPECT_FALSE(error.empty());
     EXPECT_NE(error.find("/dev/zero"), std::string::npos);
-    EXPECT_TRUE(engine::Mesh::LoadGltf(std::filesystem::temp_directory_path().string(), &error).empty());
+    error = test::ErrorText(engine::Mesh::LoadGltf(std::filesystem::temp_directory_path().string()));
+    EXPECT_FALSE(error.empty());
     const auto path = std::filesystem::temp_directory_path() / "nightchase_huge.glb";
     { std::ofstream create(path); }
     std::filesystem::resize_file(path, engine::kMaxGltfFileBytes + 1);
-    EXPECT_TRUE(engine::Mesh::LoadGltf(path.string(), &error).empty());
+    error = test::ErrorText(engine::Mesh::LoadGltf(path.string()));
+    EXPECT_FALSE(error.empty());
     EXPECT_NE(error.find("larger"), std::string::npos) << error;
     std::filesystem::remove(path);
 }

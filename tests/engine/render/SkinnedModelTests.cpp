@@ -6,6 +6,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshData.h"
 
+#include "support/ErrorText.h"
+
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -84,8 +86,8 @@ std::string LegGltf(const std::function<void(std::string&)>& fault = {}) {
         {"bufferView":6,"componentType":5126,"count":2,"type":"VEC3"}]})";
 }
 
-std::vector<engine::MeshData> Read(const std::string& gltf, std::string* error) {
-    return engine::ReadGltfBytes(gltf, false, "leg.gltf", "", error);
+engine::Result<std::vector<engine::MeshData>> Read(const std::string& gltf) {
+    return engine::ReadGltfBytes(gltf, false, "leg.gltf", "");
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -108,9 +110,10 @@ void ExpectNear(glm::vec3 a, glm::vec3 b, const char* what) {
 }
 
 TEST(SkinnedModels, ASkinAndItsClipReadIntoOurAxes) {
-    std::string error;
-    const auto parts = Read(LegGltf(), &error);
-    ASSERT_EQ(parts.size(), 1u) << error;
+    const auto partsRead = Read(LegGltf());
+    ASSERT_TRUE(partsRead.Ok()) << test::ErrorText(partsRead);
+    const auto& parts = *partsRead;
+    ASSERT_EQ(parts.size(), 1u);
     const engine::MeshData& leg = parts[0];
     ASSERT_TRUE(leg.Skinned());
     ASSERT_EQ(leg.joints.size(), 3u);
@@ -130,9 +133,10 @@ TEST(SkinnedModels, ASkinAndItsClipReadIntoOurAxes) {
 }
 
 TEST(SkinnedModels, ClipsSampleBetweenKeysAndBlendHalfway) {
-    std::string error;
-    const auto parts = Read(LegGltf(), &error);
-    ASSERT_EQ(parts.size(), 1u) << error;
+    const auto partsRead = Read(LegGltf());
+    ASSERT_TRUE(partsRead.Ok()) << test::ErrorText(partsRead);
+    const auto& parts = *partsRead;
+    ASSERT_EQ(parts.size(), 1u);
     const engine::MeshData& leg = parts[0];
     const engine::Skeleton& sk = leg.skin->skeleton;
     const engine::AnimationClip& bend = *leg.skin->FindClip("Bend");
@@ -176,8 +180,8 @@ TEST_P(BadSkins, AreRefusedWhole) {
     const BadSkin& c = GetParam();
     std::string gltf = LegGltf(c.fault);
     if (c.from[0]) gltf = Replaced(gltf, c.from, c.to);
-    std::string error;
-    EXPECT_TRUE(Read(gltf, &error).empty()) << c.what;
+    std::string error = test::ErrorText(Read(gltf));
+    EXPECT_FALSE(error.empty()) << c.what;
     EXPECT_NE(error.find("leg.gltf"), std::string::npos) << c.what << ": " << error;
 }
 
@@ -243,9 +247,10 @@ TEST(SkinnedModels, CubicKeysAreReadThroughTheirValues) {
                     R"({"buffer":0,"byteOffset":264,"byteLength":24},{"buffer":0,"byteOffset":288,"byteLength":96}])");
     gltf = Replaced(gltf, R"({"bufferView":5,"componentType":5126,"count":2,"type":"VEC4"})",
                     R"({"bufferView":7,"componentType":5126,"count":6,"type":"VEC4"})");
-    std::string error;
-    const auto parts = Read(gltf, &error);
-    ASSERT_EQ(parts.size(), 1u) << error;
+    const auto partsRead = Read(gltf);
+    ASSERT_TRUE(partsRead.Ok()) << test::ErrorText(partsRead);
+    const auto& parts = *partsRead;
+    ASSERT_EQ(parts.size(), 1u);
     engine::Pose pose;
     std::vector<glm::mat4> m;
     engine::SampleClip(parts[0].skin->skeleton, *parts[0].skin->FindClip("Bend"), 1.0f, pose);
@@ -258,9 +263,10 @@ TEST(SkinnedModels, CubicKeysAreReadThroughTheirValues) {
 TEST(SkinnedModels, GeneratedChasersBendTheirKneesWhenTheyRun) {
     const std::filesystem::path models = std::filesystem::path(GAME_SOURCE_DIR) / "content/Resources/Models";
     for (const char* name : {"Chaser", "LateChaser"}) {
-        std::string error;
-        const auto parts = engine::Mesh::LoadGltf((models / (std::string(name) + ".glb")).string(), &error);
-        ASSERT_EQ(parts.size(), 1u) << name << ": " << error;
+        const auto partsRead = engine::Mesh::LoadGltf((models / (std::string(name) + ".glb")).string());
+        ASSERT_TRUE(partsRead.Ok()) << name << ": " << test::ErrorText(partsRead);
+        const auto& parts = *partsRead;
+        ASSERT_EQ(parts.size(), 1u);
         const engine::MeshData& mesh = parts[0]->Data();
         ASSERT_TRUE(mesh.Skinned()) << name;
         const engine::SkinData& skin = *mesh.skin;
