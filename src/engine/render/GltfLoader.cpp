@@ -500,7 +500,7 @@ private:
                                              std::to_string(count));
                 ids[c] = uint8_t(id);
             }
-            float w[4];
+            float w[4] = {};
             Floats(weights, i, w, 4);
             float sum = 0.0f;
             for (float x : w) {
