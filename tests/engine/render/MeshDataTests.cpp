@@ -6,6 +6,7 @@
 #include "engine/render/MeshData.h"
 
 #include "support/ErrorText.h"
+#include "support/GltfText.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -64,21 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{engine::PrimitiveShape::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}}),
     [](const auto& info) { return engine::MeshData::Primitive(info.param.shape).name; });
 
-std::string Base64(const void* data, size_t size) {
-    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const auto* p = static_cast<const unsigned char*>(data);
-    std::string out;
-    for (size_t i = 0; i < size; i += 3) {
-        const uint32_t v =
-            (uint32_t(p[i]) << 16) | (i + 1 < size ? uint32_t(p[i + 1]) << 8 : 0) | (i + 2 < size ? p[i + 2] : 0);
-        out += table[(v >> 18) & 63];
-        out += table[(v >> 12) & 63];
-        out += i + 1 < size ? table[(v >> 6) & 63] : '=';
-        out += i + 2 < size ? table[v & 63] : '=';
-    }
-    return out;
-}
-
 // One triangle in the glTF XY plane, facing glTF's +Z, on a node moved by (1, 2, 3), red; its
 // buffer inline unless `bufferUri` names one.
 std::string TriangleBytes() {
@@ -95,7 +81,7 @@ std::string TriangleBytes() {
 std::string TriangleGltf(const std::string& bufferUri = "") {
     const std::string bytes = TriangleBytes();
     const std::string uri =
-        bufferUri.empty() ? "data:application/octet-stream;base64," + Base64(bytes.data(), bytes.size()) : bufferUri;
+        bufferUri.empty() ? "data:application/octet-stream;base64," + test::Base64(bytes.data(), bytes.size()) : bufferUri;
     return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],
       "nodes":[{"mesh":0,"translation":[1,2,3]}],
       "meshes":[{"name":"tri","primitives":[{"attributes":{"POSITION":0,"NORMAL":1},"indices":2,"material":0}]}],
@@ -106,13 +92,6 @@ std::string TriangleGltf(const std::string& bufferUri = "") {
       "accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]},
                    {"bufferView":1,"componentType":5126,"count":3,"type":"VEC3"},
                    {"bufferView":2,"componentType":5123,"count":3,"type":"SCALAR"}]})";
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
 }
 
 TEST(GltfModels, LoadWithNodeTransformColourAndOurHandedness) {
@@ -153,7 +132,7 @@ class BrokenGltf : public ::testing::TestWithParam<BrokenCase> {};
 TEST_P(BrokenGltf, IsRefusedWithItsName) {
     const BrokenCase& c = GetParam();
     const auto path = std::filesystem::temp_directory_path() / "nightchase_broken.gltf";
-    std::ofstream(path) << Replaced(TriangleGltf(), c.from, c.to);
+    std::ofstream(path) << test::Replaced(TriangleGltf(), c.from, c.to);
     std::string error = test::ErrorText(engine::Mesh::LoadGltf(path.string()));
     EXPECT_FALSE(error.empty()) << c.what;
     EXPECT_NE(error.find(path.string()), std::string::npos) << c.what << ": " << error;
@@ -190,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GltfModels, IndexNamingAMissingVertexIsRefused) {
     // Index 70 in a 3-vertex mesh: the index buffer view now reads the normals' floats.
-    std::string gltf = Replaced(TriangleGltf(), R"({"bufferView":2,"componentType":5123,"count":3)",
+    std::string gltf = test::Replaced(TriangleGltf(), R"({"bufferView":2,"componentType":5123,"count":3)",
                                 R"({"bufferView":1,"componentType":5125,"count":3)");
     const auto path = std::filesystem::temp_directory_path() / "nightchase_badindex.gltf";
     std::ofstream(path) << gltf;

@@ -7,6 +7,7 @@
 #include "engine/render/MeshData.h"
 
 #include "support/ErrorText.h"
+#include "support/GltfText.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -20,22 +21,6 @@
 #include <string>
 
 namespace {
-
-std::string Base64(const std::string& bytes) {
-    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t size = bytes.size();
-    std::string out;
-    for (size_t i = 0; i < size; i += 3) {
-        const uint32_t v =
-            (uint32_t(p[i]) << 16) | (i + 1 < size ? uint32_t(p[i + 1]) << 8 : 0) | (i + 2 < size ? p[i + 2] : 0);
-        out += table[(v >> 18) & 63];
-        out += table[(v >> 12) & 63];
-        out += i + 1 < size ? table[(v >> 6) & 63] : '=';
-        out += i + 2 < size ? table[v & 63] : '=';
-    }
-    return out;
-}
 
 template <class T, size_t N>
 void Put(std::string& bytes, size_t at, const T (&values)[N]) {
@@ -72,7 +57,7 @@ std::string LegGltf(const std::function<void(std::string&)>& fault = {}) {
       "animations":[{"name":"Bend","channels":[{"sampler":0,"target":{"node":2,"path":"rotation"}},{"sampler":1,"target":{"node":1,"path":"translation"}}],
         "samplers":[{"input":4,"output":5,"interpolation":"LINEAR"},{"input":4,"output":6,"interpolation":"STEP"}]}],
       "buffers":[{"byteLength":288,"uri":"data:application/octet-stream;base64,)" +
-           Base64(bytes) + R"("}],
+           test::Base64(bytes) + R"("}],
       "bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":12},
         {"buffer":0,"byteOffset":48,"byteLength":48},{"buffer":0,"byteOffset":96,"byteLength":128},
         {"buffer":0,"byteOffset":224,"byteLength":8},{"buffer":0,"byteOffset":232,"byteLength":32},
@@ -88,13 +73,6 @@ std::string LegGltf(const std::function<void(std::string&)>& fault = {}) {
 
 engine::Result<std::vector<engine::MeshData>> Read(const std::string& gltf) {
     return engine::ReadGltfBytes(gltf, false, "leg.gltf", "");
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
 }
 
 // Where a vertex lands in a pose: its joints' matrices weighted, as the scene shader does.
@@ -179,7 +157,7 @@ class BadSkins : public ::testing::TestWithParam<BadSkin> {};
 TEST_P(BadSkins, AreRefusedWhole) {
     const BadSkin& c = GetParam();
     std::string gltf = LegGltf(c.fault);
-    if (c.from[0]) gltf = Replaced(gltf, c.from, c.to);
+    if (c.from[0]) gltf = test::Replaced(gltf, c.from, c.to);
     std::string error = test::ErrorText(Read(gltf));
     EXPECT_FALSE(error.empty()) << c.what;
     EXPECT_NE(error.find("leg.gltf"), std::string::npos) << c.what << ": " << error;
@@ -234,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SkinnedModels, CubicKeysAreReadThroughTheirValues) {
     // Three values a key (in-tangent, value, out-tangent): the middle one is the key, and the
     // clip plays it as a linear one. The tangents here are wild, so reading them would show.
-    std::string gltf = Replaced(LegGltf([](std::string& b) {
+    std::string gltf = test::Replaced(LegGltf([](std::string& b) {
                                     b.resize(288 + 96, '\0');
                                     const float s = std::sqrt(0.5f);
                                     const float keys[24] = {9, 9, 9, 9, 0, 0, 0, 1, 9, 9, 9, 9,
@@ -242,10 +220,10 @@ TEST(SkinnedModels, CubicKeysAreReadThroughTheirValues) {
                                     Put(b, 288, keys);
                                 }),
                                 R"("interpolation":"LINEAR")", R"("interpolation":"CUBICSPLINE")");
-    gltf = Replaced(gltf, R"("byteLength":288,)", R"("byteLength":384,)");
-    gltf = Replaced(gltf, R"({"buffer":0,"byteOffset":264,"byteLength":24}])",
+    gltf = test::Replaced(gltf, R"("byteLength":288,)", R"("byteLength":384,)");
+    gltf = test::Replaced(gltf, R"({"buffer":0,"byteOffset":264,"byteLength":24}])",
                     R"({"buffer":0,"byteOffset":264,"byteLength":24},{"buffer":0,"byteOffset":288,"byteLength":96}])");
-    gltf = Replaced(gltf, R"({"bufferView":5,"componentType":5126,"count":2,"type":"VEC4"})",
+    gltf = test::Replaced(gltf, R"({"bufferView":5,"componentType":5126,"count":2,"type":"VEC4"})",
                     R"({"bufferView":7,"componentType":5126,"count":6,"type":"VEC4"})");
     const auto partsRead = Read(gltf);
     ASSERT_TRUE(partsRead.Ok()) << test::ErrorText(partsRead);
