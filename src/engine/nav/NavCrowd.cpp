@@ -51,9 +51,6 @@ constexpr int CHECK_LOOKAHEAD = 10;         // polygons
 constexpr float TOPOLOGY_OPT_TIME = 0.5f;   // seconds between topology optimisations of an agent
 constexpr float COLLISION_RESOLVE_FACTOR = 0.7f;
 constexpr int COLLISION_ITERATIONS = 4;
-// Bodies closer than this share of the sum of their radii get the whole push instead of the
-// softer share above: a packed crowd may squeeze together, not through each other.
-constexpr float COLLISION_CORE = 0.6f;
 constexpr int QUERY_NODES = 512;       // search nodes of each worker's surface query
 constexpr int PATH_QUERY_NODES = 4096; // and of its path search
 // A destination followed by sliding the path's end gets a new full search, in turn with the
@@ -65,16 +62,8 @@ constexpr float REFRESH_SLIDE = 2.0f;
 // made to their desired velocity. Near the goal, where the crowd packs, every step samples.
 constexpr float FAR_AVOIDANCE_DISTANCE = 12.0f;
 constexpr int FAR_AVOIDANCE_INTERVAL = 6;
-// The sampled velocity weighs keeping to the desired one twice DetourCrowd's default, and a
-// collision ahead little and only within a short horizon: the collision stage keeps bodies
-// apart, avoidance only has to turn an agent away from the ones it would meet.
-constexpr float AVOID_DESIRED_WEIGHT = 4.0f;
-constexpr float AVOID_TOI_WEIGHT = 0.3f;
-constexpr float AVOID_HORIZON = 0.8f; // seconds
-// Neighbours whose desired heading is within about 45 degrees of the agent's own (cosine above
-// this) are not avoided: a crowd chasing one goal then flows behind its front instead of
-// spreading sideways around it, which only takes it further from the goal.
-constexpr float SAME_HEADING_COS = 0.7f;
+constexpr float AVOID_TOI_WEIGHT = 1.0f;
+constexpr float AVOID_HORIZON = 1.5f; // seconds
 // How hard agents push off their neighbours while steering; the collision stage still
 // keeps them from overlapping.
 constexpr float SEPARATION_WEIGHT = 0.5f;
@@ -393,7 +382,6 @@ struct NavCrowd::Impl {
         for (int i = 0; i < 4; ++i) {
             dtObstacleAvoidanceParams p = base;
             p.velBias = 0.5f;
-            p.weightDesVel = AVOID_DESIRED_WEIGHT;
             p.weightToi = AVOID_TOI_WEIGHT;
             p.horizTime = AVOID_HORIZON;
             p.adaptiveDivs = presets[i].divs;
@@ -747,22 +735,15 @@ void NavCrowd::Impl::KeepCorridors(float dt) {
 void NavCrowd::Impl::FindNeighbours(WorkerPool& pool) {
     const dtQueryFilter* filter = &nav.filter;
     float maxRange = 0.0f, widest = 0.0f;
-    float minX = stepConst[0]->npos[0], maxX = minX, minZ = stepConst[0]->npos[2], maxZ = minZ;
     for (const dtCrowdAgent* ag : stepConst) {
         maxRange = std::max(maxRange, ag->params.collisionQueryRange);
         widest = std::max(widest, ag->params.radius);
-        minX = std::min(minX, ag->npos[0]);
-        maxX = std::max(maxX, ag->npos[0]);
-        minZ = std::min(minZ, ag->npos[2]);
-        maxZ = std::max(maxZ, ag->npos[2]);
     }
-    const int n = static_cast<int>(stepAgents.size());
     // Cells two radii wide: in a dense crowd the nearest few are found within the first two
-    // rings. A sparse crowd gets cells of about one agent each on average, so a query up to its
-    // range looks through a few cells instead of many empty ones. (The cell size changes the
-    // cost, never the neighbours found.)
-    const float spread = std::sqrt(std::max((maxX - minX) * (maxZ - minZ), 1.0f) / static_cast<float>(n));
-    grid.Build(stepConst, std::clamp(std::max(widest * 2.0f, spread), 0.25f, std::max(0.25f, maxRange)));
+    // rings, and a lone agent looks through only a few rings up to its range. (The cell size
+    // changes the cost, never the neighbours found.)
+    grid.Build(stepConst, std::clamp(widest * 2.0f, 0.25f, std::max(0.25f, maxRange)));
+    const int n = static_cast<int>(stepAgents.size());
     // Positions and radii side by side for the stages that read the neighbours'.
     stepX.resize(static_cast<size_t>(n));
     stepZ.resize(static_cast<size_t>(n));
@@ -871,8 +852,8 @@ void NavCrowd::Impl::Separate(const dtCrowdAgent* ag, float* dvel) const {
     }
 }
 
-// Avoidance: a safe velocity sampled around the desired one, from the current and desired
-// velocities of the neighbours heading another way and the nearby walls.
+// Avoidance: a safe velocity sampled around the desired one, from the neighbours' current
+// and desired velocities and the nearby walls.
 void NavCrowd::Impl::Avoid(WorkerPool& pool) {
     const int n = static_cast<int>(stepAgents.size());
     pool.ParallelFor(n, STEP_GRAIN, [&](int begin, int end, int worker) {
@@ -884,11 +865,8 @@ void NavCrowd::Impl::Avoid(WorkerPool& pool) {
                 continue;
             }
             avoid->reset();
-            const float speed = dtVlen(ag->dvel);
             for (int j = 0; j < ag->nneis; ++j) {
                 const dtCrowdAgent* nei = stepConst[static_cast<size_t>(ag->neis[j].idx)];
-                const float both = dtVlen(nei->dvel) * speed;
-                if (both > 1.0e-4f && dtVdot2D(nei->dvel, ag->dvel) > SAME_HEADING_COS * both) continue;
                 avoid->addCircle(nei->npos, nei->params.radius, nei->vel, nei->dvel);
             }
             for (int j = 0; j < ag->boundary.getSegmentCount(); ++j) {
@@ -973,8 +951,7 @@ void NavCrowd::Impl::ResolveCollisions(WorkerPool& pool) {
                             dtVset(diff, ag->dvel[2], 0, -ag->dvel[0]);
                         pen = 0.01f;
                     } else {
-                        const float share = dist < reach * COLLISION_CORE ? 1.0f : COLLISION_RESOLVE_FACTOR;
-                        pen = (1.0f / dist) * (pen * 0.5f) * share;
+                        pen = (1.0f / dist) * (pen * 0.5f) * COLLISION_RESOLVE_FACTOR;
                     }
                     dtVmad(d, d, diff, pen);
                     w += 1.0f;
