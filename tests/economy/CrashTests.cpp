@@ -90,13 +90,15 @@ TEST_F(CrashTest, ACoinFlightKilledMidAirRestartsWithTheWholePayout) {
 }
 
 TEST_F(CrashTest, AChangeIsDurableWithinTheWritersNextCommitWithoutSave) {
-    // One addition and no Save: the store's writer commits it within a few milliseconds, so a
-    // kill 200 ms later finds it stored.
-    RunAndKill(
+    // One addition and no Save: the store's writer commits it on its own. The child reports
+    // once nothing is pending any more (or 0 after ten seconds) and is killed at once.
+    const long committed = RunAndKill(
         [](auto report) {
             CurrencyMgr::AddResource(CurrencyType::Coin, 7);
-            report(1);
+            for (int ms = 0; ms < 10000 && engine::Settings::PendingWrites() > 0; ++ms) ::usleep(1000);
+            report(engine::Settings::PendingWrites() == 0 ? 1 : 0);
         },
-        [](long) { return true; }, 200);
+        [](long) { return true; });
+    EXPECT_EQ(committed, 1) << "the writer committed the change without a Save";
     EXPECT_EQ(CurrencyMgr::GetCurrency(CurrencyType::Coin), 1007);
 }
