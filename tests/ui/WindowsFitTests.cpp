@@ -15,6 +15,8 @@
 #include "engine/ui/Text.h"
 #include "support/TestWorld.h"
 
+#include "support/DefaultAtlas.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,17 +24,8 @@
 
 namespace {
 
-class WindowsFitTest : public ::testing::Test {
+class WindowsFitTest : public test::DefaultAtlasSuite {
 protected:
-    static void SetUpTestSuite() {
-        auto opened = engine::GlyphAtlas::Open(engine::DEFAULT_FONT_PATH, 0);
-        ASSERT_TRUE(opened.Ok()) << opened.Error();
-        atlas = std::move(opened).Get().release();
-    }
-    static void TearDownTestSuite() {
-        delete atlas;
-        atlas = nullptr;
-    }
     ~WindowsFitTest() override { engine::Screen::SetSize(1280, 720); }
 
     engine::GameObject* Make(const std::string& path) {
@@ -64,11 +57,9 @@ protected:
         return engine::LayoutText(*atlas, text.GetText(), style, {r.min.x, r.min.y, r.Size().x, r.Size().y});
     }
 
-    static engine::GlyphAtlas* atlas;
     test::TestWorld t;
 };
 
-engine::GlyphAtlas* WindowsFitTest::atlas = nullptr;
 
 struct Screen {
     const char* name;

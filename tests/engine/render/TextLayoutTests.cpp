@@ -4,6 +4,8 @@
 #include "engine/render/TextLayout.h"
 #include "engine/render/Texture.h"
 
+#include "support/DefaultAtlas.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,21 +14,10 @@
 
 namespace {
 
-class TextLayoutTest : public ::testing::Test {
+class TextLayoutTest : public test::DefaultAtlasSuite {
 protected:
-    static void SetUpTestSuite() {
-        auto opened = engine::GlyphAtlas::Open(engine::DEFAULT_FONT_PATH, 0);
-        ASSERT_TRUE(opened.Ok()) << opened.Error();
-        atlas = std::move(opened).Get().release();
-    }
-    static void TearDownTestSuite() {
-        delete atlas;
-        atlas = nullptr;
-    }
-    static engine::GlyphAtlas* atlas;
 };
 
-engine::GlyphAtlas* TextLayoutTest::atlas = nullptr;
 
 TEST_F(TextLayoutTest, EveryChineseTextOfTheGameHasAllItsGlyphs) {
     // What the player reads, plus every Chinese character the game writes anywhere (logs,
