@@ -17,7 +17,8 @@
 // Reports mean, p95 and max ms per frame, the split (navigation step; physics step, the
 // capsule moves included; the rest: chaser scripts, transforms, ...), the navigation step's
 // own stages (NavStepTimes) and the chase quality: the mean distance from chaser to target
-// over the measured frames (lower is better), with crowd avoidance on and off; how many chasers
+// over the measured frames (lower is better), with crowd avoidance on and off (and, asked for,
+// flowing: see Mode); how many chasers
 // stand more than half inside another (sampled each second: a crowd that lets its bodies
 // overlap packs closer to the target); the chase distance as solid bodies (each second, every
 // chaser counted no nearer than PackedDistance allows); how long building the chasers took
@@ -30,13 +31,14 @@
 // (requestMoveTarget), the crowd updates on the main thread (it has no other), and the same
 // capsule movers walk towards where its agents stand, as our agents' movers do; nothing
 // feeds the capsules back into it. Its split: the crowd update, physics, the rest.
-// Usage: chase_bench [N] [--avoidance on|off|both] [--growth] [--threads T] [--peer dtcrowd]
+// Usage: chase_bench [N] [--avoidance on|flow|off|both|all] [--growth] [--threads T] [--peer dtcrowd]
 //                    [--thread-rows]
 //   N              number of chasers (default 1000)
 //   --growth       runs N = 10, 100, 1000, 3000, 10000 and prints the growth ratios
 //   --threads      worker threads of the crowd step, the main thread included (core.workerThreads)
 //   --peer dtcrowd a row of the stock crowd after each of ours (dtcrowd-only: its rows alone,
 //                  for a profiler)
+//   --avoidance    on, flow, off, both (on and off, the default) or all three
 //   --thread-rows  our rows with 1, 2 and 4 threads (each a run of this program)
 #include "engine/core/Application.h"
 #include "engine/core/Config.h"
@@ -144,8 +146,15 @@ void Static(engine::World& world, const char* name, glm::vec3 centre, glm::vec3 
 
 enum class Crowd { Ours, DtCrowd };
 
+// Avoidance in a run: on (ours steers around every neighbour, as the game's chasers do), flow
+// (ours steers only around the neighbours heading another way: NavCrowding::Flow) or off. The
+// stock crowd has no flow: it runs with avoidance on there.
+enum class Mode { On, Flow, Off };
+
+const char* ModeName(Mode m) { return m == Mode::On ? "on" : m == Mode::Flow ? "flow" : "off"; }
+
 // A chaser's object and capsule; ours also get an agent and the enemy script.
-engine::CapsuleMover* Chaser(engine::World& world, int i, glm::vec3 at, bool avoidance, Crowd crowd) {
+engine::CapsuleMover* Chaser(engine::World& world, int i, glm::vec3 at, Mode mode, Crowd crowd) {
     engine::GameObject* go = world.CreateUnattached("Chaser" + std::to_string(i), nullptr);
     go->SetTag("Enemy");
     go->SetLayer(CHASER_LAYER);
@@ -163,7 +172,8 @@ engine::CapsuleMover* Chaser(engine::World& world, int i, glm::vec3 at, bool avo
     agent->SetSpeed(CHASER_SPEED);
     agent->SetRadius(0.4f);
     agent->SetHeight(1.8f);
-    agent->SetObstacleAvoidance(avoidance ? engine::NavAvoidance::Medium : engine::NavAvoidance::None);
+    agent->SetObstacleAvoidance(mode == Mode::Off ? engine::NavAvoidance::None : engine::NavAvoidance::Medium);
+    agent->SetCrowding(mode == Mode::Flow ? engine::NavCrowding::Flow : engine::NavCrowding::Spread);
     auto* enemy = go->AddComponent<EnemyController>();
     enemy->minDistanceToPlayer = 0.0f;
     // It starts chasing as it wakes (no loading window is up, no start delay).
@@ -352,7 +362,7 @@ uint64_t Digest(const std::vector<engine::Transform*>& chasers) {
     return h;
 }
 
-Result Run(int count, bool avoidance, Crowd crowd) {
+Result Run(int count, Mode mode, Crowd crowd) {
     Result r;
     r.chasers = count;
     r.crowd = crowd;
@@ -382,14 +392,14 @@ Result Run(int count, bool avoidance, Crowd crowd) {
     std::vector<engine::Transform*> chasers;
     std::vector<engine::CapsuleMover*> movers;
     const auto built = Clock::now();
-    for (int i = 0; i < count; ++i) movers.push_back(Chaser(world, i, spawn[static_cast<size_t>(i)], avoidance, crowd));
+    for (int i = 0; i < count; ++i) movers.push_back(Chaser(world, i, spawn[static_cast<size_t>(i)], mode, crowd));
     r.build = Ms(Clock::now() - built);
     for (engine::CapsuleMover* m : movers) chasers.push_back(m->GetTransform());
 
     engine::NavSystem* nav = engine::NavSystem::Get();
     engine::PhysicsSystem* physics = engine::PhysicsSystem::Get();
     StockCrowd stock;
-    if (crowd == Crowd::DtCrowd && (!nav || !nav->Surface() || !stock.Init(*nav->Surface(), movers, avoidance))) {
+    if (crowd == Crowd::DtCrowd && (!nav || !nav->Surface() || !stock.Init(*nav->Surface(), movers, mode != Mode::Off))) {
         std::fprintf(stderr, "the stock crowd could not be set up\n");
         return r;
     }
@@ -466,11 +476,11 @@ Result Run(int count, bool avoidance, Crowd crowd) {
 
 const char* Name(Crowd c) { return c == Crowd::Ours ? "ours" : "dtCrowd"; }
 
-void Print(const Result& r, bool avoidance) {
+void Print(const Result& r, Mode mode) {
     std::printf(
-        "%-7s N=%-6d avoidance %-3s  mean %8.3f  p95 %8.3f  max %8.3f ms/frame | nav %7.3f  physics %7.3f  rest "
+        "%-7s N=%-6d avoidance %-4s  mean %8.3f  p95 %8.3f  max %8.3f ms/frame | nav %7.3f  physics %7.3f  rest "
         "%7.3f | chase distance %6.2f m | overlapping %5.1f %% | digest %016llx\n",
-        Name(r.crowd), r.chasers, avoidance ? "on" : "off", r.mean, r.p95, r.max, r.nav, r.physics, r.rest, r.distance,
+        Name(r.crowd), r.chasers, ModeName(mode), r.mean, r.p95, r.max, r.nav, r.physics, r.rest, r.distance,
         r.overlap, static_cast<unsigned long long>(r.digest));
     std::printf("        as solid bodies (each second): chase distance %.2f m, at least %.2f m if no two could "
                 "overlap (%.1f %% of the chasers nearer than that allows)\n",
@@ -488,11 +498,11 @@ void Print(const Result& r, bool avoidance) {
     std::fflush(stdout);
 }
 
-void PrintGrowth(const std::vector<Result>& results, bool avoidance) {
+void PrintGrowth(const std::vector<Result>& results, Mode mode) {
     for (size_t i = 1; i < results.size(); ++i) {
         const double grow = static_cast<double>(results[i].chasers) / results[i - 1].chasers;
-        std::printf("  %-7s avoidance %-3s N %5d -> %5d (x%.1f): mean ms x%.2f, per chaser x%.2f",
-                    Name(results[i].crowd), avoidance ? "on" : "off", results[i - 1].chasers, results[i].chasers, grow,
+        std::printf("  %-7s avoidance %-4s N %5d -> %5d (x%.1f): mean ms x%.2f, per chaser x%.2f",
+                    Name(results[i].crowd), ModeName(mode), results[i - 1].chasers, results[i].chasers, grow,
                     results[i].mean / results[i - 1].mean, results[i].mean / results[i - 1].mean / grow);
         // Ours only: the stock crowd's agents are added after its capsules are built.
         if (results[i].crowd == Crowd::Ours)
@@ -507,7 +517,7 @@ int main(int argc, char** argv) {
     int count = 1000;
     bool growth = false, peer = false, peerOnly = false, threadRows = false;
     std::string avoidanceArg;
-    std::vector<bool> modes = {true, false};
+    std::vector<Mode> modes = {Mode::On, Mode::Off};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--growth") == 0) {
             growth = true;
@@ -527,11 +537,15 @@ int main(int argc, char** argv) {
             const std::string v = argv[++i];
             avoidanceArg = v;
             if (v == "on")
-                modes = {true};
+                modes = {Mode::On};
+            else if (v == "flow")
+                modes = {Mode::Flow};
             else if (v == "off")
-                modes = {false};
+                modes = {Mode::Off};
             else if (v == "both")
-                modes = {true, false};
+                modes = {Mode::On, Mode::Off};
+            else if (v == "all")
+                modes = {Mode::On, Mode::Flow, Mode::Off};
             else
                 count = -1;
         } else if (std::atoi(argv[i]) > 0) {
@@ -540,7 +554,7 @@ int main(int argc, char** argv) {
             count = -1;
         }
         if (count <= 0) {
-            std::fprintf(stderr, "usage: chase_bench [N] [--avoidance on|off|both] [--growth] [--threads T] "
+            std::fprintf(stderr, "usage: chase_bench [N] [--avoidance on|flow|off|both|all] [--growth] [--threads T] "
                                  "[--peer dtcrowd|dtcrowd-only] [--thread-rows]\n");
             return 2;
         }
@@ -568,21 +582,21 @@ int main(int argc, char** argv) {
     std::vector<Crowd> crowds = {Crowd::Ours};
     if (peer) crowds.push_back(Crowd::DtCrowd);
     if (peerOnly) crowds = {Crowd::DtCrowd};
-    for (bool avoidance : modes) {
+    for (Mode mode : modes) {
         std::vector<std::vector<Result>> results(crowds.size());
         for (int n : counts)
             for (size_t c = 0; c < crowds.size(); ++c) {
-                Result r = Run(n, avoidance, crowds[c]);
+                Result r = Run(n, mode, crowds[c]);
                 if (!r.ok) return 1;
-                Print(r, avoidance);
+                Print(r, mode);
                 results[c].push_back(r);
             }
-        for (const std::vector<Result>& curve : results) PrintGrowth(curve, avoidance);
+        for (const std::vector<Result>& curve : results) PrintGrowth(curve, mode);
         if (peer && !peerOnly)
             for (size_t i = 0; i < counts.size(); ++i)
-                std::printf("  N=%-6d avoidance %-3s: ours %.1fx faster than dtCrowd; chase distance %.2f m vs %.2f m "
+                std::printf("  N=%-6d avoidance %-4s: ours %.1fx faster than dtCrowd; chase distance %.2f m vs %.2f m "
                             "(overlapping %.1f %% vs %.1f %%); as solid bodies %.2f m vs %.2f m\n",
-                            counts[i], avoidance ? "on" : "off", results[1][i].mean / results[0][i].mean,
+                            counts[i], ModeName(mode), results[1][i].mean / results[0][i].mean,
                             results[0][i].distance, results[1][i].distance, results[0][i].overlap,
                             results[1][i].overlap, results[0][i].packed, results[1][i].packed);
     }

@@ -103,6 +103,9 @@ void WorkerPool::ParallelFor(int count, int grain, const RangeFn& fn) {
     RunRanges(0);
     // Every range is handed out; the threads still running one finish it before this returns.
     m_open.store(false);
+    // The others' last ranges end within microseconds as a rule: wait for them awake first,
+    // since a sleep and a wake-up cost more than the wait.
+    for (int i = 0; i < SPIN_CHECKS && m_inside.load(std::memory_order_acquire) != 0; ++i) std::this_thread::yield();
     if (m_inside.load() != 0) {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_done.wait(lock, [&] { return m_inside.load() == 0; });

@@ -64,6 +64,20 @@ constexpr float FAR_AVOIDANCE_DISTANCE = 12.0f;
 constexpr int FAR_AVOIDANCE_INTERVAL = 6;
 constexpr float AVOID_TOI_WEIGHT = 1.0f;
 constexpr float AVOID_HORIZON = 1.5f; // seconds
+// A flowing agent's sampled velocity weighs keeping to the desired one twice DetourCrowd's
+// default, and a collision ahead little and only within a short horizon: the collision stage
+// keeps bodies apart, avoidance only has to turn it away from the ones it would meet.
+constexpr float FLOW_DESIRED_WEIGHT = 4.0f;
+constexpr float FLOW_TOI_WEIGHT = 0.3f;
+constexpr float FLOW_HORIZON = 0.8f; // seconds
+// Neighbours whose desired heading is within about 45 degrees of a flowing agent's own (cosine
+// above this) are not avoided.
+constexpr float SAME_HEADING_COS = 0.7f;
+// Flowing bodies closer than this share of the sum of their radii get the whole collision push
+// instead of the softer share: a packed crowd may squeeze together, not through each other.
+constexpr float FLOW_COLLISION_CORE = 0.6f;
+// Avoidance presets: four qualities for spreading agents, then the same four for flowing ones.
+constexpr int FLOW_PRESETS = 4;
 // How hard agents push off their neighbours while steering; the collision stage still
 // keeps them from overlapping.
 constexpr float SEPARATION_WEIGHT = 0.5f;
@@ -378,8 +392,8 @@ struct NavCrowd::Impl {
         struct Preset {
             unsigned char divs, rings, depth;
         };
-        const Preset presets[] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
-        for (int i = 0; i < 4; ++i) {
+        const Preset presets[FLOW_PRESETS] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+        for (int i = 0; i < FLOW_PRESETS; ++i) {
             dtObstacleAvoidanceParams p = base;
             p.velBias = 0.5f;
             p.weightToi = AVOID_TOI_WEIGHT;
@@ -388,6 +402,10 @@ struct NavCrowd::Impl {
             p.adaptiveRings = presets[i].rings;
             p.adaptiveDepth = presets[i].depth;
             next->setObstacleAvoidanceParams(i, &p);
+            p.weightDesVel = FLOW_DESIRED_WEIGHT;
+            p.weightToi = FLOW_TOI_WEIGHT;
+            p.horizTime = FLOW_HORIZON;
+            next->setObstacleAvoidanceParams(FLOW_PRESETS + i, &p);
         }
         dtFreeCrowd(crowd);
         crowd = next;
@@ -410,7 +428,8 @@ struct NavCrowd::Impl {
         d.updateFlags =
             DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
         if (p.avoidance != NavAvoidance::None) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-        d.obstacleAvoidanceType = static_cast<unsigned char>(std::max(0, static_cast<int>(p.avoidance) - 1));
+        d.obstacleAvoidanceType = static_cast<unsigned char>(std::max(0, static_cast<int>(p.avoidance) - 1) +
+                                                             (p.crowding == NavCrowding::Flow ? FLOW_PRESETS : 0));
         d.queryFilterType = 0;
         return d;
     }
@@ -422,6 +441,7 @@ struct NavCrowd::Impl {
         p.acceleration = SaneFloat(p.acceleration, 0.0f, 8.0f);
         p.stoppingDistance = SaneFloat(p.stoppingDistance, 0.0f, 0.0f);
         if (static_cast<int>(p.avoidance) < 0 || static_cast<int>(p.avoidance) > 4) p.avoidance = NavAvoidance::Medium;
+        if (p.crowding != NavCrowding::Flow) p.crowding = NavCrowding::Spread;
         return p;
     }
 
@@ -735,15 +755,22 @@ void NavCrowd::Impl::KeepCorridors(float dt) {
 void NavCrowd::Impl::FindNeighbours(WorkerPool& pool) {
     const dtQueryFilter* filter = &nav.filter;
     float maxRange = 0.0f, widest = 0.0f;
+    float minX = stepConst[0]->npos[0], maxX = minX, minZ = stepConst[0]->npos[2], maxZ = minZ;
     for (const dtCrowdAgent* ag : stepConst) {
         maxRange = std::max(maxRange, ag->params.collisionQueryRange);
         widest = std::max(widest, ag->params.radius);
+        minX = std::min(minX, ag->npos[0]);
+        maxX = std::max(maxX, ag->npos[0]);
+        minZ = std::min(minZ, ag->npos[2]);
+        maxZ = std::max(maxZ, ag->npos[2]);
     }
-    // Cells two radii wide: in a dense crowd the nearest few are found within the first two
-    // rings, and a lone agent looks through only a few rings up to its range. (The cell size
-    // changes the cost, never the neighbours found.)
-    grid.Build(stepConst, std::clamp(widest * 2.0f, 0.25f, std::max(0.25f, maxRange)));
     const int n = static_cast<int>(stepAgents.size());
+    // Cells two radii wide: in a dense crowd the nearest few are found within the first two
+    // rings. A sparse crowd gets cells of about one agent each on average, so a query up to its
+    // range looks through a few cells instead of many empty ones. (The cell size changes the
+    // cost, never the neighbours found.)
+    const float spread = std::sqrt(std::max((maxX - minX) * (maxZ - minZ), 1.0f) / static_cast<float>(n));
+    grid.Build(stepConst, std::clamp(std::max(widest * 2.0f, spread), 0.25f, std::max(0.25f, maxRange)));
     // Positions and radii side by side for the stages that read the neighbours'.
     stepX.resize(static_cast<size_t>(n));
     stepZ.resize(static_cast<size_t>(n));
@@ -853,7 +880,7 @@ void NavCrowd::Impl::Separate(const dtCrowdAgent* ag, float* dvel) const {
 }
 
 // Avoidance: a safe velocity sampled around the desired one, from the neighbours' current
-// and desired velocities and the nearby walls.
+// and desired velocities (a flowing agent's: those heading another way) and the nearby walls.
 void NavCrowd::Impl::Avoid(WorkerPool& pool) {
     const int n = static_cast<int>(stepAgents.size());
     pool.ParallelFor(n, STEP_GRAIN, [&](int begin, int end, int worker) {
@@ -865,8 +892,14 @@ void NavCrowd::Impl::Avoid(WorkerPool& pool) {
                 continue;
             }
             avoid->reset();
+            const bool flow = ag->params.obstacleAvoidanceType >= FLOW_PRESETS;
+            const float speed = flow ? dtVlen(ag->dvel) : 0.0f;
             for (int j = 0; j < ag->nneis; ++j) {
                 const dtCrowdAgent* nei = stepConst[static_cast<size_t>(ag->neis[j].idx)];
+                if (flow) {
+                    const float both = dtVlen(nei->dvel) * speed;
+                    if (both > 1.0e-4f && dtVdot2D(nei->dvel, ag->dvel) > SAME_HEADING_COS * both) continue;
+                }
                 avoid->addCircle(nei->npos, nei->params.radius, nei->vel, nei->dvel);
             }
             for (int j = 0; j < ag->boundary.getSegmentCount(); ++j) {
@@ -932,6 +965,7 @@ void NavCrowd::Impl::ResolveCollisions(WorkerPool& pool) {
                 const dtCrowdAgent* ag = stepConst[static_cast<size_t>(i)];
                 const float x = stepX[static_cast<size_t>(i)], z = stepZ[static_cast<size_t>(i)];
                 const float radius = stepRadius[static_cast<size_t>(i)];
+                const float core = ag->params.obstacleAvoidanceType >= FLOW_PRESETS ? FLOW_COLLISION_CORE : 0.0f;
                 float* d = &disp[static_cast<size_t>(i) * 3];
                 dtVset(d, 0, 0, 0);
                 float w = 0;
@@ -951,7 +985,8 @@ void NavCrowd::Impl::ResolveCollisions(WorkerPool& pool) {
                             dtVset(diff, ag->dvel[2], 0, -ag->dvel[0]);
                         pen = 0.01f;
                     } else {
-                        pen = (1.0f / dist) * (pen * 0.5f) * COLLISION_RESOLVE_FACTOR;
+                        const float share = dist < reach * core ? 1.0f : COLLISION_RESOLVE_FACTOR;
+                        pen = (1.0f / dist) * (pen * 0.5f) * share;
                     }
                     dtVmad(d, d, diff, pen);
                     w += 1.0f;

@@ -25,6 +25,12 @@ struct NavAgentId {
 // How carefully an agent avoids the others: better quality costs more per agent and frame.
 enum class NavAvoidance { None = 0, Low = 1, Medium = 2, Good = 3, High = 4 };
 
+// Which neighbours an agent steers around. Spread: every one (a small pack fans out around
+// what it chases). Flow: only those heading another way; the ones going its way are left to
+// the collision stage, so a large crowd after one goal streams behind its front instead of
+// spreading around it and keeps closer to the goal.
+enum class NavCrowding { Spread = 0, Flow = 1 };
+
 // Movement settings of one agent.
 struct NavAgentParams {
     float radius = 0.5f;           // units
@@ -33,6 +39,7 @@ struct NavAgentParams {
     float acceleration = 8.0f;     // units per second squared
     float stoppingDistance = 0.0f; // the agent halts once its goal is this close, units
     NavAvoidance avoidance = NavAvoidance::Medium;
+    NavCrowding crowding = NavCrowding::Spread;
 };
 
 // Wall time of the stages of the last NavCrowd::Update, ms (for benchmarks).

@@ -37,6 +37,7 @@ NavAgentParams NavMeshAgent::Params() const {
     p.acceleration = acceleration;
     p.stoppingDistance = stoppingDistance;
     p.avoidance = static_cast<NavAvoidance>(obstacleAvoidanceType);
+    p.crowding = Crowding();
     return p;
 }
 
@@ -66,6 +67,11 @@ void NavMeshAgent::SetHeight(float v) {
 }
 void NavMeshAgent::SetObstacleAvoidance(NavAvoidance quality) {
     obstacleAvoidanceType = static_cast<int>(quality);
+    PushParams();
+}
+
+void NavMeshAgent::SetCrowding(NavCrowding mode) {
+    crowding = static_cast<int>(mode);
     PushParams();
 }
 
@@ -284,6 +290,7 @@ ENGINE_REFLECT(engine::NavMeshAgent) {
     Field("height", &engine::NavMeshAgent::height);
     Field("baseOffset", &engine::NavMeshAgent::baseOffset);
     Field("obstacleAvoidanceType", &engine::NavMeshAgent::obstacleAvoidanceType);
+    Field("crowding", &engine::NavMeshAgent::crowding);
     Field("updateRotation", &engine::NavMeshAgent::updateRotation);
     Field("movedByPhysics", &engine::NavMeshAgent::movedByPhysics);
 }

@@ -66,6 +66,8 @@ public:
     void SetHeight(float v);
     NavAvoidance ObstacleAvoidance() const { return static_cast<NavAvoidance>(obstacleAvoidanceType); }
     void SetObstacleAvoidance(NavAvoidance quality);
+    NavCrowding Crowding() const { return crowding == 1 ? NavCrowding::Flow : NavCrowding::Spread; }
+    void SetCrowding(NavCrowding mode);
     // Whether a CapsuleMover on the object moves it (see above); default false.
     bool MovedByPhysics() const { return movedByPhysics; }
     void SetMovedByPhysics(bool on);
@@ -99,6 +101,7 @@ private:
     float height = 2.0f;           // units
     float baseOffset = 0.0f;       // object origin above the surface, units
     int obstacleAvoidanceType = 2; // NavAvoidance: 0 none .. 4 high
+    int crowding = 0;              // NavCrowding: 0 spread, 1 flow
     bool updateRotation = true;    // turn the object to face where it walks
     bool movedByPhysics = false;   // a CapsuleMover on the object walks it
 

@@ -59,6 +59,11 @@ void Collider::SyncBody(PhysicsWorld& w) {
     glm::quat rot;
     ShapeDesc shape;
     WorldPose(pos, rot, shape);
+    SyncBody(w, pos, rot, shape);
+}
+
+void Collider::SyncBody(PhysicsWorld& w, const glm::vec3& pos, const glm::quat& rot, const ShapeDesc& shape) {
+    if (!m_body.IsSet() || !w.IsAlive(m_body)) return;
     if (isStatic != m_syncedStatic) {
         // Static and moving bodies live in different broadphase sets: re-create.
         const uint64_t user = w.GetUserData(m_body);

@@ -50,6 +50,8 @@ protected:
 
     // Same against a known world (the physics step's hot loop).
     void SyncBody(PhysicsWorld& world);
+    // Same with the world pose already worked out (WorldPose of the object as it stands).
+    void SyncBody(PhysicsWorld& world, const glm::vec3& pos, const glm::quat& rot, const ShapeDesc& shape);
 
 private:
     friend class PhysicsSystem;

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SlotList.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/core/World.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleMover.h"
@@ -19,6 +20,8 @@ ENGINE_CONFIG_FLOAT("physics.fixedDeltaTime", 0.0001, 1.0);
 namespace engine {
 
 namespace {
+
+constexpr int MOVER_GRAIN = 64; // movers per range handed to a worker when their requests are made
 
 uint64_t UserDataOf(const Collider* c) { return (static_cast<uint64_t>(c->Serial()) << 32) | c->SlotIndex(); }
 
@@ -95,41 +98,62 @@ void PhysicsSystem::AddMover(CapsuleMover* m) { AddPlaced(m_movers, m, &CapsuleM
 void PhysicsSystem::RemoveMover(CapsuleMover* m) { RemovePlaced(m_movers, m, &CapsuleMover::m_moverIndex); }
 
 void PhysicsSystem::MoveMovers(float dt) {
-    m_moving.clear();
-    m_requests.clear();
-    for (const Ref<CapsuleMover>& r : m_movers) {
-        CapsuleMover* m = r.Get();
-        if (!m || !m->IsLive()) continue;
-        glm::vec3 centre;
-        glm::quat rot;
-        ShapeDesc shape;
-        m->WorldPose(centre, rot, shape);
-        CharacterMoveRequest q;
-        q.position = centre;
-        m->m_verticalSpeed += m->gravity * dt;
-        q.delta = {m->m_wanted.x * dt, m->m_verticalSpeed * dt, m->m_wanted.z * dt};
-        q.settings = m->MoveSettings(shape, m_world);
-        q.self = m->Body();
-        m_requests.push_back(q);
-        m_moving.push_back(m);
+    // Each mover's request from its pose (read only, each writes its own entry: in parallel),
+    // then the live ones together.
+    const int count = static_cast<int>(m_movers.size());
+    m_moving.assign(m_movers.size(), nullptr);
+    m_requests.resize(m_movers.size());
+    WorkerPool::Shared().ParallelFor(count, MOVER_GRAIN, [&](int begin, int end, int) {
+        for (int i = begin; i < end; ++i) {
+            CapsuleMover* m = m_movers[static_cast<size_t>(i)].Get();
+            if (!m || !m->IsLive()) continue;
+            glm::vec3 centre;
+            glm::quat rot;
+            ShapeDesc shape;
+            m->WorldPose(centre, rot, shape);
+            CharacterMoveRequest& q = m_requests[static_cast<size_t>(i)];
+            q.position = centre;
+            m->m_verticalSpeed += m->gravity * dt;
+            q.delta = {m->m_wanted.x * dt, m->m_verticalSpeed * dt, m->m_wanted.z * dt};
+            q.settings = m->MoveSettings(shape, m_world);
+            q.self = m->Body();
+            m_moving[static_cast<size_t>(i)] = m;
+        }
+    });
+    size_t live = 0;
+    for (size_t i = 0; i < m_moving.size(); ++i) {
+        if (!m_moving[i]) continue;
+        m_moving[live] = m_moving[i];
+        m_requests[live] = m_requests[i];
+        ++live;
     }
+    m_moving.resize(live);
+    m_requests.resize(live);
     if (m_moving.empty()) return;
     m_results.resize(m_requests.size());
     m_world.MoveCharacters(m_requests, m_results);
-    for (size_t i = 0; i < m_moving.size(); ++i) {
-        CapsuleMover* m = m_moving[i];
-        const CharacterMoveResult& res = m_results[i];
-        const glm::vec3 moved = res.position - m_requests[i].position;
-        Transform* t = m->GetTransform();
-        t->SetPosition(t->Position() + moved);
-        m->m_flags = res.flags;
-        m->m_grounded = res.Grounded();
-        // Standing stops the fall; a ceiling stops the rise.
-        if (m->m_grounded && m->m_verticalSpeed < 0.0f) m->m_verticalSpeed = 0.0f;
-        if ((res.flags & COLLIDED_ABOVE) && m->m_verticalSpeed > 0.0f) m->m_verticalSpeed = 0.0f;
-        m->m_velocity = moved / dt;
-        m->SyncBody(m_world);
-    }
+    // Each mover writes back only its own object, as the navigation agents do, and works out
+    // its new pose (in parallel); the bodies then follow on this thread.
+    m_poses.resize(m_moving.size());
+    WorkerPool::Shared().ParallelFor(static_cast<int>(m_moving.size()), MOVER_GRAIN, [&](int begin, int end, int) {
+        for (int i = begin; i < end; ++i) {
+            CapsuleMover* m = m_moving[static_cast<size_t>(i)];
+            const CharacterMoveResult& res = m_results[static_cast<size_t>(i)];
+            const glm::vec3 moved = res.position - m_requests[static_cast<size_t>(i)].position;
+            Transform* t = m->GetTransform();
+            t->SetPosition(t->Position() + moved);
+            m->m_flags = res.flags;
+            m->m_grounded = res.Grounded();
+            // Standing stops the fall; a ceiling stops the rise.
+            if (m->m_grounded && m->m_verticalSpeed < 0.0f) m->m_verticalSpeed = 0.0f;
+            if ((res.flags & COLLIDED_ABOVE) && m->m_verticalSpeed > 0.0f) m->m_verticalSpeed = 0.0f;
+            m->m_velocity = moved / dt;
+            Pose& pose = m_poses[static_cast<size_t>(i)];
+            m->WorldPose(pose.position, pose.rotation, pose.shape);
+        }
+    });
+    for (size_t i = 0; i < m_moving.size(); ++i)
+        m_moving[i]->SyncBody(m_world, m_poses[i].position, m_poses[i].rotation, m_poses[i].shape);
 }
 
 void PhysicsSystem::SyncAll(bool forStep) {

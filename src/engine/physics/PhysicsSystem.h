@@ -61,6 +61,12 @@ private:
     std::vector<CapsuleMover*> m_moving;
     std::vector<CharacterMoveRequest> m_requests;
     std::vector<CharacterMoveResult> m_results;
+    struct Pose {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        ShapeDesc shape;
+    };
+    std::vector<Pose> m_poses; // of the moved movers, for their bodies
     bool m_synced = false;
     double m_frameStepMs = 0.0;
 };

@@ -319,3 +319,33 @@ TEST(NavCrowd, TwoRunsOfAThreadedCrowdEndInTheSamePlaces) {
     // 160 start on the goal's side of the wall; the others are still on their way round it.
     EXPECT_GT(moved, 100) << "the crowd should be gathering around the goal";
 }
+
+TEST(NavCrowd, FlowingAgentsStreamBehindTheirFrontAndStillAvoidOncomingOnes) {
+    // A slow agent leads a file of fast ones to one goal: spreading followers steer out around
+    // it, flowing ones keep to the file (the collision stage keeps them apart). Either way, an
+    // agent coming the other way is steered around.
+    float spreadWidth = 0.0f, flowWidth = 0.0f;
+    for (NavCrowding crowding : {NavCrowding::Spread, NavCrowding::Flow}) {
+        NavCrowd crowd(Surface());
+        NavAgentParams slow, fast;
+        slow.speed = 1.0f;
+        slow.crowding = fast.crowding = crowding;
+        std::vector<NavAgentId> file{crowd.AddAgent({-10, 0, -6}, slow)};
+        for (int i = 1; i < 6; ++i) file.push_back(crowd.AddAgent({-10.0f - 1.2f * i, 0, -6}, fast));
+        const NavAgentId oncoming = crowd.AddAgent({16, 0, -5.7f}, fast);
+        for (NavAgentId id : file) ASSERT_TRUE(crowd.SetDestination(id, {16, 0, -6}));
+        ASSERT_TRUE(crowd.SetDestination(oncoming, {-18, 0, -5.7f}));
+        float width = 0.0f, closest = 1e9f;
+        for (int f = 0; f < 60 * 8; ++f) {
+            crowd.Update(1.0f / 60.0f);
+            for (size_t i = 1; i < file.size(); ++i) width = std::max(width, std::fabs(crowd.Position(file[i]).z + 6.0f));
+            for (NavAgentId id : file)
+                closest = std::min(closest, glm::distance(crowd.Position(id), crowd.Position(oncoming)));
+        }
+        (crowding == NavCrowding::Flow ? flowWidth : spreadWidth) = width;
+        EXPECT_LT(crowd.Position(oncoming).x, -8.0f) << "the oncoming agent gets past the file";
+        EXPECT_GT(closest, 0.6f) << "without walking through it";
+    }
+    EXPECT_LT(flowWidth, 0.5f * spreadWidth) << "followers strayed " << spreadWidth << " sideways spreading, "
+                                             << flowWidth << " flowing";
+}
