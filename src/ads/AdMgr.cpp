@@ -194,12 +194,11 @@ void AdMgr::ShowNative(NativeType type, bool eyeTip) {
         }
         if (!rule->CanShowOtherNative()) return;
     }
-    if (AdSdk* sdk = CurSdk.Get()) {
+    // OnNativeShow is the adapter's to raise: only it knows whether the request left for a host.
+    if (AdSdk* sdk = CurSdk.Get())
         sdk->ShowNativeAd(type);
-        InvokeOnNativeShow();
-    } else {
+    else
         engine::Log::Error(kTag + " 没有广告适配器，原生请求被丢弃");
-    }
 }
 
 void AdMgr::ShowReward(std::function<void()> success, std::function<bool()> stillWanted) {
@@ -209,7 +208,7 @@ void AdMgr::ShowReward(std::function<void()> success, std::function<bool()> stil
         return;
     }
     // What runs when the adapter grants this request's video.
-    auto granted = [success = std::move(success), stillWanted = std::move(stillWanted)] {
+    auto granted = [success = std::move(success), stillWanted] {
         if (stillWanted && !stillWanted()) {
             engine::Log::Info(kTag + " rewarded video: the reply came after its window closed; nothing granted");
             return;
@@ -217,7 +216,12 @@ void AdMgr::ShowReward(std::function<void()> success, std::function<bool()> stil
         InvokeOnRewardFinish();
         if (success) success();
     };
-    sdk->Reward(std::move(granted));
+    // The host's replies carry no request id: the Android adapter must know when the caller
+    // stops waiting, so that a request the host never answered does not take the next reply.
+    if (auto* apk = dynamic_cast<AndroidApkSdk*>(sdk))
+        apk->Reward(std::move(granted), std::move(stillWanted));
+    else
+        sdk->Reward(std::move(granted));
 }
 
 bool AdMgr::CanShowReward() const {

@@ -45,8 +45,9 @@ public:
     void ShowNative(NativeType type, bool eyeTip);
     // A rewarded video, never restricted; the action runs only when the adapter reports success
     // for this very request. stillWanted (optional) says whether the caller still waits for
-    // it (its window is still up): a reply that comes when it says no grants nothing. Each
-    // granted video raises OnRewardFinish.
+    // it (its window is still up): a reply that comes when it says no grants nothing, and on
+    // the Android adapter the request is dropped then, so the next reply belongs to the newest
+    // request still wanted. Each granted video raises OnRewardFinish.
     void ShowReward(std::function<void()> success, std::function<bool()> stillWanted = {});
     // Whether a rewarded video can be had now (the fail window says so on its video button):
     // false without an adapter, and when the Android adapter has no way to a video (a host
@@ -101,9 +102,10 @@ public:
     static bool HasLoopNative;
     static bool hasInit;
 
-    // Outcome events. The facade raises OnRewardFinish for each granted rewarded video and
-    // OnNativeShow for each native request it passes to the adapter; OnNativeClick is raised
-    // through NativeClicked.
+    // Outcome events. The facade raises OnRewardFinish for each granted rewarded video; the
+    // Android adapter raises OnNativeShow for each native request that goes to the host (none
+    // on the desktop channel, on a channel without ads, or with a host that failed or is gone);
+    // OnNativeClick is raised through NativeClicked.
     static engine::Event<> OnLevelComplete, OnBannerShow, OnBannerError, OnBannerClose, OnBannerClick, OnNativeShow,
         OnNativeError, OnNativeClose, OnNativeClick, OnRewardShow, OnRewardError, OnRewardClose, OnRewardClick,
         OnRewardFinish;
@@ -123,7 +125,9 @@ public:
     static void InvokeOnRewardClick();
     static void InvokeOnRewardFinish();
 
-    // The player clicked a native advertisement (as the host reports it): raises OnNativeClick.
+    // An adapter reports that the player clicked a native advertisement: raises OnNativeClick.
+    // No adapter reports one today: the hosts answer no native request (natives go out as plain
+    // numbered events without a reply), so no click is counted.
     static void NativeClicked();
 
     // First frame: OnInit (does nothing once initialised).

@@ -1,5 +1,6 @@
 #include "ads/AndroidApkSdk.h"
 
+#include "ads/AdMgr.h"
 #include "ads/AdParamScriptObject.h"
 
 #include "platform/GameEntry.h"
@@ -9,6 +10,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
+
+#include <algorithm>
 
 ENGINE_REFLECT(Varn::AdFrame::AndroidApkSdk) { Field("top", &Varn::AdFrame::AndroidApkSdk::top); }
 
@@ -80,11 +83,29 @@ void AndroidApkSdk::ShowNativeAd(NativeType _nativeType) {
     if (PlatformMessage::mChannel == PlatformMessage::PLATFORM_OPPO && top.Get()) return;
     // Vivo shows natives with an event of its own.
     const int event = PlatformMessage::mChannel == PlatformMessage::PLATFORM_VIVO ? VIVOSDKComponent::EVENT_ADMODELVIEW
-                                                                                   : VendorSDKComponent::EVENT_ADINSERT;
-    if (VendorSDKComponent* vendor = AdVendor()) vendor->Common(event, curNativeId);
+                                                                                  : VendorSDKComponent::EVENT_ADINSERT;
+    // Counted as shown only when it goes to the host: on the desktop channel, a channel without
+    // ads or a host that failed or is gone nothing leaves, so there is nothing to count.
+    VendorSDKComponent* vendor = AdVendor();
+    if (vendor && vendor->Common(event, curNativeId)) AdMgr::InvokeOnNativeShow();
 }
 
-void AndroidApkSdk::Reward(std::function<void()> _rewardSuccess) {
+size_t AndroidApkSdk::RewardsWaiting() const {
+    return static_cast<size_t>(
+        std::count_if(m_waiting.begin(), m_waiting.end(), [](const WaitingReward& w) { return w.Wanted(); }));
+}
+
+size_t AndroidApkSdk::DropUnwanted() {
+    const size_t dropped = std::erase_if(m_waiting, [](const WaitingReward& w) { return !w.Wanted(); });
+    if (dropped > 0)
+        engine::Log::Info("rewarded video: " + std::to_string(dropped) +
+                          " request(s) dropped, their window closed before the host answered");
+    return dropped;
+}
+
+void AndroidApkSdk::Reward(std::function<void()> _rewardSuccess) { Reward(std::move(_rewardSuccess), {}); }
+
+void AndroidApkSdk::Reward(std::function<void()> _rewardSuccess, std::function<bool()> stillWanted) {
     rewardSuccess = std::move(_rewardSuccess);
     CreateVideoAD();
     engine::Log::Info("观看视频");
@@ -99,8 +120,11 @@ void AndroidApkSdk::Reward(std::function<void()> _rewardSuccess) {
     }
     VendorSDKComponent* vendor = AdVendor();
     if (!vendor) return;
+    // Closed windows' requests leave the line here too, so a host that never answers them
+    // cannot make it grow.
+    DropUnwanted();
     const uint64_t serial = ++m_serial;
-    m_waiting.push_back({serial, rewardSuccess});
+    m_waiting.push_back({serial, rewardSuccess, std::move(stillWanted)});
     engine::Ref<AndroidApkSdk> self(this);
     const bool sent = vendor->ADVideoPlay(RewardVideoID, [self](int code) {
         if (AndroidApkSdk* sdk = self.Get()) sdk->OnVideoReply(code);
@@ -112,9 +136,15 @@ void AndroidApkSdk::Reward(std::function<void()> _rewardSuccess) {
 }
 
 void AndroidApkSdk::OnVideoReply(int code) {
+    // A window may have closed since the last request; its request answers no reply.
+    const size_t dropped = DropUnwanted();
     if (m_waiting.empty()) {
-        engine::Log::Warning("rewarded video: a reply (code " + std::to_string(code) +
-                             ") with no request waiting; nothing granted");
+        if (dropped > 0)
+            engine::Log::Info("rewarded video: the reply (code " + std::to_string(code) +
+                              ") came after its window closed; nothing granted");
+        else
+            engine::Log::Warning("rewarded video: a reply (code " + std::to_string(code) +
+                                 ") with no request waiting; nothing granted");
         return;
     }
     WaitingReward answered = std::move(m_waiting.front());

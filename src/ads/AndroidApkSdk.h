@@ -6,9 +6,11 @@
 // host exists but its channel information could not be read (then rewarded videos are
 // unavailable); other channels send nothing.
 //
-// The host answers each rewarded-video request once, in the order asked: every reply counts
-// for the oldest request still waiting, and only for it, so a late reply can never grant a
-// later request; a request's success action runs at most once. Main thread only.
+// The host answers rewarded-video requests in the order asked, and its replies carry no
+// request id: every reply counts for the oldest request still waiting, and only for it; a
+// request's success action runs at most once. A request whose caller stopped waiting (its
+// window closed) is no longer waiting: it is dropped, so a host that never answered it cannot
+// hand the next window's reply to it. Main thread only.
 #include "ads/AdSdk.h"
 
 #include "engine/core/Ref.h"
@@ -31,6 +33,10 @@ public:
     // Base initialisation, then sends the whole parameter asset as JSON with event 95.
     void OnInit(std::shared_ptr<AdParamScriptObject> _param) override;
     void Reward(std::function<void()> _rewardSuccess) override;
+    // A rewarded video for a caller that may stop waiting: once stillWanted() is false the
+    // request is dropped, and the next reply goes to the oldest request still wanted. An empty
+    // stillWanted waits until the reply comes.
+    void Reward(std::function<void()> _rewardSuccess, std::function<bool()> stillWanted);
     void ShowBannerAd() override;
     void ShowNativeAd(NativeType _nativeType) override;
     // Nothing here.
@@ -39,8 +45,8 @@ public:
     // Whether a rewarded video can be had now: false when the host failed, and on a channel
     // without rewarded videos (Ohayoo 4, HONOR 6, ids outside the table).
     bool RewardAvailable() const;
-    // Rewarded-video requests sent and not answered yet.
-    size_t RewardsWaiting() const { return m_waiting.size(); }
+    // Rewarded-video requests sent, not answered yet and still wanted by their callers.
+    size_t RewardsWaiting() const;
 
 private:
     // The vendor component that carries banners, natives and videos on the current channel
@@ -48,12 +54,16 @@ private:
     static VendorSDKComponent* AdVendor();
     // A reply of the host to a rewarded-video request.
     void OnVideoReply(int code);
+    // Drops the waiting requests whose callers stopped waiting; how many it dropped.
+    size_t DropUnwanted();
 
     // The success action of the latest request.
     std::function<void()> rewardSuccess;
     struct WaitingReward {
         uint64_t serial;
         std::function<void()> success;
+        std::function<bool()> stillWanted; // empty: wanted until answered
+        bool Wanted() const { return !stillWanted || stillWanted(); }
     };
     std::deque<WaitingReward> m_waiting;
     uint64_t m_serial = 0;

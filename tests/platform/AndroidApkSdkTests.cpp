@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using namespace Varn;
@@ -223,6 +226,85 @@ TEST_F(AndroidApkTest, ALateReplyGrantsNothingAfterItsWindowClosed) {
     HostSays(R"({"iMsgId":205,"iPararm1":1})");
     Step();
     EXPECT_EQ(revives, 1);
+}
+
+// A host that never answers one request cannot hand the next window's reply to it: the
+// request is dropped once its window closes, so the one reply pays the new window's request.
+// A late reply still finds no request once the window that asked has closed.
+TEST_F(AndroidApkTest, AnUnansweredRequestDoesNotTakeTheNextWindowsReply) {
+    engine::Config::Set("ads.paramIndex", "1"); // the VivoApk set
+    PlatformMessage::mChannel = 2;
+    AdMgr* ads = AdMgr::Instance();
+    auto* apk = dynamic_cast<AndroidApkSdk*>(AdMgr::CurSdk.Get());
+    ASSERT_NE(apk, nullptr);
+    peer->SetReplies(5, {std::nullopt});
+    int showing = 1; // which showing of the caller's window is up (0: closed)
+    int paid[3] = {0, 0, 0};
+    auto ask = [&] {
+        const int mine = showing;
+        ads->ShowReward([&paid, mine] { ++paid[mine]; }, [&showing, mine] { return showing == mine; });
+    };
+    ask();
+    Step();
+    EXPECT_EQ(apk->RewardsWaiting(), 1u);
+    showing = 0; // the window closes; the host never answers its request
+    EXPECT_EQ(apk->RewardsWaiting(), 0u) << "a closed window's request is no longer waiting";
+
+    showing = 2; // caught again: a new window asks
+    ask();
+    HostSays(R"({"iMsgId":205,"iPararm1":1})");
+    Step();
+    EXPECT_EQ(paid[2], 1) << "the reply belongs to the newest live request";
+    EXPECT_EQ(paid[1], 0);
+    HostSays(R"({"iMsgId":205,"iPararm1":1})");
+    Step();
+    EXPECT_EQ(paid[2], 1) << "a second reply answers no request";
+    EXPECT_TRUE(log.Contains("with no request waiting"));
+}
+
+// A native counts as shown (the behaviour reporter's impression) only when it goes to a host:
+// on the desktop channel, a channel without ads, with a host that failed or one that is gone
+// nothing leaves and nothing is counted.
+TEST_F(AndroidApkTest, ANativeCountsAsShownOnlyWhenItGoesToTheHost) {
+    engine::Config::Set("ads.paramIndex", "1"); // the VivoApk set
+    AdMgr* ads = AdMgr::Instance();
+    ASSERT_NE(dynamic_cast<AndroidApkSdk*>(AdMgr::CurSdk.Get()), nullptr);
+    Step(); // the parameter asset goes out first
+    int shown = 0;
+    AdMgr::OnNativeShow += [&] { ++shown; };
+    struct Case {
+        const char* name;
+        int channel;
+        bool hostFailed;
+        int shown;
+    };
+    const Case cases[] = {
+        {"desktop channel", 0, false, 0},
+        {"a host that failed: its channel stays 0", 0, true, 0},
+        {"Ohayoo carries no ads", 4, false, 0},
+        {"HONOR carries no ads", 6, false, 0},
+        {"Vivo", 2, false, 1},
+        {"Huawei", 3, false, 1},
+    };
+    for (const Case& c : cases) {
+        PlatformMessage::mChannel = c.channel;
+        PlatformMessage::hostFailed = c.hostFailed;
+        shown = 0;
+        const size_t before = peer->Requests().size();
+        ads->ShowNative(NativeType::Pause, false);
+        EXPECT_EQ(SentSince(before).size(), static_cast<size_t>(c.shown)) << c.name;
+        EXPECT_EQ(shown, c.shown) << c.name;
+    }
+
+    PlatformMessage::mChannel = 2;
+    PlatformMessage::hostFailed = false;
+    peer->CloseConnection();
+    for (int i = 0; i < 5000 && pipe->Connected(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(pipe->Connected());
+    shown = 0;
+    ads->ShowNative(NativeType::Pause, false);
+    EXPECT_TRUE(log.Contains("dropped: the host is gone"));
+    EXPECT_EQ(shown, 0) << "a request dropped for a host that is gone";
 }
 
 // The quick-game adapters only log; a rewarded video never runs. Honor's interstitial is silent.

@@ -68,6 +68,15 @@ TEST(ReviveRoad, UnpaidVideoLeavesTheFailWindowUsable) {
     }
 }
 
+// A video the host never answers, then retry and caught again: the new window's video is
+// answered with 1 and the player revives; the silent request does not take that reply.
+TEST(ReviveRoad, AVideoNeverAnsweredDoesNotTakeTheNextWindowsReply) {
+    const ApkSet& set = kSets[0];
+    Road r = Play("unanswered", set, {std::nullopt, 1}, "revive_unanswered_video");
+    EXPECT_EQ(r.run.exitCode, 0) << r.run.output;
+    EXPECT_EQ(Videos(r, set), 2);
+}
+
 // Nothing listening on the socket: the game says so and ends with exit code 2.
 TEST(ReviveRoad, PipeWithoutAHostEndsTheRunWithCodeTwo) {
     const std::string dir = test::FreshRunDir("nohost");
