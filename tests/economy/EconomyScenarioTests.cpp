@@ -2,6 +2,7 @@
 // coins through the coin flight, the coin bar's "+" grants 1000 coins for the video, and the
 // menu's stamina panel runs on an injected clock that the script moves either way.
 #include "engine/render/Texture.h"
+#include "engine/storage/Settings.h"
 
 #include "support/GameRun.h"
 
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace {
@@ -42,30 +44,83 @@ TEST(EconomyScenarioTest, WonLevelPaysItsCoinsThroughTheFlightAndThePlusButtonGr
     EXPECT_EQ(d["scene"], 1);
 }
 
-// The process is killed at a fixed point of the win: just before it is stored, or just after
-// RecordWin has stored it. Either way the next start finds all of the win (the next level,
-// the whole reward, the level marked won) or none of it.
-TEST(EconomyScenarioTest, AWinKilledJustBeforeOrJustAfterItIsStoredIsWholeOrAbsent) {
+// The process is killed at a fixed point of the win: just before it is stored, once its one
+// grouped write has gone to the store's writer but before the sync, or just after RecordWin has
+// made it durable. Either way the next start finds all of the win (the next level, the highest
+// level unlocked, the whole reward, the level marked won and, on a paid-campaign build, the
+// behaviour reporter's level count) or none of it. Killed between the grouped write and the
+// sync, the writer may or may not have committed it: whole and none are both right, a part of
+// it never is.
+TEST(EconomyScenarioTest, AWinKilledAroundItsStoringIsWholeOrAbsent) {
+    // What the next start reads of the win; "-" for a key that is absent.
+    using Stored = std::map<std::string, std::string>;
+    const auto read = [](const std::string& dir) {
+        Stored s;
+        EXPECT_EQ(engine::Settings::Open(dir + "/data/settings.db"), engine::SettingsOpen::Opened);
+        for (const char* key : {"CurrentLevel", "HighestUnlockedLevel", "CurrentCoinNum", "LevelsWon"})
+            s[key] = engine::Settings::HasKey(key) ? std::to_string(engine::Settings::GetInt(key, -1)) : "-";
+        s["behavior_data"] = engine::Settings::GetString("behavior_data", "-");
+        engine::Settings::Close();
+        return s;
+    };
+    const auto text = [](const Stored& s) {
+        std::string out;
+        for (const auto& [k, v] : s) out += k + "=" + v + " ";
+        return out;
+    };
+    // The default set has no reporter; the paid set (3) has one, which stores its counters
+    // (level count 0) once the player's consent is stored, long before the level is won.
+    // Its report server is not configured, so the package check fails at once and the player
+    // is no campaign user; the level count is kept for every verdict. The reporter syncs its
+    // counters itself: counted outside the win's group, they would be stored without the win.
+    struct Set {
+        const char* name;
+        const char* args;
+        const char* countersBefore;
+        const char* countersWon;
+    } sets[] = {
+        {"unpaid", "", "-", "-"},
+        {"paid", " --set ads.paramIndex=3", R"({"level_num":0,"video_num":0,"screen_num":0,"click_num":0})",
+         R"({"level_num":1,"video_num":0,"screen_num":0,"click_num":0})"},
+    };
+    enum Outcome { None, Whole, WholeOrNone };
     struct Case {
         const char* when;
-        const char* expect; // what a second run finds in the store
-    } cases[] = {
-        {"before", R"({"setting:CurrentLevel": null, "setting:CurrentCoinNum": null, "setting:LevelsWon": null})"},
-        {"after", R"({"setting:CurrentLevel": 3, "setting:CurrentCoinNum": 1200, "setting:LevelsWon": 1})"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.when);
-        const std::string dir = test::FreshRunDir(std::string("economy-win-kill-") + c.when);
-        const test::GameRun killed =
-            test::RunScript(dir, "economy_win_kill", std::string("--scene 2 --set test.killAtWin=") + c.when);
-        // The shell that ran it reports a SIGKILL as 128 + 9.
-        EXPECT_EQ(killed.exitCode, 137) << "killed by its signal: " << killed.output;
-        EXPECT_NE(killed.output.find(std::string("test.killAtWin: killed ") + c.when), std::string::npos)
-            << killed.output;
-        std::ofstream(dir + "/check.jsonl") << "{\"expect\": " << c.expect << "}\n{\"quit\": 0}\n";
-        const test::GameRun check = test::RunGame(dir, "--script check.jsonl");
-        EXPECT_EQ(check.exitCode, 0) << check.output;
-    }
+        Outcome outcome;
+    } cases[] = {{"before", None}, {"grouped", WholeOrNone}, {"after", Whole}};
+    for (const Set& set : sets)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(set.name) + ", killed " + c.when);
+            const Stored none = {{"CurrentLevel", "-"},
+                                 {"HighestUnlockedLevel", "-"},
+                                 {"CurrentCoinNum", "-"},
+                                 {"LevelsWon", "-"},
+                                 {"behavior_data", set.countersBefore}};
+            const Stored whole = {{"CurrentLevel", "3"},
+                                  {"HighestUnlockedLevel", "3"},
+                                  {"CurrentCoinNum", "1200"},
+                                  {"LevelsWon", "1"},
+                                  {"behavior_data", set.countersWon}};
+            const std::string dir = test::FreshRunDir(std::string("economy-win-kill-") + set.name + "-" + c.when);
+            const test::GameRun killed = test::RunScript(
+                dir, "economy_win_kill", std::string("--scene 2 --set test.killAtWin=") + c.when + set.args);
+            // The shell that ran it reports a SIGKILL as 128 + 9.
+            EXPECT_EQ(killed.exitCode, 137) << "killed by its signal: " << killed.output;
+            EXPECT_NE(killed.output.find(std::string("test.killAtWin: killed ") + c.when), std::string::npos)
+                << killed.output;
+            const Stored found = read(dir);
+            switch (c.outcome) {
+                case None:
+                    EXPECT_EQ(found, none) << text(found);
+                    break;
+                case Whole:
+                    EXPECT_EQ(found, whole) << text(found);
+                    break;
+                case WholeOrNone:
+                    EXPECT_TRUE(found == whole || found == none) << text(found);
+                    break;
+            }
+        }
 }
 
 TEST(EconomyScenarioTest, AFirstWinPaysMoreThanAReplayAndTheWinWindowSaysWhat) {

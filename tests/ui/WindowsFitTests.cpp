@@ -2,7 +2,7 @@
 // landscape (1280 x 720) screen: the privacy window's panel keeps margins, holds its title and
 // text and stays clear of the coin and diamond bars; the message dialog keeps margins, its
 // close button sits inside it and the log-off message breaks only where it says so; a balance
-// of ten digits stays one line inside its bar, clear of the icon and the "+"; a toast's
+// of seven or ten digits stays one line inside its bar, clear of the icon and the "+"; a toast's
 // background hides what is beneath it.
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
@@ -60,7 +60,6 @@ protected:
     test::TestWorld t;
 };
 
-
 struct Screen {
     const char* name;
     glm::vec2 size;
@@ -107,23 +106,31 @@ TEST_F(WindowsFitTest, TheMessageDialogKeepsMarginsAndTheLogOffMessageBreaksOnly
     }
 }
 
-TEST_F(WindowsFitTest, ABalanceOfTenDigitsStaysOneLineInsideItsBar) {
-    engine::GameObject* bars = Make("UI/Currency/CurrencyWnd");
-    ASSERT_NE(bars, nullptr);
-    const glm::vec2 size{1280, 720};
-    for (const char* bar : {"CoinBar", "DiamondBar"}) {
-        SCOPED_TRACE(bar);
-        const std::string b = bar;
-        engine::Text* amount = TextOf(bars, (b + "/Amount").c_str());
-        ASSERT_NE(amount, nullptr);
-        amount->SetText("2147483647");
-        const engine::ScreenRect rect = RectOf(bars, (b + "/Amount").c_str(), size);
-        const engine::TextLayoutResult r = Layout(*amount, rect);
-        EXPECT_EQ(r.lines, 1);
-        EXPECT_LE(r.size.x, rect.Size().x);
-        EXPECT_GE(rect.min.x, RectOf(bars, (b + (b == "CoinBar" ? "/Coin" : "/Diamond")).c_str(), size).max.x)
-            << "clear of the icon";
-        EXPECT_LE(rect.max.x, RectOf(bars, (b + "/Add").c_str(), size).min.x) << "clear of the +";
+TEST_F(WindowsFitTest, ABalanceOfSevenOrTenDigitsStaysOneLineInsideItsBar) {
+    // Seven digits: a balance a player reaches; ten: the largest a balance can hold.
+    const char* balances[] = {"1234567", "2147483647"};
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        engine::Screen::SetSize(int(s.size.x), int(s.size.y));
+        engine::GameObject* bars = Make("UI/Currency/CurrencyWnd");
+        ASSERT_NE(bars, nullptr);
+        for (const char* bar : {"CoinBar", "DiamondBar"})
+            for (const char* balance : balances) {
+                SCOPED_TRACE(std::string(bar) + " " + balance);
+                const std::string b = bar;
+                engine::Text* amount = TextOf(bars, (b + "/Amount").c_str());
+                ASSERT_NE(amount, nullptr);
+                amount->SetText(balance);
+                const engine::ScreenRect rect = RectOf(bars, (b + "/Amount").c_str(), s.size);
+                const engine::TextLayoutResult r = Layout(*amount, rect);
+                EXPECT_EQ(r.lines, 1);
+                EXPECT_LE(r.size.x, rect.Size().x);
+                EXPECT_GE(rect.min.x, RectOf(bars, (b + (b == "CoinBar" ? "/Coin" : "/Diamond")).c_str(), s.size).max.x)
+                    << "clear of the icon";
+                EXPECT_LE(rect.max.x, RectOf(bars, (b + "/Add").c_str(), s.size).min.x) << "clear of the +";
+            }
+        t.world->Destroy(bars);
+        t.Frames(1);
     }
 }
 

@@ -14,16 +14,17 @@
 #include <string>
 #include <utility>
 
-// Test hook: kills the process just before the win is stored, or just after it is durable,
-// so a test can show that a win is stored whole or not at all.
-ENGINE_CONFIG_CHOICE("test.killAtWin", {"", "before", "after"});
+// Test hook: kills the process just before the win is stored, once its grouped write has gone
+// to the writer but before the sync, or just after it is durable, so a test can show that a win
+// is stored whole or not at all.
+ENGINE_CONFIG_CHOICE("test.killAtWin", {"", "before", "grouped", "after"});
 
 namespace LevelProgress {
 namespace {
 int lastWinCoins = 0;
 void KillPoint(const char* when) {
     if (engine::Config::GetString("test.killAtWin", "") != when) return;
-    engine::Log::Warning(std::string("test.killAtWin: killed ") + when + " the win is stored");
+    engine::Log::Warning(std::string("test.killAtWin: killed ") + when);
     std::raise(SIGKILL);
 }
 constexpr int FIRST_LEVEL = static_cast<int>(ScenarioEnum::Level1);
@@ -70,18 +71,18 @@ void RecordWin() {
         const int highest = std::max(std::min(scene + 1, LAST_LEVEL), HighestUnlockedScene());
         engine::Settings::Group win;
         engine::Settings::SetInt("CurrentLevel", NextLevelScene(scene));
-        if (engine::Settings::GetInt(HIGHEST_LEVEL_KEY, 0) != highest) engine::Settings::SetInt(HIGHEST_LEVEL_KEY, highest);
+        if (engine::Settings::GetInt(HIGHEST_LEVEL_KEY, 0) != highest)
+            engine::Settings::SetInt(HIGHEST_LEVEL_KEY, highest);
         lastWinCoins = LevelHooks::PayReward(level);
         LevelHooks::LevelComplete(level);
     }
+    KillPoint("grouped");
     // A win is worth the wait of one sync: durable before the player sees the window.
     engine::Settings::Save();
     GameLog::Log("第" + std::to_string(level) + "关完成，下一关：第" +
                  std::to_string(LevelNumber(NextLevelScene(scene))) + "关");
     KillPoint("after");
 }
-
-
 
 int LastWinCoins() { return lastWinCoins; }
 
