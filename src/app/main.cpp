@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/host/Host.h"
 #include "engine/platform/MainLoop.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scenario/Scenario.h"
 #include "engine/storage/Settings.h"
 #include "foundation/ScenarioMgr.h"
@@ -80,6 +81,11 @@ bool HasDisplay() {
     return (d && *d) || (w && *w) || (v && *v);
 }
 
+// The shortest headless frame is the physics step's own floor (physics.fixedDeltaTime); a
+// shorter one became 0 as a float (1e-300) and a timed wait or the autoplay never ended.
+constexpr double kMinFixedDt = 0.0001;
+constexpr double kMaxFixedDt = 1.0;
+
 // What the command line asks for.
 struct CommandLine {
     bool headless = false;
@@ -124,15 +130,18 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cmd) {
     }
     // -1 (the default) means no limit, but only when the flag is absent: "--frames -5" is a mistake.
     if (app.count("--frames") && cmd.frames < 0) return Refuse("--frames takes a frame count (0 or more)");
-    // Written so that NaN fails too.
-    if (!(cmd.fixedDt > 0.0 && cmd.fixedDt <= 1.0)) return Refuse("--fixed-dt must be in (0, 1]");
+    // Written so that NaN fails too; checked as a double, so the float it becomes is in range.
+    if (!(cmd.fixedDt >= kMinFixedDt && cmd.fixedDt <= kMaxFixedDt))
+        return Refuse("--fixed-dt must be in [0.0001, 1] seconds");
     return std::nullopt;
 }
 
 // Settings from the config file and --set, checked before anything starts; 0 when all is well,
 // else the exit code (the refusal is printed).
 int ApplySettings(CommandLine& cmd) {
-    if (!cmd.logFile.empty()) engine::Log::SetFile(cmd.logFile);
+    // A log that cannot be written is found before the run, like every other bad flag.
+    if (!cmd.logFile.empty())
+        if (auto opened = engine::Log::SetFile(cmd.logFile); opened.HasError()) return Refuse(opened.Error());
     if (!cmd.configFile.empty())
         if (auto loaded = engine::Config::LoadFile(cmd.configFile); loaded.HasError()) return Refuse(loaded.Error());
     for (const std::string& s : cmd.sets)
@@ -275,6 +284,30 @@ struct FrameRun {
     }
 };
 
+// What the run writes at its end: the screenshot (setting "screenshot", which --screenshot sets)
+// and the --dump file. Each that cannot be written is one log line naming it; false then.
+bool WriteExitFiles(FrameRun& run) {
+    bool written = true;
+    const std::string shot = engine::Config::GetString("screenshot", "");
+    if (!shot.empty()) {
+        // Taken here, not when the render system shuts down with the world, so that its failure
+        // reaches the exit code; the setting is cleared so the frame is not written twice.
+        engine::Config::Set("screenshot", "");
+        auto* render = run.world.GetSystem<engine::RenderSystem>();
+        auto captured = render ? render->CaptureNow(shot) : engine::Result<void>(engine::Failure("no render system"));
+        if (captured.HasError()) {
+            engine::Log::Error("screenshot " + shot + " not written: " + captured.Error());
+            written = false;
+        }
+    }
+    if (!run.cmd.dump.empty())
+        if (auto dumped = engine::ScenarioDump::WriteFile(run.cmd.dump); dumped.HasError()) {
+            engine::Log::Error(dumped.Error());
+            written = false;
+        }
+    return written;
+}
+
 } // namespace
 
 // Built into the shared library of the JNI host as GameMain, called from the JVM.
@@ -312,8 +345,7 @@ int main(int argc, char** argv) {
     engine::RunMainLoop([run] { return run->Step(); },
                         [run] {
                             exitCode = engine::Application::ExitCode();
-                            if (!run->cmd.dump.empty() && !engine::ScenarioDump::WriteFile(run->cmd.dump))
-                                exitCode = exitCode ? exitCode : 4;
+                            if (!WriteExitFiles(*run)) exitCode = exitCode ? exitCode : 4;
                             delete run;
                             engine::Host::SetCurrent(nullptr);
                             // Stored values that could not be written (the store stayed locked, a

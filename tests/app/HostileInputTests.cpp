@@ -22,9 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Far above a start (35 MB; 550 MB under the sanitizers), far below what reading these inputs
-// whole took (2 GB and more).
+// The rule for resident memory is 512 MB: far above a start (35 MB), far below what reading
+// these inputs whole took (2 GB and more). The sanitizer build's runtime alone takes a start to
+// about 550 MB (shadow memory and the quarantine of freed blocks), so that build alone gets a
+// higher ceiling; it still catches a 1 GiB file read whole.
+#ifdef GAME_SANITIZE_BUILD
 constexpr long kMemoryCeilingMb = 1024;
+#else
+constexpr long kMemoryCeilingMb = 512;
+#endif
 
 // Peak resident memory of the largest game run so far in this test process, in MB.
 long PeakChildMegabytes() {
@@ -56,6 +62,7 @@ TEST(HostileInputTest, BadFlagsFilesAndScriptStepsAreRefusedBeforeTheFirstFrame)
     std::ofstream(dir + "/bom-range.json") << "\xEF\xBB\xBF{\"window.width\": 0}";
     std::ofstream(dir + "/nul.json") << std::string("{\"window.width\": 640}\0{}", 24);
     std::ofstream(dir + "/nul.cfg") << std::string("window.width=640\nrandom.seed=1\0", 31);
+    std::ofstream(dir + "/afile") << "x";
     auto script = [&](const std::string& name, const std::string& line) {
         std::ofstream(dir + "/" + name + ".jsonl") << "{\"wait\": 1}\n" << line << "\n";
         return "--script " + name + ".jsonl";
@@ -66,8 +73,19 @@ TEST(HostileInputTest, BadFlagsFilesAndScriptStepsAreRefusedBeforeTheFirstFrame)
     } cases[] = {
         // "-1" is what no --frames means; asked for, a negative count ran forever.
         {"--frames -5", "--frames takes a frame count"},
-        {"--fixed-dt nan --frames 1", "--fixed-dt must be in (0, 1]"},
-        {"--fixed-dt nan --autoplay", "--fixed-dt must be in (0, 1]"},
+        {"--fixed-dt nan --frames 1", "--fixed-dt must be in [0.0001, 1] seconds"},
+        {"--fixed-dt nan --autoplay", "--fixed-dt must be in [0.0001, 1] seconds"},
+        // Positive as a double, 0 as the float a frame's time is: a wait or the autoplay never ended.
+        {"--fixed-dt 1e-300 --autoplay", "--fixed-dt must be in [0.0001, 1] seconds"},
+        {"--fixed-dt 1e-60 --frames 1", "--fixed-dt must be in [0.0001, 1] seconds"},
+        // A float still, but shorter than the physics step may be.
+        {"--fixed-dt 0.00005 --frames 1", "--fixed-dt must be in [0.0001, 1] seconds"},
+        {"--fixed-dt 0 --frames 1", "--fixed-dt must be in [0.0001, 1] seconds"},
+        {"--fixed-dt 1.5 --frames 1", "--fixed-dt must be in [0.0001, 1] seconds"},
+        {"--fixed-dt inf --frames 1", "--fixed-dt must be in [0.0001, 1] seconds"},
+        // The log could not be written; the run went on and wrote it nowhere.
+        {"--log-file afile/game.log --frames 1", "cannot open the log file afile/game.log"},
+        {"--log-file folder --frames 1", "cannot open the log file folder"},
         // A device is read without end, a folder was taken for an empty file.
         {"--config /dev/zero --frames 1", "config file /dev/zero: not a regular file (a device, pipe or socket)"},
         {"--config folder --frames 1", "config file folder: not a regular file (a folder)"},
@@ -293,4 +311,28 @@ TEST(HostileInputTest, ALabelWithAnExtremeAlignmentIsDrawn) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output;
     EXPECT_TRUE(fs::exists(dir + "/shot.png"));
+}
+
+// Exit code 4 for each file the run had to write at its end and could not, with one log line
+// naming it: a screenshot that could not be written ended with 0, and stb's writer took a full
+// disk for a written file; a dump to a full disk said nothing.
+TEST(HostileInputTest, AScreenshotOrDumpThatCannotBeWrittenEndsWithExitCodeFourAndOneLineNamingIt) {
+    const std::string dir = FreshRunDir("hostile-exit-files");
+    std::ofstream(dir + "/afile") << "x";
+    const struct {
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {"--screenshot afile/shot.png", "screenshot afile/shot.png not written: afile/shot.png: Not a directory"},
+        {"--screenshot /dev/full", "screenshot /dev/full not written: /dev/full: No space left on device"},
+        {"--dump /dev/full", "state dump not written: /dev/full: No space left on device"},
+        {"--dump no-such-folder/state.json",
+         "state dump not written: no-such-folder/state.json: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const test::GameRun r = RunGame(dir, std::string("--frames 2 ") + c.args);
+        EXPECT_EQ(r.exitCode, 4) << c.args << "\n" << r.output;
+        EXPECT_EQ(Count(r.output, c.said), 1u) << c.args << "\n" << r.output;
+        EXPECT_EQ(Count(r.output, "not written"), 1u) << c.args << ": one line\n" << r.output;
+    }
 }

@@ -125,17 +125,18 @@ int Log::AddListener(Listener listener) {
 
 void Log::RemoveListener(int id) { State().listeners.erase(id); }
 
-void Log::SetFile(const std::string& path) {
+Result<void> Log::SetFile(const std::string& path) {
     LogState& s = State();
     s.file.reset();
-    if (path.empty()) return;
+    if (path.empty()) return {};
     try {
         s.file =
             std::make_shared<spdlog::logger>("file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true));
         s.file->set_pattern("[%l] %v");
     } catch (const std::exception& e) {
-        s.console->error("cannot open log file {}: {}", path, e.what());
+        return Failure("cannot open the log file " + path + ": " + e.what());
     }
+    return {};
 }
 
 void Log::SetConsole(bool on) { State().consoleOn = on; }

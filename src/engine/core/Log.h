@@ -5,6 +5,8 @@
 // \x1b, ...): a line always stays one record, so text from outside the game (host lines, web
 // answers, content names) can neither forge log lines nor drive the terminal. Listeners and
 // the history see the text as written.
+#include "engine/core/Result.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,8 +36,9 @@ public:
     static int AddListener(Listener listener);
     static void RemoveListener(int id);
 
-    // Sends lines to a file as well as the console (empty path: console only).
-    static void SetFile(const std::string& path);
+    // Sends lines to a file as well as the console (empty path: console only); an error naming
+    // the file when it cannot be opened (lines then go to the console only).
+    static Result<void> SetFile(const std::string& path);
     // Console output on or off (tests keep it off unless asked).
     static void SetConsole(bool on);
 

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/FileWrite.h"
+
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSimulation.h"
@@ -1075,8 +1077,15 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) c
 Result<void> WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4)
         return Failure("no pixels to write");
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) return Failure("cannot write " + path);
-    return {};
+    // Encoded in memory and written by the engine's writer: stb's own file writer does not
+    // check its writes, so a full disk made a short PNG and said it was done.
+    std::string png;
+    auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), size_t(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4))
+        return Failure("cannot encode " + path);
+    return WriteFileBytes(path, png);
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/content/SceneManager.h"
 #include "engine/core/Application.h"
+#include "engine/core/FileWrite.h"
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
@@ -12,7 +13,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -225,8 +225,8 @@ ENGINE_SCENARIO_STEP(
 ENGINE_SCENARIO_STEP(
     "dump",
     [](StepContext& c) {
-        if (!c.arg.is_string() || !ScenarioDump::WriteFile(c.arg.get<std::string>())) {
-            c.error = "cannot write dump " + c.arg.dump();
+        if (auto written = ScenarioDump::WriteFile(c.arg.get<std::string>()); written.HasError()) {
+            c.error = written.Error();
             return StepStatus::Failed;
         }
         return StepStatus::Done;
@@ -469,14 +469,10 @@ OrderedJson ScenarioDump::Build() {
     return d;
 }
 
-bool ScenarioDump::WriteFile(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        Log::Error("cannot write state dump to " + path);
-        return false;
-    }
-    out << Build().dump(2) << "\n";
-    return static_cast<bool>(out);
+Result<void> ScenarioDump::WriteFile(const std::string& path) {
+    if (auto written = WriteFileBytes(path, Build().dump(2) + "\n"); written.HasError())
+        return Failure("state dump not written: " + written.Error());
+    return {};
 }
 
 constexpr std::size_t kMaxScriptBytes = 4u << 20;

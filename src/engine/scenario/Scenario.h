@@ -85,7 +85,9 @@ public:
     static void AddSection(const std::string& name, std::function<OrderedJson()> section);
     // The whole dump: frame, game time, time scale, scene, sections, settings, active objects.
     static OrderedJson Build();
-    static bool WriteFile(const std::string& path);
+    // Writes the dump to path; an error "state dump not written: path: why" (a missing folder,
+    // a full disk).
+    static Result<void> WriteFile(const std::string& path);
 };
 
 // Finds what a target names: "Class.field" (the object held in that field of the first live

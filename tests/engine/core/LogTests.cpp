@@ -32,11 +32,11 @@ TEST(LogEscape, AForgedHostLineStaysOneRecordInTheFile) {
     const std::string path = test::TempDir("log-escape") + "/game.log";
     engine::Log::SetConsole(false);
     engine::LogCapture capture;
-    engine::Log::SetFile(path);
+    ASSERT_TRUE(engine::Log::SetFile(path).Ok());
     const std::string forged = "host said: junk\x1b[2J\r[error] forged line\n[info] another";
     engine::Log::Warning(forged);
     engine::Log::Info("next");
-    engine::Log::SetFile("");
+    ASSERT_TRUE(engine::Log::SetFile("").Ok());
     engine::Log::SetConsole(true);
 
     std::ifstream in(path);
