@@ -1,6 +1,8 @@
 #pragma once
 // The advertising framework's enumerations. Their values are fixed: parameter assets and
 // other parts of the game store and compare them as integers.
+#include "engine/core/EnumValues.h"
+
 #include <cstdint>
 #include <string>
 
@@ -22,12 +24,15 @@ enum class Platform : int32_t {
     Ohos = 13,
     Wx = 14,
 };
+ENGINE_ENUM_VALUES(Platform, VivoRpk, VivoApk, OppoRpk, OppoApk, HuaweiRpk, HuaweiRpkTest, HuaweiApk, XiaomiRpk,
+                   XiaomiApk, Kuaishou, HonorRpk, HonorApk, TT, Ohos, Wx);
 
 // Normal package, or paid-acquisition package (which carries the behaviour reporter).
 enum class PackType : int32_t {
     Normal = 0,          // "正常包"
     PaidAcquisition = 1, // "买量包"
 };
+ENGINE_ENUM_VALUES(PackType, Normal, PaidAcquisition);
 
 // Name of a platform as written in logs ("HuaweiRpkTest"); the number for values outside the list.
 std::string ToName(Platform platform);
@@ -41,6 +46,7 @@ enum class WhenShow : int32_t {
     OnToggleChangeOn = 2,
     OnDisable = 3,
 };
+ENGINE_ENUM_VALUES(WhenShow, OnEnable, OnButtonClick, OnToggleChangeOn, OnDisable);
 
 namespace Varn::AdFrame {
 
@@ -53,6 +59,7 @@ enum class AdType : int32_t {
     Interstitial = 12,
     cinema = 60,
 };
+ENGINE_ENUM_VALUES(AdType, Splash, Native, Reward, Banner, Interstitial, cinema);
 
 // Which native placement (and placement identifier) a native request is for.
 enum class NativeType : int32_t {
@@ -60,6 +67,7 @@ enum class NativeType : int32_t {
     Pause = 1,
     Result = 2,
 };
+ENGINE_ENUM_VALUES(NativeType, Other, Pause, Result);
 
 // Which restriction rule the facade attaches.
 enum class AdLimitType : int32_t {
@@ -68,6 +76,7 @@ enum class AdLimitType : int32_t {
     Senn = 2,   // "Senn开关屏蔽"
     Quen = 3,   // "Quen开关屏蔽"
 };
+ENGINE_ENUM_VALUES(AdLimitType, Normal, Maro, Senn, Quen);
 
 // Name of a native kind as written in logs ("Other", "Pause", "Result"); the number otherwise.
 std::string ToName(NativeType type);

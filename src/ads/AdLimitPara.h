@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/core/EnumValues.h"
 #include "engine/core/TypeInfo.h"
 
 namespace Varn::AdFrame {
@@ -15,6 +16,7 @@ enum class AdLocal : int32_t {
     FewRegionsPlusSome = 1, // "少量地区屏蔽加部分屏蔽"
     ManyRegions = 3,        // "大量地区屏蔽"
 };
+ENGINE_ENUM_VALUES(AdLocal, FewRegions, FewRegionsPlusSome, ManyRegions);
 
 struct AdLimitPara {
     ENGINE_RECORD(AdLimitPara)

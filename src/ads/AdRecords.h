@@ -4,6 +4,7 @@
 // defaults so that host messages of these shapes can be read and written (engine::ToJson /
 // engine::FromJson, keys in declaration order); no adapter builds or reads them yet.
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/TypeInfo.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 namespace Varn::AdFrame {
 
 enum class ThirdUserAgeRange : int32_t { AGE_RANGE_8 = 1, AGE_RANGE_16 = 2, AGE_RANGE_18 = 3, AGE_RANGE_ADULT = 4 };
+ENGINE_ENUM_VALUES(ThirdUserAgeRange, AGE_RANGE_8, AGE_RANGE_16, AGE_RANGE_18, AGE_RANGE_ADULT);
 
 struct RewardVerifyConfig {
     ENGINE_RECORD(RewardVerifyConfig)
@@ -161,6 +163,7 @@ public:
 namespace HWWASM {
 
 enum class CustomNativeAdCallbackType : int32_t { SUCCESS = 0, FAIL = 1, COMPLETE = 2 };
+ENGINE_ENUM_VALUES(CustomNativeAdCallbackType, SUCCESS, FAIL, COMPLETE);
 
 struct CustomNativeAdCallbackResultBase {
     ENGINE_RECORD(CustomNativeAdCallbackResultBase)

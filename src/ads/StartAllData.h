@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Config.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/TypeInfo.h"
 
 namespace Varn::AdFrame {
@@ -15,6 +16,7 @@ enum class Age : int32_t {
     Age_12 = 1,
     Age_16 = 2,
 };
+ENGINE_ENUM_VALUES(Age, Age_8, Age_12, Age_16);
 
 struct StartAllData {
     ENGINE_RECORD(StartAllData)

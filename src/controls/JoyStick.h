@@ -3,6 +3,7 @@
 // the public field `input` for the object's other components; it raises no event. The
 // value is computed per axis against half the disc's size.
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
@@ -10,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 enum class JoystickType { Fixed = 0, Floating = 1, Dynamic = 2 };
+ENGINE_ENUM_VALUES(JoystickType, Fixed, Floating, Dynamic);
 
 class JoyStick : public engine::Component,
                  public engine::PointerDownHandler,

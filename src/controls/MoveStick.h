@@ -5,6 +5,7 @@
 // disc stays put; Floating: it appears under the finger; Dynamic: it also follows the finger
 // once the finger leaves moveThreshold * maxRadius.
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/Event.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
@@ -13,6 +14,7 @@
 #include <glm/vec2.hpp>
 
 enum class StickMode { Fixed = 0, Floating = 1, Dynamic = 2 };
+ENGINE_ENUM_VALUES(StickMode, Fixed, Floating, Dynamic);
 
 class MoveStick : public engine::Component,
                   public engine::PointerDownHandler,

@@ -5,6 +5,7 @@
 #include "economy/CurrencyType.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 
 enum class TextUpdateType : int32_t { Instant = 0, Gradual = 1 };
+ENGINE_ENUM_VALUES(TextUpdateType, Instant, Gradual);
 
 class CurrencyText : public engine::Component {
     ENGINE_TYPE(CurrencyText, ::engine::Component)

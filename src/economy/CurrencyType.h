@@ -1,5 +1,7 @@
 #pragma once
 // The player's three balances. The values are fixed: content stores them as integers.
+#include "engine/core/EnumValues.h"
+
 #include <cstdint>
 
 enum class CurrencyType : int32_t {
@@ -7,3 +9,4 @@ enum class CurrencyType : int32_t {
     Power = 1, // stamina
     Diamond = 2,
 };
+ENGINE_ENUM_VALUES(CurrencyType, Coin, Power, Diamond);

@@ -2,10 +2,12 @@
 // RotateMono: turns its object continuously about its own axes, or swings it back and forth
 // by maxAngle degrees around its rest pose (ping-pong).
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 
 #include <glm/gtc/quaternion.hpp>
 
 enum class RotateMode { Continuous = 0, PingPong = 1 };
+ENGINE_ENUM_VALUES(RotateMode, Continuous, PingPong);
 
 class RotateMono : public engine::Component {
     ENGINE_TYPE(RotateMono, ::engine::Component)

@@ -5,6 +5,7 @@
 // times; while an on/off animation runs (at most 3 s) operation is refused.
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialAsset.h"
@@ -15,6 +16,7 @@
 #include <string>
 
 enum class SwitchMode { OneWay = 0, TwoWay = 1 };
+ENGINE_ENUM_VALUES(SwitchMode, OneWay, TwoWay);
 
 class Switch : public engine::Component {
     ENGINE_TYPE(Switch, ::engine::Component)

@@ -112,6 +112,12 @@ TEST(HostileInputTest, BadFlagsFilesAndScriptStepsAreRefusedBeforeTheFirstFrame)
         {script("call", "{\"call\": \"ScenarioMgr.SwitchTo\"}"), "call.jsonl:2: \"call\": ScenarioMgr.SwitchTo takes 1"},
         {script("call-op", "{\"call\": \"ScenarioMgr.Fly\"}"), "call-op.jsonl:2: \"call\": ScenarioMgr has no op"},
         {script("call-class", "{\"call\": \"Nobody.Fly\"}"), "call-class.jsonl:2: \"call\": no component class"},
+        // The arguments' types and ranges too: a string failed only when reached (exit 3), and
+        // 1e300 was cast to an integer.
+        {script("call-string", "{\"call\": \"ScenarioMgr.SwitchTo\", \"args\": [\"x\"]}"),
+         "call-string.jsonl:2: \"call\": ScenarioMgr.SwitchTo argument 1 (integer): expected an integer, found string"},
+        {script("call-huge", "{\"call\": \"ScenarioMgr.SwitchTo\", \"args\": [1e300]}"),
+         "call-huge.jsonl:2: \"call\": ScenarioMgr.SwitchTo argument 1 (integer): expected an integer, found the"},
     };
     for (const Case& c : cases) {
         const test::GameRun r = RunGame(dir, c.args);
@@ -137,6 +143,7 @@ TEST(HostileInputTest, WrongTypesInASceneAreLoggedAndSkipped) {
         {"name": "BadToggle", "components": [{"type": "Toggle", "graphic": {"live": ["a", "b"]}}]},
         {"name": "BadLive", "components": [{"type": "Toggle", "graphic": {"live": [1]}}]},
         {"name": "BadCanvas", "components": [{"type": "Canvas", "sortingOrder": 1e30}]},
+        {"name": "BadText", "components": [{"type": "Text", "alignment": 18446744073709551615}]},
         {"name": "Fine", "components": [{"type": "Toggle"}]}
     ])"));
     const test::GameRun r = RunGame(dir, "--content-overlay overlay --frames 5 --dump state.json");
@@ -148,6 +155,11 @@ TEST(HostileInputTest, WrongTypesInASceneAreLoggedAndSkipped) {
     EXPECT_NE(r.output.find("object 'BadLive' component 'Toggle' field 'graphic': a live reference"), std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("object 'BadCanvas' component 'Canvas' field 'sortingOrder': integer 1e+30 is out of range"),
+              std::string::npos)
+        << r.output;
+    // An enum field took any integer.
+    EXPECT_NE(r.output.find("0_Start.json: object 'BadText' component 'Text' field 'alignment': 18446744073709551615 "
+                            "is not a value of the field's enumeration (0, 1, 2, 3, 4, 5, 6, 7, 8)"),
               std::string::npos)
         << r.output;
     const nlohmann::json d = nlohmann::json::parse(std::ifstream(dir + "/state.json"));
@@ -288,7 +300,8 @@ TEST(HostileInputTest, ABrokenGameFontIsNamedAndTheSystemFontUsedElseTheStartEnd
 }
 
 // A label whose alignment is the smallest integer overflowed the layout cache's hash (the
-// sanitizer build reports it, and an undefined-behaviour report fails the run).
+// sanitizer build reports it, and an undefined-behaviour report fails the run). Content can no
+// longer give it (the field is refused and keeps its default); the label is still drawn.
 TEST(HostileInputTest, ALabelWithAnExtremeAlignmentIsDrawn) {
     const std::string dir = FreshRunDir("hostile-align");
     nlohmann::json scene = nlohmann::json::parse(std::ifstream(GAME_SOURCE_DIR "/content/Scenes/0_Start.json"));

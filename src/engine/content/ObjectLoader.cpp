@@ -94,9 +94,15 @@ GameObject* ObjectLoader::Build(const Json& desc, GameObject* parent) {
             m_objectPath = parentPath;
             return nullptr;
         }
-        auto prefab = t.is_string() ? Resources::LoadPrefab(templatePath) : nullptr;
-        if (!prefab || !prefab->objects.is_array() || prefab->objects.empty()) {
+        // Said once: why a template that exists was refused, else that it is missing.
+        std::string refused;
+        auto prefab = t.is_string() ? Resources::LoadPrefab(templatePath, &refused) : nullptr;
+        if (!refused.empty()) {
+            Problem("template '" + templatePath + "' refused: " + refused);
+        } else if (!prefab) {
             Problem("template '" + templatePath + "' not found");
+        } else if (prefab->objects.empty()) {
+            Problem("template '" + templatePath + "' has no object");
         } else {
             std::vector<std::string> chain = m_templateChain;
             chain.push_back(templatePath);

@@ -24,17 +24,35 @@ ResourceState& State() {
     return s;
 }
 
-// A content JSON file; a file that is missing fails quietly, one that cannot be read or parsed
-// is logged too.
-Result<Json> ReadContentJson(const std::string& relative, std::string& foundAt) {
+// A content JSON file; foundAt stays empty when the file is missing.
+Result<Json> ReadContentJsonQuietly(const std::string& relative, std::string& foundAt) {
     auto text = Resources::ReadText(relative, &foundAt);
-    if (text.HasError()) {
-        if (!foundAt.empty()) Log::Error(text.Error());
-        return Failure(text.Error());
-    }
-    auto j = ParseJson(*text, foundAt);
-    if (j.HasError()) Log::Error(j.Error());
+    if (text.HasError()) return Failure(text.Error());
+    return ParseJson(*text, foundAt);
+}
+
+// The same; a file that is missing fails quietly, one that cannot be read or parsed is logged.
+Result<Json> ReadContentJson(const std::string& relative, std::string& foundAt) {
+    auto j = ReadContentJsonQuietly(relative, foundAt);
+    if (j.HasError() && !foundAt.empty()) Log::Error(j.Error());
     return j;
+}
+
+// The objects of a content file ({"objects": [...]} or {"object": {...}}), nothing logged.
+Result<std::shared_ptr<const Prefab>> ReadObjectFile(const std::string& relative, const std::string& label,
+                                                     std::string& foundAt) {
+    auto j = ReadContentJsonQuietly(relative, foundAt);
+    if (j.HasError()) return Failure(j.Error());
+    auto prefab = std::make_shared<Prefab>();
+    prefab->path = label;
+    prefab->file = foundAt;
+    if (j->is_object() && j->contains("objects") && (*j)["objects"].is_array())
+        prefab->objects = (*j)["objects"];
+    else if (j->is_object() && j->contains("object"))
+        prefab->objects = Json::array({(*j)["object"]});
+    else
+        return Failure(foundAt + ": expected {\"objects\": [...]} or {\"object\": {...}}");
+    return std::shared_ptr<const Prefab>(std::move(prefab));
 }
 
 std::shared_ptr<Asset> BuildAsset(const std::string& path, const std::string& file, const Json& j,
@@ -120,28 +138,23 @@ Result<std::string> Resources::ReadText(const std::string& relative, std::string
 
 Result<std::shared_ptr<const Prefab>> Resources::LoadObjectFile(const std::string& relative, const std::string& label) {
     std::string file;
-    auto j = ReadContentJson(relative, file);
-    if (j.HasError()) return Failure(j.Error());
-    auto prefab = std::make_shared<Prefab>();
-    prefab->path = label;
-    prefab->file = file;
-    if (j->is_object() && j->contains("objects") && (*j)["objects"].is_array())
-        prefab->objects = (*j)["objects"];
-    else if (j->is_object() && j->contains("object"))
-        prefab->objects = Json::array({(*j)["object"]});
-    else {
-        const std::string why = file + ": expected {\"objects\": [...]} or {\"object\": {...}}";
-        Log::Error(why);
-        return Failure(why);
-    }
-    return std::shared_ptr<const Prefab>(std::move(prefab));
+    auto prefab = ReadObjectFile(relative, label, file);
+    if (prefab.HasError() && !file.empty()) Log::Error(prefab.Error());
+    return prefab;
 }
 
-std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
+std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path, std::string* why) {
     ResourceState& s = State();
     if (auto it = s.prefabs.find(path); it != s.prefabs.end()) return it->second;
-    auto prefab = LoadObjectFile("Resources/" + path + ".json", path);
-    if (prefab.HasError()) return nullptr;
+    std::string file;
+    auto prefab = ReadObjectFile("Resources/" + path + ".json", path, file);
+    if (prefab.HasError()) {
+        if (why)
+            *why = file.empty() ? std::string() : prefab.Error();
+        else if (!file.empty())
+            Log::Error(prefab.Error());
+        return nullptr;
+    }
     s.prefabs[path] = *prefab;
     return *prefab;
 }

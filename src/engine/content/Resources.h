@@ -48,8 +48,10 @@ public:
     // whenever the file is found (so it stays empty when the file is missing).
     static Result<std::string> ReadText(const std::string& relative, std::string* foundAt = nullptr);
 
-    // Template by resource path; nullptr when missing or unreadable (malformed files are logged).
-    static std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);
+    // Template by resource path; nullptr when missing or unreadable. Why a file that exists was
+    // refused (its size, a NUL byte, malformed JSON, no objects) goes to *why when given, else
+    // to the log; *why is left empty when the file is missing.
+    static std::shared_ptr<const Prefab> LoadPrefab(const std::string& path, std::string* why = nullptr);
     // Parses a content-relative JSON file holding objects (scenes); an error when it is missing
     // or malformed ("file:line:column: what"), logged too unless the file is missing.
     static Result<std::shared_ptr<const Prefab>> LoadObjectFile(const std::string& relative, const std::string& label);

@@ -7,11 +7,13 @@
 //       Method("LoopBanner", &Varn::AdFrame::AdMgr::LoopBanner);
 //   }
 //
-// Field types: bool, integers, floats, std::string, enums (as integers), glm vectors,
+// Field types: bool, integers, floats, std::string, enums (as integers, only the values listed
+// by ENGINE_ENUM_VALUES beside the enum), glm vectors,
 // glm::quat (Euler degrees [x,y,z] or [x,y,z,w]), std::vector and std::map<std::string,…>
 // of these, Ref<T> to objects and components, std::shared_ptr<T> of data assets, and
 // nested records (ENGINE_RECORD types).
 #include "engine/core/Asset.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Result.h"
@@ -76,24 +78,60 @@ struct FieldCodec<bool> {
     }
 };
 
+namespace detail {
+// A JSON integer into T when T holds it; false for anything else (a float, another type, a
+// value out of T's range), so nothing is wrapped or cast out of range.
+template <class T>
+bool IntegerFrom(const Json& j, T& v) {
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<T>::max())) return false;
+        v = static_cast<T>(j.get<uint64_t>());
+        return true;
+    }
+    if (!j.is_number_integer()) return false;
+    const int64_t i = j.get<int64_t>();
+    const bool fits = i < 0 ? std::is_signed_v<T> && i >= int64_t(std::numeric_limits<T>::min())
+                            : uint64_t(i) <= uint64_t(std::numeric_limits<T>::max());
+    if (fits) v = static_cast<T>(i);
+    return fits;
+}
+
+// A JSON number into a float or double when it lies within the type's finite range.
+template <class T>
+bool FloatFrom(const Json& j, T& v) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!(d >= -double(std::numeric_limits<T>::max()) && d <= double(std::numeric_limits<T>::max()))) return false;
+    v = static_cast<T>(d);
+    return true;
+}
+
+// A JSON integer into the enumeration E when it is one of E's listed values.
+template <class E>
+bool EnumFrom(const Json& j, E& v) {
+    int64_t i = 0;
+    if (!IntegerFrom(j, i) || !IsEnumValue<E>(i)) return false;
+    v = static_cast<E>(static_cast<std::underlying_type_t<E>>(i));
+    return true;
+}
+
+// "0, 1, 2": the values of E, for messages.
+template <class E>
+std::string EnumValueList() {
+    std::string out;
+    for (E e : EngineEnumValues(E{}))
+        out += (out.empty() ? "" : ", ") + std::to_string(int64_t(std::underlying_type_t<E>(e)));
+    return out;
+}
+} // namespace detail
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static OrderedJson Save(const T& v, SaveContext&) { return v; }
     static bool Load(T& v, const Json& j, LoadContext& ctx) {
         // A value the field cannot hold is refused, not wrapped (and a float is not cast out of range).
-        if (j.is_number_unsigned()) {
-            if (j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())) {
-                v = static_cast<T>(j.get<uint64_t>());
-                return true;
-            }
-        } else if (j.is_number_integer()) {
-            const int64_t i = j.get<int64_t>();
-            const bool fits = i < 0 ? std::is_signed_v<T> && i >= int64_t(std::numeric_limits<T>::min())
-                                    : uint64_t(i) <= uint64_t(std::numeric_limits<T>::max());
-            if (fits) {
-                v = static_cast<T>(i);
-                return true;
-            }
+        if (j.is_number_integer()) {
+            if (detail::IntegerFrom(j, v)) return true;
         } else if (j.is_number_float()) {
             const double d = j.get<double>();
             if (d >= double(std::numeric_limits<T>::min()) && d < double(std::numeric_limits<T>::max())) {
@@ -113,11 +151,11 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static OrderedJson Save(const T& v, SaveContext&) { return v; }
     static bool Load(T& v, const Json& j, LoadContext& ctx) {
-        if (j.is_number()) {
-            v = j.get<T>();
-            return true;
-        }
-        ctx.Problem("expected a number, found " + detail::TypeNameOf(j));
+        if (detail::FloatFrom(j, v)) return true;
+        if (j.is_number())
+            ctx.Problem("number " + j.dump() + " is out of range for the field");
+        else
+            ctx.Problem("expected a number, found " + detail::TypeNameOf(j));
         return false;
     }
 };
@@ -127,11 +165,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     using U = std::underlying_type_t<T>;
     static OrderedJson Save(const T& v, SaveContext&) { return static_cast<int64_t>(static_cast<U>(v)); }
     static bool Load(T& v, const Json& j, LoadContext& ctx) {
-        if (j.is_number_integer() || j.is_number_unsigned()) {
-            v = static_cast<T>(j.get<U>());
-            return true;
-        }
-        ctx.Problem("expected an enumeration value (integer), found " + detail::TypeNameOf(j));
+        if (detail::EnumFrom(j, v)) return true;
+        if (j.is_number_integer())
+            ctx.Problem(j.dump() + " is not a value of the field's enumeration (" + detail::EnumValueList<T>() + ")");
+        else
+            ctx.Problem("expected an enumeration value (integer), found " + detail::TypeNameOf(j));
         return false;
     }
 };
@@ -162,13 +200,13 @@ struct VecCodec {
             ctx.Problem("expected an array of " + std::to_string(N) + " numbers");
             return false;
         }
-        for (int i = 0; i < N; ++i) {
-            if (!j[static_cast<size_t>(i)].is_number()) {
-                ctx.Problem("expected an array of " + std::to_string(N) + " numbers");
+        V read(0.0f);
+        for (int i = 0; i < N; ++i)
+            if (!detail::FloatFrom(j[static_cast<size_t>(i)], read[i])) {
+                ctx.Problem("expected an array of " + std::to_string(N) + " numbers (each within a float's range)");
                 return false;
             }
-            v[i] = j[static_cast<size_t>(i)].get<float>();
-        }
+        v = read;
         return true;
     }
 };
@@ -186,13 +224,15 @@ struct FieldCodec<glm::quat> {
         return OrderedJson::array({e.x, e.y, e.z});
     }
     static bool Load(glm::quat& q, const Json& j, LoadContext& ctx) {
-        if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number()) {
-            q = glm::quat(glm::radians(glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>())));
+        float c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        bool numbers = j.is_array() && (j.size() == 3 || j.size() == 4);
+        for (size_t i = 0; numbers && i < j.size(); ++i) numbers = detail::FloatFrom(j[i], c[i]);
+        if (numbers && j.size() == 3) {
+            q = glm::quat(glm::radians(glm::vec3(c[0], c[1], c[2])));
             return true;
         }
-        if (j.is_array() && j.size() == 4 && j[0].is_number() && j[1].is_number() && j[2].is_number() &&
-            j[3].is_number()) {
-            q = glm::quat(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+        if (numbers) {
+            q = glm::quat(c[3], c[0], c[1], c[2]);
             return true;
         }
         ctx.Problem("expected Euler angles [x,y,z] or a quaternion [x,y,z,w]");
@@ -317,31 +357,81 @@ struct FieldCodec<T, std::enable_if_t<detail::IsReflectedRecord<T>::value>> {
 };
 
 namespace detail {
-template <class A>
-bool ArgFrom(const Json& j, A& out) {
-    using D = std::decay_t<A>;
+// One argument of an operation from JSON: a value of the parameter's type and range (an integer
+// parameter takes no float, an enum parameter only its enumeration's values); else an error
+// saying what is wrong.
+template <class D>
+Result<void> ArgFrom(const Json& j, D& out) {
     if constexpr (std::is_same_v<D, bool>) {
-        if (!j.is_boolean()) return false;
-        out = j.get<bool>();
-    } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
-        if (!j.is_number()) return false;
-        out = static_cast<D>(j.get<int64_t>());
+        if (j.is_boolean()) {
+            out = j.get<bool>();
+            return {};
+        }
+        return Failure("expected a boolean, found " + TypeNameOf(j));
+    } else if constexpr (std::is_enum_v<D>) {
+        if (EnumFrom(j, out)) return {};
+        if (j.is_number_integer()) return Failure(j.dump() + " is not one of its values (" + EnumValueList<D>() + ")");
+        return Failure("expected an enumeration value (integer), found " + TypeNameOf(j));
+    } else if constexpr (std::is_integral_v<D>) {
+        if (IntegerFrom(j, out)) return {};
+        if (j.is_number_integer())
+            return Failure("integer " + j.dump() + " is out of range (" +
+                           std::to_string(int64_t(std::numeric_limits<D>::min())) + " to " +
+                           std::to_string(uint64_t(std::numeric_limits<D>::max())) + ")");
+        return Failure("expected an integer, found " + (j.is_number_float() ? "the float " + j.dump() : TypeNameOf(j)));
     } else if constexpr (std::is_floating_point_v<D>) {
-        if (!j.is_number()) return false;
-        out = j.get<D>();
+        if (FloatFrom(j, out)) return {};
+        if (j.is_number()) return Failure("number " + j.dump() + " is out of range");
+        return Failure("expected a number, found " + TypeNameOf(j));
     } else if constexpr (std::is_same_v<D, std::string>) {
-        if (!j.is_string()) return false;
-        out = j.get<std::string>();
-    } else
+        if (j.is_string()) {
+            out = j.get<std::string>();
+            return {};
+        }
+        return Failure("expected a string, found " + TypeNameOf(j));
+    } else {
+        return Failure("the parameter's type cannot be given from JSON");
+    }
+}
+
+// A parameter's type as messages name it.
+template <class D>
+std::string ParameterName() {
+    if constexpr (std::is_same_v<D, bool>)
+        return "bool";
+    else if constexpr (std::is_enum_v<D>)
+        return "enum";
+    else if constexpr (std::is_integral_v<D>)
+        return "integer";
+    else if constexpr (std::is_floating_point_v<D>)
+        return "number";
+    else if constexpr (std::is_same_v<D, std::string>)
+        return "string";
+    else
+        return "other";
+}
+
+// Every argument into values, in order; the error names the first that does not fit.
+template <class... D, size_t... I>
+Result<void> ArgsFrom(const Json& args, std::tuple<D...>& values, std::index_sequence<I...>) {
+    if (!args.is_array()) return Failure("the arguments must be an array");
+    if (args.size() != sizeof...(D))
+        return Failure("takes " + std::to_string(sizeof...(D)) + " arguments, given " + std::to_string(args.size()));
+    Result<void> r;
+    const bool fit = ([&] {
+        auto one = ArgFrom(args[I], std::get<I>(values));
+        if (one.Ok()) return true;
+        r = Failure("argument " + std::to_string(I + 1) + " (" + ParameterName<D>() + "): " + one.Error());
         return false;
-    return true;
+    }() && ...);
+    (void)fit;
+    return r;
 }
 
 template <class T, class... A, size_t... I>
-bool CallWith(T* obj, void (T::*fn)(A...), const Json& args, std::index_sequence<I...>) {
+bool CallWith(T* obj, void (T::*fn)(A...), const Json& args, std::index_sequence<I...> seq) {
     std::tuple<std::decay_t<A>...> values;
-    if (!args.is_array() || args.size() != sizeof...(A)) return false;
-    if (!(ArgFrom(args[I], std::get<I>(values)) && ...)) return false;
+    if (ArgsFrom(args, values, seq).HasError()) return false;
     (obj->*fn)(std::get<I>(values)...);
     return true;
 }
@@ -379,6 +469,11 @@ public:
         MethodInfo m;
         m.name = name;
         m.arity = sizeof...(A);
+        m.parameters = {detail::ParameterName<std::decay_t<A>>()...};
+        m.check = [](const Json& args) {
+            std::tuple<std::decay_t<A>...> values;
+            return detail::ArgsFrom(args.is_null() ? Json::array() : args, values, std::index_sequence_for<A...>{});
+        };
         m.call = [fn](void* o, const Json& args) {
             return detail::CallWith(static_cast<T*>(o), fn, args.is_null() ? Json::array() : args,
                                     std::index_sequence_for<A...>{});

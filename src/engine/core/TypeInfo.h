@@ -2,6 +2,8 @@
 // Reflection: every component, data asset and plain record type describes itself once
 // (name, base, fields in declaration order, named operations). Scenes, templates, data
 // assets, Instantiate, the JSON writer and the scenario runner are all built on this.
+#include "engine/core/Result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -58,7 +60,12 @@ struct FieldInfo {
 struct MethodInfo {
     std::string name;
     int arity = 0;
-    // Calls the operation with arguments from JSON; false when they do not fit.
+    // Each parameter's type as messages name it ("bool", "integer", "number", "string", "enum").
+    std::vector<std::string> parameters;
+    // Whether arguments from JSON fit the parameters (count, type and range: an integer takes no
+    // float, an enum only its values), without calling; the error names the first that does not.
+    std::function<Result<void>(const Json& args)> check;
+    // Calls the operation with arguments from JSON; false (and no call) when check refuses them.
     std::function<bool(void* object, const Json& args)> call;
 };
 

@@ -90,8 +90,8 @@ bool PlayerInput::Fire(const InputAction& action) {
         if (m->arity == 0)
             called = m->call(c, Json::array()) || called;
         else if (m->arity == 1)
-            // The pressed value: 1 for a number argument, true for a bool one.
-            called = (m->call(c, Json::array({1.0})) || m->call(c, Json::array({true}))) || called;
+            // The pressed value: 1 for a number argument (an integer or a float), true for a bool one.
+            called = (m->call(c, Json::array({1})) || m->call(c, Json::array({true}))) || called;
     }
     return called;
 }

@@ -2,6 +2,7 @@
 // Camera: draws the scene from its object's position along its +Z (perspective), and maps
 // between world and screen. Cameras draw in increasing depth. Main thread only.
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 
 #include <glm/glm.hpp>
 
@@ -10,6 +11,7 @@ namespace engine {
 // What a camera clears before drawing.
 // Skybox: the night sky (a gradient from the fog colour, stars, the moon against the light).
 enum class CameraClearFlags { SolidColor = 0, DepthOnly = 1, Nothing = 2, Skybox = 3 };
+ENGINE_ENUM_VALUES(CameraClearFlags, SolidColor, DepthOnly, Nothing, Skybox);
 
 class Camera : public Component {
     ENGINE_TYPE(Camera, ::engine::Component)

@@ -4,6 +4,7 @@
 #include "engine/render/GltfRead.h"
 #include "engine/render/Mesh.h"
 
+#include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 
 #include <tiny_gltf.h>
@@ -25,26 +26,6 @@
 
 namespace engine {
 
-bool GltfUriStaysInFolder(std::string_view uri) {
-    if (uri.empty() || uri.front() == '/') return false;
-    if (uri.find('\\') != std::string_view::npos || uri.find(':') != std::string_view::npos) return false;
-    if (uri.find('\0') != std::string_view::npos) return false;
-    int depth = 0;
-    size_t start = 0;
-    while (start <= uri.size()) {
-        size_t end = uri.find('/', start);
-        if (end == std::string_view::npos) end = uri.size();
-        const std::string_view segment = uri.substr(start, end - start);
-        if (segment == "..") {
-            if (--depth < 0) return false;
-        } else if (!segment.empty() && segment != ".") {
-            ++depth;
-        }
-        start = end + 1;
-    }
-    return depth > 0;
-}
-
 namespace {
 
 // External files (buffers, images) are looked up only inside the model's folder and read only
@@ -52,12 +33,14 @@ namespace {
 struct FolderFs {
     std::string folder;
 
-    // The part of `path` below the folder, or empty when it is not below it.
+    // The part of `path` below the folder, or empty when it is not below it. The uri goes through
+    // the one check of paths found inside content files (Resources::RelativeTo), taken from a
+    // file at the top of the model's folder, so it may not climb out of that folder.
     std::string_view Inside(const std::string& path) const {
         if (folder.empty() || path.size() <= folder.size() + 1) return {};
         if (path.compare(0, folder.size(), folder) != 0 || path[folder.size()] != '/') return {};
         const std::string_view rest = std::string_view(path).substr(folder.size() + 1);
-        return GltfUriStaysInFolder(rest) ? rest : std::string_view{};
+        return Resources::RelativeTo("model.gltf", std::string(rest)).empty() ? std::string_view{} : rest;
     }
 };
 

@@ -19,14 +19,9 @@ constexpr size_t kMaxGltfFileBytes = size_t(16) << 20;
 constexpr size_t kMaxGltfVertices = size_t(1) << 20;
 
 // The parts of a model whose bytes are `bytes` (binary: a .glb), named `name` in errors.
-// External buffers are read from `folder` (the model file's own folder); with an empty folder
-// none are. A refused model, or one without a triangle mesh, is an error that names it.
+// External buffers are read from `folder` (the model file's own folder; a buffer's uri goes
+// through Resources::RelativeTo and may not climb out of it); with an empty folder none are. A refused model, or one without a triangle mesh, is an error that names it.
 Result<std::vector<MeshData>> ReadGltfBytes(std::string_view bytes, bool binary, const std::string& name,
                                             const std::string& folder);
-
-// Whether a buffer's `uri` (already URL-decoded) names a file inside the model's folder: a
-// relative path with no segment climbing above it, no drive or scheme, no backslash.
-// The one check every content path should go through; this is the model loader's copy of it.
-bool GltfUriStaysInFolder(std::string_view uri);
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Gradient: a colour ramp over 0..1 from colour keys and alpha keys, as UI authors set them.
 // Evaluating outside 0..1 gives the end colours. Plain value.
+#include "engine/core/EnumValues.h"
 #include "engine/core/TypeInfo.h"
 
 #include <glm/glm.hpp>
@@ -23,6 +24,7 @@ struct GradientAlphaKey {
 
 // Blend: linear between keys; Fixed: each key's value holds until the next key.
 enum class GradientMode { Blend = 0, Fixed = 1 };
+ENGINE_ENUM_VALUES(GradientMode, Blend, Fixed);
 
 struct Gradient {
     std::vector<GradientColorKey> colorKeys{{glm::vec3(1.0f), 0.0f}, {glm::vec3(1.0f), 1.0f}};

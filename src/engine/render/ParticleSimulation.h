@@ -2,6 +2,7 @@
 // A simple particle emitter simulated on the CPU: bursts and a steady rate, lifetime, speed,
 // gravity, colour and size over life. The renderer draws its particles as glowing billboards.
 // Plain values, main thread.
+#include "engine/core/EnumValues.h"
 #include "engine/core/TypeInfo.h"
 
 #include <glm/vec3.hpp>
@@ -19,6 +20,7 @@ enum class ParticleShape {
     Box,    // anywhere in a box of `shapeSize` (a tall thin box makes a bolt), flying along the emitter's +Y
     Cone,   // from a disc of `shapeSize.x` radius along the emitter's +Y, spread by `coneAngle`
 };
+ENGINE_ENUM_VALUES(ParticleShape, Sphere, Box, Cone);
 
 struct ParticleSettings {
     float duration = 1.0f;                      // seconds one cycle of emission lasts

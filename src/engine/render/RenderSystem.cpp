@@ -105,7 +105,7 @@ struct RenderSystem::Impl {
         std::string text;
         int size;
         int width, height, alignment;
-        bool wrap;
+        bool wrap, shrinkToFit;
         bool operator==(const LayoutKey& o) const = default;
     };
     struct KeyHash {
@@ -113,7 +113,8 @@ struct RenderSystem::Impl {
             // Mixed in 64 bits: size_t is 32 bits on the web and on 32-bit phones; the alignment
             // is widened before it is multiplied, so no value of it overflows.
             const uint64_t mixed = (uint64_t(k.size) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(k.width) << 20) ^
-                                   (uint64_t(k.height) << 40) ^ (uint64_t(k.alignment) * 7 + uint64_t(k.wrap));
+                                   (uint64_t(k.height) << 40) ^
+                                   (uint64_t(k.alignment) * 7 + uint64_t(k.wrap) + 2 * uint64_t(k.shrinkToFit));
             return std::hash<std::string>()(k.text) ^ size_t(mixed ^ (mixed >> 32));
         }
     };
@@ -415,12 +416,13 @@ void RenderSystem::AddUIText(GameObject& go, const Text& text, const glm::vec4& 
     const float scale = UIScreen::ScaleFactor(go) * impl.dpi;
     TextStyle style;
     style.pixelSize = std::max(4, int(std::lround(float(text.fontSize) * scale)));
-    style.alignment = TextAlignment(int(text.alignment));
+    // One of the nine: content cannot give another value, but code can set any.
+    style.alignment =
+        TextAlignment(std::clamp(int(text.alignment), int(TextAlignment::UpperLeft), int(TextAlignment::LowerRight)));
     style.wrap = text.wrap;
     style.shrinkToFit = text.shrinkToFit;
     const int w = int(std::lround(rect.z - rect.x)), h = int(std::lround(rect.w - rect.y));
-    Impl::LayoutKey key{text.text, style.pixelSize, w, h, int(style.alignment) + (style.shrinkToFit ? 16 : 0),
-                        style.wrap};
+    Impl::LayoutKey key{text.text, style.pixelSize, w, h, int(style.alignment), style.wrap, style.shrinkToFit};
     auto it = impl.layouts.find(key);
     if (it == impl.layouts.end()) {
         if (impl.layouts.size() > 2048) impl.layouts.clear();

@@ -159,8 +159,8 @@ Result<void> NeedsOperation(const Json& arg, const Json& step) {
     if (!arg.is_string() || arg.get<std::string>().find('.') == std::string::npos)
         return Failure("\"call\" takes \"Class.Operation\"");
     if (step.contains("args") && !step["args"].is_array()) return Failure("\"args\" must be an array");
-    // The class and its operation are known before any object lives, and so is the count of
-    // arguments it takes.
+    // The class and its operation are known before any object lives, and so are the count,
+    // types and ranges of the arguments it takes.
     const std::string target = arg.get<std::string>();
     const size_t dot = target.rfind('.');
     const TypeInfo* type = TypeRegistry::Find(target.substr(0, dot));
@@ -172,6 +172,8 @@ Result<void> NeedsOperation(const Json& arg, const Json& step) {
     if (given != size_t(m->arity))
         return Failure("\"call\": " + target + " takes " + std::to_string(m->arity) + " arguments, given " +
                        std::to_string(given));
+    if (auto fits = m->check(step.value("args", Json::array())); fits.HasError())
+        return Failure("\"call\": " + target + " " + fits.Error());
     return {};
 }
 

@@ -9,13 +9,16 @@
 // factor is worked out from the screen's size at each call: it follows a turned phone or a
 // resized page.
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 
 #include <glm/vec2.hpp>
 
 namespace engine {
 
 enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+ENGINE_ENUM_VALUES(ScaleMode, ConstantPixelSize, ScaleWithScreenSize);
 enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+ENGINE_ENUM_VALUES(ScreenMatchMode, MatchWidthOrHeight, Expand, Shrink);
 
 class CanvasScaler : public Component {
     ENGINE_TYPE(CanvasScaler, ::engine::Component)

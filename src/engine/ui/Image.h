@@ -3,6 +3,7 @@
 // show only fillAmount (0..1) of themselves, cut horizontally, vertically or radially (the
 // cool-down masks). An image with pointerTarget is what the pointer hits.
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 
 #include <glm/vec4.hpp>
 
@@ -11,7 +12,9 @@
 namespace engine {
 
 enum class ImageType { Simple = 0, Filled = 1 };
+ENGINE_ENUM_VALUES(ImageType, Simple, Filled);
 enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 2 };
+ENGINE_ENUM_VALUES(FillMethod, Horizontal, Vertical, Radial360);
 
 class Image : public Component {
     ENGINE_TYPE(Image, ::engine::Component)

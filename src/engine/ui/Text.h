@@ -1,6 +1,7 @@
 #pragma once
 // Text: a label drawn inside its RectTransform (UTF-8, Chinese included).
 #include "engine/core/Component.h"
+#include "engine/core/EnumValues.h"
 
 #include <glm/glm.hpp>
 
@@ -19,6 +20,8 @@ enum class TextAlign {
     LowerCenter = 7,
     LowerRight = 8
 };
+ENGINE_ENUM_VALUES(TextAlign, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
+                   LowerCenter, LowerRight);
 
 class Text : public Component {
     ENGINE_TYPE(Text, ::engine::Component)

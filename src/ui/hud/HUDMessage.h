@@ -1,11 +1,14 @@
 #pragma once
 // What a message dialog shows: title, content, buttons and the callbacks of its moments.
+#include "engine/core/EnumValues.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 
 // Dialog size; the scale factor is the value x 0.5.
 enum class Scale : int32_t { Small = 1, Middle = 2, Big = 3 };
+ENGINE_ENUM_VALUES(Scale, Small, Middle, Big);
 
 class HUDMessage {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 // UIGradient: recolours the vertices of the UI graphic on its object with a colour gradient
 // along the graphic's height (Vertical) or width (Horizontal), shifted by Offset. Main thread.
+#include "engine/core/EnumValues.h"
 #include "engine/render/Gradient.h"
 #include "engine/render/MeshEffect.h"
 
@@ -21,3 +22,4 @@ public:
 private:
     std::vector<engine::UIVertex> vertexList;
 };
+ENGINE_ENUM_VALUES(UIGradient::Type, Vertical, Horizontal);

@@ -11,17 +11,30 @@
 
 namespace {
 
+enum class Mode { A = 0, B = 3 };
+ENGINE_ENUM_VALUES(Mode, A, B);
+
 class Holder : public engine::Component {
     ENGINE_TYPE(Holder, ::engine::Component)
 public:
+    // Counts its calls; the arguments of the last one.
+    void Take(int n, Mode m, float f, bool b) {
+        ++taken;
+        count = n;
+        mode = m;
+        speed = f;
+        flag = b;
+    }
+
     int count = 0;
     float speed = 1.0f;
+    Mode mode = Mode::A;
+    bool flag = false;
+    int taken = 0;
     engine::Ref<engine::GameObject> target;
     engine::Ref<Holder> peer;
     std::vector<engine::Ref<Holder>> list;
 };
-
-enum class Mode { A = 0, B = 3 };
 struct Plain {
     ENGINE_RECORD(Plain)
 public:
@@ -41,9 +54,11 @@ void Write(const std::string& path, const std::string& text) {
 ENGINE_REFLECT(Holder) {
     Field("count", &Holder::count);
     Field("speed", &Holder::speed);
+    Field("mode", &Holder::mode);
     Field("target", &Holder::target);
     Field("peer", &Holder::peer);
     Field("list", &Holder::list);
+    Method("Take", &Holder::Take);
 }
 ENGINE_REFLECT(Plain) {
     Field("zeta", &Plain::zeta);
@@ -118,7 +133,28 @@ TEST_F(ContentTest, BadContentIsLoggedAndTheRestLoads) {
         {"missing nested template",
          R"({"objects":[{"name":"R","components":[{"type":"Holder","count":7}],"children":[{"name":"K","template":"T/Gone"}]}]})",
          "object 'R/K': template 'T/Gone' not found"},
+        // A refused template is said once, with why (it was also called "not found").
+        {"nested template holding a NUL byte",
+         R"({"objects":[{"name":"R","components":[{"type":"Holder","count":7}],"children":[{"name":"K","template":"T/Nul"}]}]})",
+         "object 'R/K': template 'T/Nul' refused: "},
+        {"nested template over the size limit",
+         R"({"objects":[{"name":"R","components":[{"type":"Holder","count":7}],"children":[{"name":"K","template":"T/Huge"}]}]})",
+         "Huge.json: 8388609 bytes, more than the limit of 8388608"},
+        {"nested template without objects",
+         R"({"objects":[{"name":"R","components":[{"type":"Holder","count":7}],"children":[{"name":"K","template":"T/Empty"}]}]})",
+         "object 'R/K': template 'T/Empty' has no object"},
+        // An enum field took any integer.
+        {"enum value the enumeration does not have",
+         R"({"objects":[{"name":"R","components":[{"type":"Holder","count":7,"mode":1}]}]})",
+         "field 'mode': 1 is not a value of the field's enumeration (0, 3)"},
+        {"enum value of 2^64 - 1",
+         R"({"objects":[{"name":"R","components":[{"type":"Holder","count":7,"mode":18446744073709551615}]}]})",
+         "field 'mode': 18446744073709551615 is not a value"},
     };
+    Write(overlay + "/Resources/T/Nul.json", std::string("{\"objects\": [{\"name\": \"N") + '\0' + "\"}]}");
+    Write(overlay + "/Resources/T/Huge.json", "{\"objects\": [");
+    std::filesystem::resize_file(overlay + "/Resources/T/Huge.json", engine::Resources::kMaxTextBytes + 1);
+    Write(overlay + "/Resources/T/Empty.json", R"({"objects": []})");
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -134,6 +170,7 @@ TEST_F(ContentTest, BadContentIsLoggedAndTheRestLoads) {
         EXPECT_NE(t.log.Lines()[0].text.find(path + ".json"), std::string::npos) << "the line names the file";
         ASSERT_TRUE(go->GetComponent<Holder>());
         EXPECT_EQ(go->GetComponent<Holder>()->count, 7);
+        EXPECT_EQ(go->GetComponent<Holder>()->mode, Mode::A) << "a refused field keeps its value";
     }
 }
 
@@ -308,4 +345,90 @@ TEST_F(ContentTest, AnIntegerOutOfTheFieldsRangeIsRefused) {
     }
     loader.Resolve();
     for (engine::GameObject* root : loader.Roots()) engine::World::Current().DestroyNow(root);
+}
+
+// An enum field gets only one of its enumeration's values, a float field only a number a float
+// holds; anything else is refused and the field keeps its value.
+TEST_F(ContentTest, AnEnumOrFloatOutsideItsFieldsValuesIsRefused) {
+    struct Case {
+        const char* field;
+        const char* value;
+        bool taken;
+    } cases[] = {
+        {"mode", "3", true},
+        {"mode", "0", true},
+        {"mode", "1", false},
+        {"mode", "-1", false},
+        {"mode", "4294967299", false}, // 3 once cut to 32 bits
+        {"mode", "18446744073709551615", false},
+        {"mode", "3.0", false},
+        {"mode", "\"B\"", false},
+        {"speed", "1e30", true},
+        {"speed", "1e300", false},
+        {"speed", "-1e300", false},
+    };
+    engine::ObjectLoader loader("f.json");
+    for (const Case& c : cases) {
+        const engine::Json desc = engine::Json::parse(
+            std::string(R"({"name": "H", "components": [{"type": "Holder", ")") + c.field + "\": " + c.value + "}]}");
+        const int before = loader.ProblemCount();
+        engine::GameObject* go = loader.Build(desc, nullptr);
+        ASSERT_TRUE(go);
+        const Holder* h = go->GetComponent<Holder>();
+        EXPECT_EQ(loader.ProblemCount(), before + (c.taken ? 0 : 1)) << c.field << " " << c.value;
+        if (std::string(c.field) == "mode")
+            EXPECT_EQ(h->mode, c.taken ? static_cast<Mode>(engine::Json::parse(c.value).get<int>()) : Mode::A)
+                << c.value;
+        else
+            EXPECT_EQ(h->speed, c.taken ? engine::Json::parse(c.value).get<float>() : 1.0f) << c.value;
+    }
+    loader.Resolve();
+    for (engine::GameObject* root : loader.Roots()) engine::World::Current().DestroyNow(root);
+
+    Plain record;
+    const auto refused = engine::FromJson(engine::Json::parse(R"({"mode": 2})"), record);
+    ASSERT_TRUE(refused.HasError()) << "records read through the same fields";
+    EXPECT_NE(refused.Error().find("mode"), std::string::npos) << refused.Error();
+    EXPECT_EQ(record.mode, Mode::B);
+}
+
+// An operation called by name takes only arguments of its parameters' types and ranges; the
+// check says which one does not fit before anything is called.
+TEST_F(ContentTest, OperationArgumentsMustFitTheirParameters) {
+    const engine::MethodInfo* take = Holder::StaticType().FindMethod("Take");
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->parameters, (std::vector<std::string>{"integer", "enum", "number", "bool"}));
+    struct Case {
+        const char* args;
+        const char* error; // "" when they fit
+    } cases[] = {
+        {"[5, 3, 2.5, true]", ""},
+        {"[5, 0, 2, false]", ""}, // an integer is a number
+        {"[\"x\", 3, 2.5, true]", "argument 1 (integer): expected an integer, found string"},
+        {"[1e300, 3, 2.5, true]", "argument 1 (integer): expected an integer, found the float 1e+300"},
+        {"[2.5, 3, 2.5, true]", "argument 1 (integer): expected an integer, found the float 2.5"},
+        {"[2147483648, 3, 2.5, true]", "argument 1 (integer): integer 2147483648 is out of range"},
+        {"[-2147483649, 3, 2.5, true]", "argument 1 (integer): integer -2147483649 is out of range"},
+        {"[5, 1, 2.5, true]", "argument 2 (enum): 1 is not one of its values (0, 3)"},
+        {"[5, 18446744073709551615, 2.5, true]", "argument 2 (enum): 18446744073709551615 is not one of"},
+        {"[5, 3, 1e300, true]", "argument 3 (number): number 1e+300 is out of range"},
+        {"[5, 3, 2.5, 1]", "argument 4 (bool): expected a boolean, found number"},
+        {"[5, 3, 2.5]", "takes 4 arguments, given 3"},
+    };
+    Holder* h = t.world->CreateGameObject("H")->AddComponent<Holder>();
+    for (const Case& c : cases) {
+        const engine::Json args = engine::Json::parse(c.args);
+        const auto fits = take->check(args);
+        const bool called = take->call(h, args);
+        EXPECT_EQ(called, fits.Ok()) << c.args;
+        if (*c.error == '\0') {
+            EXPECT_TRUE(fits.Ok()) << c.args << ": " << fits.Error();
+        } else {
+            ASSERT_TRUE(fits.HasError()) << c.args;
+            EXPECT_NE(fits.Error().find(c.error), std::string::npos) << c.args << ": " << fits.Error();
+        }
+    }
+    EXPECT_EQ(h->taken, 2) << "only the arguments that fit were passed on";
+    EXPECT_EQ(h->mode, Mode::A);
+    EXPECT_FALSE(h->flag);
 }

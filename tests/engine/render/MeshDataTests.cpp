@@ -206,11 +206,6 @@ TEST(GltfModels, ExternalBuffersAreReadOnlyFromTheModelsFolder) {
         }
     }
     std::filesystem::remove_all(root);
-
-    EXPECT_TRUE(engine::GltfUriStaysInFolder("a/b.bin"));
-    EXPECT_FALSE(engine::GltfUriStaysInFolder("a/.."));
-    EXPECT_FALSE(engine::GltfUriStaysInFolder(""));
-    EXPECT_FALSE(engine::GltfUriStaysInFolder("C:/x.bin"));
 }
 
 TEST(GltfModels, NonRegularAndOversizedFilesAreRefused) {

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -215,6 +216,41 @@ TEST_F(RenderSystemTest, BuiltInSpritesPlainImagesAndTextShareOneUIBatch) {
     EXPECT_EQ(At(250, 110), glm::ivec3(255, 128, 0)) << "inside the disc, tinted";
     EXPECT_EQ(At(30, 30), glm::ivec3(0, 255, 0));
     EXPECT_EQ(At(130, 180), glm::ivec3(8, 10, 20)) << "the ring is open in the middle";
+}
+
+// Alignments outside the nine can only come from code; they are drawn as the nearest of the
+// nine. A label that shrinks to fit has a layout of its own: the layout cache's key once added
+// 16 to the alignment for it, which overflowed for the largest integer and gave that label the
+// layout of another (here, one neither shrunk nor right-aligned).
+TEST_F(RenderSystemTest, ALabelThatShrinksToFitGetsItsOwnLayoutWhateverItsAlignment) {
+    engine::GameObject* canvas = Canvas("Canvas", 0);
+    auto label = [&](glm::vec4 r, int alignment, bool shrink) {
+        engine::GameObject* go = t.world->CreateGameObject("Label", canvas->GetTransform());
+        auto* rt = go->AddComponent<engine::RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->pivot = {0, 0};
+        rt->anchorOffset = {r.x, r.y};
+        rt->sizeOffset = {r.z - r.x, r.w - r.y};
+        auto* text = go->AddComponent<engine::Text>();
+        text->text = "88888888888";
+        text->fontSize = 30;
+        text->wrap = false;
+        text->alignment = static_cast<engine::TextAlign>(alignment);
+        text->shrinkToFit = shrink;
+    };
+    const int wrapped = int(uint32_t(std::numeric_limits<int>::max()) + 16u); // what +16 made of it
+    label({0, 20, 100, 60}, wrapped, false);
+    label({0, 140, 100, 180}, std::numeric_limits<int>::max(), true);
+    Shoot();
+    auto ink = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += At(x, y).r > 160 && At(x, y).b > 160;
+        return n;
+    };
+    EXPECT_GT(ink(104, kW, 20, 60), 50) << "the first label is too wide for its box and runs past it";
+    EXPECT_GT(ink(0, 100, 140, 180), 50) << "the second label is drawn";
+    EXPECT_EQ(ink(102, kW, 140, 180), 0) << "and shrunk into its box";
 }
 
 TEST_F(RenderSystemTest, GradientEffectRecoloursAnImageInTheUIPass) {
