@@ -264,13 +264,6 @@ void RenderSystem::Render() {
     }
 }
 
-void RenderSystem::Shutdown() {
-    const std::string path = Config::GetString("screenshot", "");
-    if (path.empty()) return;
-    if (auto captured = CaptureNow(path); captured.HasError())
-        Log::Error("screenshot " + path + " failed: " + captured.Error());
-}
-
 void RenderSystem::DrawFrame() {
     if (!m_renderer) return;
     const glm::ivec2 logical(Screen::Width(), Screen::Height());

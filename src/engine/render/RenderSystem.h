@@ -5,8 +5,8 @@
 // and draws every frame: each camera's scene (meshes, particles, light, fog), then the
 // canvases in sorting order. Headless runs draw nothing, except the frames asked for as
 // screenshots (a hidden window on the offscreen driver or Xvfb). Particle effects advance in
-// every run. Screenshots: RequestScreenshot (the "screenshot" scenario step) and the setting
-// "screenshot" (written at exit). Main thread only.
+// every run. Screenshots: RequestScreenshot (the "screenshot" scenario step) and CaptureNow (the game
+// writes the setting "screenshot" with it at the end of the run). Main thread only.
 #include "engine/core/Ref.h"
 #include "engine/core/Result.h"
 #include "engine/core/System.h"
@@ -41,7 +41,6 @@ public:
     void BeginFrame() override;
     void Animate(float dt) override;
     void Render() override;
-    void Shutdown() override;
 
     // Live renderers and effects register here (their OnEnable/OnDisable do it).
     void Add(MeshRenderer* renderer);
