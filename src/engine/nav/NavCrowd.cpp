@@ -353,7 +353,7 @@ struct NavCrowd::Impl {
     void Steer(WorkerPool& pool);
     void Separate(const dtCrowdAgent* ag, float* dvel) const;
     void Avoid(WorkerPool& pool);
-    void Integrate(float dt);
+    void Integrate(WorkerPool& pool, float dt);
     void ResolveCollisions(WorkerPool& pool);
     void MoveAlongSurface(WorkerPool& pool);
     void ServePaths();
@@ -693,7 +693,7 @@ void NavCrowd::Impl::Step(float dt) {
     clock.Lap(times.steering);
     Avoid(pool);
     clock.Lap(times.avoidance);
-    Integrate(dt);
+    Integrate(pool, dt);
     clock.Lap(times.integration);
     ResolveCollisions(pool);
     clock.Lap(times.collisions);
@@ -834,8 +834,10 @@ void NavCrowd::Impl::Steer(WorkerPool& pool) {
                 ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys,
                                                         DT_CROWDAGENT_MAX_CORNERS, q, filter);
                 // Cut the corner when the one after the next is in plain sight (a corridor of one
-                // polygon has nothing to cut).
-                if ((ag->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag->ncorners > 0 &&
+                // polygon has nothing to cut, nor one whose next corner is already its end).
+                const bool straightToEnd =
+                    ag->ncorners == 1 && (ag->cornerFlags[0] & DT_STRAIGHTPATH_END);
+                if ((ag->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag->ncorners > 0 && !straightToEnd &&
                     ag->corridor.getPathCount() > 1) {
                     const float* target = &ag->cornerVerts[std::min(1, ag->ncorners - 1) * 3];
                     ag->corridor.optimizePathVisibility(target, ag->params.pathOptimizationRange, q, filter);
@@ -933,20 +935,24 @@ void NavCrowd::Impl::Avoid(WorkerPool& pool) {
     });
 }
 
-// Velocity towards the new one within the acceleration limit, then the move.
-void NavCrowd::Impl::Integrate(float dt) {
-    for (dtCrowdAgent* ag : stepAgents) {
-        const float maxDelta = ag->params.maxAcceleration * dt;
-        float dv[3];
-        dtVsub(dv, ag->nvel, ag->vel);
-        const float ds = dtVlen(dv);
-        if (ds > maxDelta) dtVscale(dv, dv, maxDelta / ds);
-        dtVadd(ag->vel, ag->vel, dv);
-        if (dtVlen(ag->vel) > 0.0001f)
-            dtVmad(ag->npos, ag->npos, ag->vel, dt);
-        else
-            dtVset(ag->vel, 0, 0, 0);
-    }
+// Velocity towards the new one within the acceleration limit, then the move (each agent its
+// own: in parallel).
+void NavCrowd::Impl::Integrate(WorkerPool& pool, float dt) {
+    pool.ParallelFor(static_cast<int>(stepAgents.size()), STEP_GRAIN * 4, [&](int begin, int end, int) {
+        for (int i = begin; i < end; ++i) {
+            dtCrowdAgent* ag = stepAgents[static_cast<size_t>(i)];
+            const float maxDelta = ag->params.maxAcceleration * dt;
+            float dv[3];
+            dtVsub(dv, ag->nvel, ag->vel);
+            const float ds = dtVlen(dv);
+            if (ds > maxDelta) dtVscale(dv, dv, maxDelta / ds);
+            dtVadd(ag->vel, ag->vel, dv);
+            if (dtVlen(ag->vel) > 0.0001f)
+                dtVmad(ag->npos, ag->npos, ag->vel, dt);
+            else
+                dtVset(ag->vel, 0, 0, 0);
+        }
+    });
 }
 
 // Overlapping agents push each other apart, a few rounds.
@@ -959,8 +965,8 @@ void NavCrowd::Impl::ResolveCollisions(WorkerPool& pool) {
     }
     disp.assign(static_cast<size_t>(n) * 3, 0.0f);
     for (int iter = 0; iter < COLLISION_ITERATIONS; ++iter) {
-        // A light stage: worth the hand-over to other threads only for big crowds.
-        pool.ParallelFor(n, std::max(STEP_GRAIN * 4, n >= 2048 ? 0 : n), [&](int begin, int end, int) {
+        // A light stage: worth the hand-over to other threads only from a few hundred agents.
+        pool.ParallelFor(n, std::max(STEP_GRAIN * 4, n >= 512 ? 0 : n), [&](int begin, int end, int) {
             for (int i = begin; i < end; ++i) {
                 const dtCrowdAgent* ag = stepConst[static_cast<size_t>(i)];
                 const float x = stepX[static_cast<size_t>(i)], z = stepZ[static_cast<size_t>(i)];
