@@ -216,12 +216,9 @@ void AdMgr::ShowReward(std::function<void()> success, std::function<bool()> stil
         InvokeOnRewardFinish();
         if (success) success();
     };
-    // The host's replies carry no request id: the Android adapter must know when the caller
-    // stops waiting, so that a request the host never answered does not take the next reply.
-    if (auto* apk = dynamic_cast<AndroidApkSdk*>(sdk))
-        apk->Reward(std::move(granted), std::move(stillWanted));
-    else
-        sdk->Reward(std::move(granted));
+    // The host's replies carry no request id: the adapter must know when the caller stops
+    // waiting, so that a request the host never answered does not take the next reply.
+    sdk->Reward(std::move(granted), std::move(stillWanted));
 }
 
 bool AdMgr::CanShowReward() const {

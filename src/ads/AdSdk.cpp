@@ -34,6 +34,8 @@ void AdSdk::Reward(std::function<void()> _rewardSuccess) {
     engine::Log::Info("请求调用激励视频 - 当前RewardVideoID===" + RewardVideoID);
 }
 
+void AdSdk::Reward(std::function<void()> _rewardSuccess, std::function<bool()>) { Reward(std::move(_rewardSuccess)); }
+
 void AdSdk::ShowBannerAd() {
     curBannerId = BannerID;
     engine::Log::Info("请求调用Banner - 当前BannerID===" + curBannerId);

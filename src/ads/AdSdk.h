@@ -43,6 +43,10 @@ public:
     virtual void ShowSplashAd();
     // Logs the rewarded-video request; the base class never runs the success action.
     virtual void Reward(std::function<void()> _rewardSuccess);
+    // The same for a caller that may stop waiting (stillWanted() turns false when its window
+    // closes): an adapter that keeps requests waiting for a host's reply drops the request then.
+    // By default the one above.
+    virtual void Reward(std::function<void()> _rewardSuccess, std::function<bool()> stillWanted);
     // Records and logs the banner placement.
     virtual void ShowBannerAd();
     // Records and logs the native placement of the kind.

@@ -36,7 +36,7 @@ public:
     // A rewarded video for a caller that may stop waiting: once stillWanted() is false the
     // request is dropped, and the next reply goes to the oldest request still wanted. An empty
     // stillWanted waits until the reply comes.
-    void Reward(std::function<void()> _rewardSuccess, std::function<bool()> stillWanted);
+    void Reward(std::function<void()> _rewardSuccess, std::function<bool()> stillWanted) override;
     void ShowBannerAd() override;
     void ShowNativeAd(NativeType _nativeType) override;
     // Nothing here.

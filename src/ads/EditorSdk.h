@@ -10,5 +10,6 @@ public:
     void ShowBannerAd() override;
     void ShowNativeAd(Varn::AdFrame::NativeType _nativeType) override;
     // Logs the request, then runs the success action at once when there is one.
+    using AdSdk::Reward;
     void Reward(std::function<void()> _rewardSuccess) override;
 };
