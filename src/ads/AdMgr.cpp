@@ -4,7 +4,6 @@
 #include "ads/AdParamScriptObject.h"
 #include "ads/AdSdk.h"
 #include "ads/AdSdkFactory.h"
-#include "ads/AndroidApkSdk.h"
 #include "ads/MaroAdLimit.h"
 #include "ads/NormalAdLimit.h"
 #include "ads/QUENOppoRpkAdLimit.h"
@@ -222,10 +221,8 @@ void AdMgr::ShowReward(std::function<void()> success, std::function<bool()> stil
 }
 
 bool AdMgr::CanShowReward() const {
-    AdSdk* sdk = CurSdk.Get();
-    if (!sdk) return false;
-    if (const auto* apk = dynamic_cast<const AndroidApkSdk*>(sdk)) return apk->RewardAvailable();
-    return true;
+    const AdSdk* sdk = CurSdk.Get();
+    return sdk && sdk->RewardAvailable();
 }
 
 void AdMgr::NativeClicked() { InvokeOnNativeClick(); }

@@ -47,6 +47,8 @@ public:
     // closes): an adapter that keeps requests waiting for a host's reply drops the request then.
     // By default the one above.
     virtual void Reward(std::function<void()> _rewardSuccess, std::function<bool()> stillWanted);
+    // Whether a rewarded video can be asked for now; by default always.
+    virtual bool RewardAvailable() const { return true; }
     // Records and logs the banner placement.
     virtual void ShowBannerAd();
     // Records and logs the native placement of the kind.

@@ -44,7 +44,7 @@ public:
 
     // Whether a rewarded video can be had now: false when the host failed, and on a channel
     // without rewarded videos (Ohayoo 4, HONOR 6, ids outside the table).
-    bool RewardAvailable() const;
+    bool RewardAvailable() const override;
     // Rewarded-video requests sent, not answered yet and still wanted by their callers.
     size_t RewardsWaiting() const;
 

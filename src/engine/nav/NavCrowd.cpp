@@ -78,6 +78,8 @@ constexpr float SAME_HEADING_COS = 0.7f;
 constexpr float FLOW_COLLISION_CORE = 0.6f;
 // Avoidance presets: four qualities for spreading agents, then the same four for flowing ones.
 constexpr int FLOW_PRESETS = 4;
+
+bool Flows(const dtCrowdAgent* ag) { return ag->params.obstacleAvoidanceType >= FLOW_PRESETS; }
 // How hard agents push off their neighbours while steering; the collision stage still
 // keeps them from overlapping.
 constexpr float SEPARATION_WEIGHT = 0.5f;
@@ -894,7 +896,7 @@ void NavCrowd::Impl::Avoid(WorkerPool& pool) {
                 continue;
             }
             avoid->reset();
-            const bool flow = ag->params.obstacleAvoidanceType >= FLOW_PRESETS;
+            const bool flow = Flows(ag);
             const float speed = flow ? dtVlen(ag->dvel) : 0.0f;
             for (int j = 0; j < ag->nneis; ++j) {
                 const dtCrowdAgent* nei = stepConst[static_cast<size_t>(ag->neis[j].idx)];
@@ -971,7 +973,7 @@ void NavCrowd::Impl::ResolveCollisions(WorkerPool& pool) {
                 const dtCrowdAgent* ag = stepConst[static_cast<size_t>(i)];
                 const float x = stepX[static_cast<size_t>(i)], z = stepZ[static_cast<size_t>(i)];
                 const float radius = stepRadius[static_cast<size_t>(i)];
-                const float core = ag->params.obstacleAvoidanceType >= FLOW_PRESETS ? FLOW_COLLISION_CORE : 0.0f;
+                const float core = Flows(ag) ? FLOW_COLLISION_CORE : 0.0f;
                 float* d = &disp[static_cast<size_t>(i) * 3];
                 dtVset(d, 0, 0, 0);
                 float w = 0;
